@@ -1,0 +1,188 @@
+#include "world/race_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "common/clock.h"
+#include "common/string_convert.h"
+#include "world/waypoint.h"
+
+namespace velmora {
+
+TGLCarGameWorld::TGLCarGameWorld() : Clock(&SystemClock()) {}
+
+TGLCarGameWorld::~TGLCarGameWorld() { Clear(); }
+
+uint32_t TGLCarGameWorld::Now() const { return Clock->TickCount(); }
+
+void TGLCarGameWorld::Clear() {
+  FCars.clear();
+  FWaypoints.clear();
+  // Freed newest first, so nothing refers to an object that is already gone.
+  while (!FObjects.empty()) FObjects.pop_back();
+}
+
+void TGLCarGameWorld::BindCar(TGameCar* ACar) {
+  ACar->OnLapTime = [this](TGameCar* Sender, float ALapTime) { DoLapTime(Sender, ALapTime); };
+  ACar->OnWaypointPassed = [this](TGameObject* Sender) { CarPassedWaypoint(Sender); };
+}
+
+TGameObject* TGLCarGameWorld::AddObject(std::unique_ptr<TGameObject> AObject) {
+  if (!AObject) return nullptr;
+  TGameObject* object = AObject.get();
+  object->SetId(static_cast<int32_t>(FObjects.size()) + 1);
+  if (TGameCar* car = object->AsCar()) {
+    BindCar(car);
+    FCars.push_back(car);
+  } else if (TGameWayPoint* waypoint = object->AsWayPoint()) {
+    FWaypoints.push_back(waypoint);
+  }
+  FObjects.push_back(std::move(AObject));
+  return object;
+}
+
+void TGLCarGameWorld::RemoveObjectAt(size_t AIndex) {
+  TGameObject* object = FObjects[AIndex].get();
+  if (TGameCar* car = object->AsCar()) std::erase(FCars, car);
+  if (TGameWayPoint* waypoint = object->AsWayPoint()) std::erase(FWaypoints, waypoint);
+  FObjects.erase(FObjects.begin() + static_cast<std::ptrdiff_t>(AIndex));
+}
+
+void TGLCarGameWorld::RemoveCar(int AIndex) {
+  TGameCar* car = CarByIndex(AIndex);
+  if (!car) return;
+  for (size_t i = 0; i < FObjects.size(); ++i) {
+    if (FObjects[i].get() == car) {
+      RemoveObjectAt(i);
+      return;
+    }
+  }
+}
+
+TGameCar* TGLCarGameWorld::ChangeCarType(TGameCar* ACar, int ACarType) {
+  if (!ACar) return nullptr;
+  std::unique_ptr<TGameCar> car;
+  switch (ACarType) {
+    case kCarTypeVan: car = std::make_unique<TGameCarVan>(this); break;
+    case kCarTypeWagon: car = std::make_unique<TGameCarWagon>(this); break;
+    default: car = std::make_unique<TGameCar>(this); break;
+  }
+  car->GetPosition().SetVector(ACar->Root().Position());
+  car->GetDirection().SetVector(ACar->Root().Direction());
+  car->GetUp().SetVector(ACar->Root().Up());
+  car->SetId(ACar->GetId());
+  TGameCar* replacement = car.get();
+  BindCar(replacement);
+  FCars.push_back(replacement);
+  FObjects.push_back(std::move(car));
+  for (size_t i = 0; i < FObjects.size(); ++i) {
+    if (FObjects[i].get() == ACar) {
+      RemoveObjectAt(i);
+      break;
+    }
+  }
+  return replacement;
+}
+
+TGameCar* TGLCarGameWorld::CarByIndex(int AIndex) const {
+  if (AIndex < 0 || AIndex >= CarCount()) return nullptr;
+  return FCars[static_cast<size_t>(AIndex)];
+}
+
+TGameCar* TGLCarGameWorld::CarByID(int32_t AID) const {
+  for (TGameCar* car : FCars) {
+    if (car->GetId() == AID) return car;
+  }
+  return nullptr;
+}
+
+TGameObject* TGLCarGameWorld::ObjectByID(int32_t AID) const {
+  // Ids are the list position plus one unless a removal shifted the list, so try the
+  // likely place first; the scan keeps "first in list order" when ids repeat.
+  const int64_t guess = static_cast<int64_t>(AID) - 1;
+  if (guess >= 0 && guess < static_cast<int64_t>(FObjects.size()) &&
+      FObjects[static_cast<size_t>(guess)]->GetId() == AID) {
+    bool earlier = false;
+    for (int64_t i = 0; i < guess && !earlier; ++i) earlier = FObjects[static_cast<size_t>(i)]->GetId() == AID;
+    if (!earlier) return FObjects[static_cast<size_t>(guess)].get();
+  }
+  for (const auto& object : FObjects) {
+    if (object->GetId() == AID) return object.get();
+  }
+  return nullptr;
+}
+
+TGameWayPoint* TGLCarGameWorld::Waypoints(int AIndex) const {
+  if (AIndex < 0 || AIndex >= WaypointCount()) return nullptr;
+  return FWaypoints[static_cast<size_t>(AIndex)];
+}
+
+void TGLCarGameWorld::ApplyWorldSnapshot(const TCarState& AState) {
+  TGameCar* car = CarByIndex(0);
+  if (!car) return;
+  TSceneNode& root = car->Root();
+  root.SetPositionCoordinate(0, AState.PosX);
+  root.SetPositionCoordinate(1, AState.PosY);
+  root.SetPositionCoordinate(2, AState.PosZ);
+  root.SetDirectionCoordinate(0, AState.DirX);
+  root.SetDirectionCoordinate(1, AState.DirY);
+  root.SetDirectionCoordinate(2, AState.DirZ);
+  car->FSpeed = AState.Speed;
+}
+
+void TGLCarGameWorld::SetRaceState(TRaceState Value) {
+  FRaceState = Value;
+  DoRaceStateChange(Value);
+}
+
+void TGLCarGameWorld::SetCountDownTime(int32_t AMilliseconds) { FCountDownMs = AMilliseconds; }
+
+void TGLCarGameWorld::StartCountDown(int32_t ASeconds) {
+  FCountDownSeconds = ASeconds;
+  // A hostile host could send any number; saturate instead of overflowing.
+  const int64_t ms = static_cast<int64_t>(ASeconds) * 1000;
+  FCountDownMs = static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
+}
+
+void TGLCarGameWorld::DoLapTime(TGameCar* Sender, float ALapTime) {
+  if (LapTimeEvent) LapTimeEvent(Sender, ALapTime);
+}
+
+void TGLCarGameWorld::DoCountDown(int32_t ASecondsLeft) {
+  if (!OnCountDownEvent || ASecondsLeft == FCountDownSeconds) return;
+  FCountDownSeconds = ASecondsLeft;
+  if (ASecondsLeft > 0) OnCountDownEvent(ASecondsLeft);
+}
+
+void TGLCarGameWorld::DoRaceStateChange(TRaceState ARaceState) {
+  if (OnRaceStateChange) OnRaceStateChange(ARaceState);
+}
+
+void TGLCarGameWorld::ExpireRoadContacts() {
+  const uint32_t now = Now();
+  for (TGameCar* car : FCars) {
+    if (now - static_cast<uint32_t>(car->LastRoadContact) > 100) {
+      car->LeaveRoad();
+      car->LastRoadContact = static_cast<int32_t>(now);
+    }
+  }
+}
+
+void TGLCarGameWorld::Progress(double ADeltaTime) {
+  if (FRaceState == RS_Running || FRaceState == RS_Finished) {
+    // By index: an event raised inside a step may add objects to the list.
+    for (size_t i = 0; i < FObjects.size(); ++i) FObjects[i]->Advance(ADeltaTime);
+  } else if (FCountDownMs > 0) {
+    FCountDownMs -= RoundHalfEven(ADeltaTime * 1000.0);
+    if (FCountDownMs <= 0) SetRaceState(RS_Running);
+    DoCountDown(static_cast<int32_t>(std::ceil(FCountDownMs / 1000.0)));
+  }
+  for (size_t i = 0; i < FWaypoints.size(); ++i) FWaypoints[i]->UpdateLamps();
+}
+
+void TGLCarGameWorld::FollowGround(double ADeltaTime) {
+  for (size_t i = 0; i < FCars.size(); ++i) FCars[i]->FollowGround(ADeltaTime);
+}
+
+}  // namespace velmora
