@@ -14,7 +14,18 @@ class TCollisionManager;
 class ISoundEmitter;
 class TSceneNode;
 
-enum class TNodeKind : uint8_t { DummyCube, Cube, Cylinder, Plane, ArrowLine, LightSource, Sprite };
+enum class TNodeKind : uint8_t {
+  DummyCube,
+  Cube,
+  Cylinder,
+  Plane,
+  ArrowLine,
+  LightSource,
+  Sprite,
+  Camera,
+  SkyDome,
+  LensFlare,
+};
 enum class TCollisionBoundingMode : uint8_t { cbmCube, cbmFaces };
 
 // Which of a node's three vectors a TCoordinates handle writes.
