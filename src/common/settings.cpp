@@ -1,0 +1,275 @@
+#include "common/settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "common/executable_path.h"
+#include "common/file_handle.h"
+
+// Only the narrow-character INI class is used; the wide-character converters would need sources
+// that the system package does not ship. Debian's header hides the template bodies behind
+// SI_IMPLEMENTATION so that they come from libsimpleini, which drags ICU in with it; this file is
+// the library's only user, so it takes them from the header instead.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+namespace velmora {
+
+namespace {
+
+constexpr std::string_view ErrorText = "ERROR";
+
+// A settings file is a few hundred bytes; anything this large is not one, and reading it
+// whole could exhaust memory.
+constexpr off_t MaxSettingsFileSize = 16 * 1024 * 1024;  // bytes
+
+// Set by tests that give the program a folder of their own; empty means the executable's.
+std::string GProgramFolderForTesting;
+
+std::string ResolveFileName(const std::string& fileName) {
+  return fileName.empty() ? SettingsFileName() : fileName;
+}
+
+bool HasLineBreak(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+bool HasOuterBlank(std::string_view text) {
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  return isBlank(text.front()) || isBlank(text.back());
+}
+
+// Only names that read back as the same section or key after a round trip through the file.
+bool IsUsableSection(std::string_view section) {
+  return !section.empty() && !HasLineBreak(section) && !HasOuterBlank(section) &&
+         section.find(']') == std::string_view::npos;
+}
+
+bool IsUsableIdent(std::string_view ident) {
+  return !ident.empty() && !HasLineBreak(ident) && !HasOuterBlank(ident) &&
+         ident.find('=') == std::string_view::npos && ident.front() != ';' &&
+         ident.front() != '#' && ident.front() != '[';
+}
+
+// The whole file, or nothing when it is missing, unreadable, not a regular file or too large.
+std::optional<std::string> ReadTextFile(const std::string& path) {
+  // O_NONBLOCK so that a settings path that names a FIFO cannot hang the game in open().
+  const TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file.IsOpen()) {
+    return std::nullopt;
+  }
+  struct stat status {};
+  if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_size > MaxSettingsFileSize) {
+    return std::nullopt;
+  }
+  std::string text;
+  std::array<char, 4096> buffer{};  // bytes per read()
+  for (;;) {
+    const ssize_t count = ::read(file.Get(), buffer.data(), buffer.size());
+    if (count < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return std::nullopt;
+    }
+    if (count == 0) {
+      return text;
+    }
+    text.append(buffer.data(), static_cast<std::size_t>(count));
+    if (text.size() > static_cast<std::size_t>(MaxSettingsFileSize)) {
+      return std::nullopt;
+    }
+  }
+}
+
+bool LoadIni(std::string text, CSimpleIniA& ini) {
+  // The parser stops at the first NUL byte. Treating NULs as line breaks means a zero-filled
+  // stretch, which a crash can leave behind on some file systems, hides no keys after it.
+  std::replace(text.begin(), text.end(), '\0', '\n');
+  return ini.LoadData(text) >= 0;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t count = ::write(fd, data.data(), data.size());
+    if (count < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(count));
+  }
+  return true;
+}
+
+// Removes a temporary file unless the rename that makes it the real one succeeded.
+class TTemporaryFile {
+public:
+  explicit TTemporaryFile(std::string path) : FPath(std::move(path)) {}
+  ~TTemporaryFile() {
+    if (!FKept) {
+      ::unlink(FPath.c_str());
+    }
+  }
+  TTemporaryFile(const TTemporaryFile&) = delete;
+  TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+  const std::string& Path() const { return FPath; }
+  void Keep() { FKept = true; }
+
+private:
+  std::string FPath;
+  bool FKept = false;
+};
+
+// Replaces target with contents so that at every moment the file is either complete old or
+// complete new: write beside it, sync, then rename over it.
+bool ReplaceFile(const std::filesystem::path& target, const std::string& contents,
+                 const struct stat& oldStatus) {
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  // Same folder, so the rename stays on one file system and is atomic.
+  std::string temporaryName = ".";  // hidden, so a folder listing does not show it in passing
+  temporaryName += target.filename().string();
+  temporaryName += ".XXXXXX";
+  std::string pattern = (folder / temporaryName).string();
+  TFileHandle file(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (!file.IsOpen()) {
+    return false;
+  }
+  TTemporaryFile temporary(pattern);
+  if (::fchmod(file.Get(), oldStatus.st_mode & 07777) != 0) {
+    return false;
+  }
+  if (oldStatus.st_uid != ::geteuid() || oldStatus.st_gid != ::getegid()) {
+    // Only root may give the file back to its owner; everyone else already is the owner, and a
+    // failure just leaves the file ours, which is still readable and writable.
+    [[maybe_unused]] const int ignored = ::fchown(file.Get(), oldStatus.st_uid, oldStatus.st_gid);
+  }
+  if (!WriteAll(file.Get(), contents) || ::fsync(file.Get()) != 0) {
+    return false;
+  }
+  if (!file.Close()) {
+    return false;
+  }
+  if (::rename(temporary.Path().c_str(), target.c_str()) != 0) {
+    return false;
+  }
+  temporary.Keep();
+  // Make the rename itself durable. The value is already in place, so a failure here is no
+  // reason to report the write as failed.
+  const TFileHandle folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderHandle.IsOpen()) {
+    ::fsync(folderHandle.Get());
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetProgramFolderForTesting(const std::string& folder) {
+  GProgramFolderForTesting = folder;
+  if (!folder.empty() && folder.back() != '/') {
+    GProgramFolderForTesting += '/';
+  }
+}
+
+std::string ProgramFolder() {
+  if (!GProgramFolderForTesting.empty()) {
+    return GProgramFolderForTesting;
+  }
+  const std::string exe = ExecutablePath();
+  if (exe.empty()) {
+    return "./";
+  }
+  std::string folder = std::filesystem::path(exe).parent_path().string();
+  if (folder.empty() || folder.back() != '/') {
+    folder += '/';
+  }
+  return folder;
+}
+
+std::string SettingsFileName() {
+  return ProgramFolder() + "settings.ini";
+}
+
+std::string ReadSetting(const std::string& Section, const std::string& Ident,
+                        const std::string& FileName) {
+  if (!IsUsableSection(Section) || !IsUsableIdent(Ident)) {
+    return std::string(ErrorText);
+  }
+  const std::optional<std::string> text = ReadTextFile(ResolveFileName(FileName));
+  if (!text) {
+    return std::string(ErrorText);
+  }
+  CSimpleIniA ini;
+  if (!LoadIni(*text, ini)) {
+    return std::string(ErrorText);
+  }
+  const char* const value = ini.GetValue(Section.c_str(), Ident.c_str(), nullptr);
+  return std::string(value != nullptr ? std::string_view(value) : ErrorText);
+}
+
+bool WriteSetting(const std::string& Section, const std::string& Ident, const std::string& Value,
+                  const std::string& FileName) {
+  if (!IsUsableSection(Section) || !IsUsableIdent(Ident) || HasLineBreak(Value)) {
+    return false;
+  }
+  const std::string path = ResolveFileName(FileName);
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    if (errno != ENOENT) {
+      return false;
+    }
+    TFileHandle created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!created.IsOpen() || !created.Close()) {
+      return false;
+    }
+  }
+  // Write through a symbolic link to the file it names instead of replacing the link.
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  if (error || ::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    return false;
+  }
+  const std::optional<std::string> text = ReadTextFile(target.string());
+  if (!text) {
+    return false;
+  }
+  CSimpleIniA ini;
+  ini.SetSpaces(false);  // "Key=Value", the way hand-edited settings files usually look
+  if (!LoadIni(*text, ini) || ini.SetValue(Section.c_str(), Ident.c_str(), Value.c_str()) < 0) {
+    return false;
+  }
+  std::string contents;
+  if (ini.Save(contents) < 0) {
+    return false;
+  }
+  return ReplaceFile(target, contents, status);
+}
+
+bool EnsureSetting(const std::string& Section, const std::string& Ident, const std::string& Default,
+                   const std::string& FileName) {
+  const std::string current = ReadSetting(Section, Ident, FileName);
+  if (current.empty() || current == ErrorText) {
+    return WriteSetting(Section, Ident, Default, FileName);
+  }
+  return true;
+}
+
+}  // namespace velmora

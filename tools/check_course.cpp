@@ -1,0 +1,163 @@
+// Checks that a course file can be raced: the goal line comes first among the waypoints,
+// every waypoint is on road, the lap chain is connected by road, and the first cars of the
+// starting grid stand on road facing along it.
+//
+// Usage: check_course COURSE_FILE
+// Prints what is wrong and exits with 1, or prints a one-line summary and exits with 0.
+#include <cstdio>
+#include <optional>
+#include <queue>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "course_file.h"
+
+namespace {
+
+using velmora::tools::Course;
+using velmora::tools::CourseWaypoint;
+using velmora::tools::StartSide;
+
+constexpr int kCheckedCars = 4;       // the grid must hold at least this many cars on road
+constexpr double kCarHalfWidth = 2.0;   // world units
+constexpr double kCarHalfLength = 4.0;  // world units
+constexpr double kLookAhead = 100.0;    // world units: one tile in front must be road too
+
+struct StartPlace {
+  double x = 0.0;
+  double z = 0.0;
+  double heading_x = 0.0;  // unit vector the car faces
+  double heading_z = 0.0;
+};
+
+// The game's starting grid: two columns of cars behind (or beside) the goal line.
+StartPlace start_place(const CourseWaypoint& goal, const StartSide side, const int car) {
+  const double goal_x = goal.row * velmora::tools::kTileSpacing;
+  const double goal_z = goal.column * velmora::tools::kTileSpacing;
+  const double stagger = 40.0 * (car % 2);  // world units between the two columns
+  const double step = 10.0 * car;           // world units between successive cars
+  switch (side) {
+    case StartSide::Behind:
+      return {goal_x - 100.0 - stagger, goal_z + step, 1.0, 0.0};
+    case StartSide::Left:
+      return {goal_x - step, goal_z - 100.0 - stagger, 0.0, 1.0};
+    case StartSide::Right:
+      return {goal_x + step, goal_z + 100.0 + stagger, 0.0, -1.0};
+    case StartSide::Ahead:
+      break;
+  }
+  return {goal_x + 100.0 + stagger, goal_z - step, 1.0, 0.0};
+}
+
+std::string describe(const CourseWaypoint& waypoint) {
+  return std::string(waypoint.goal_line ? "goal line" : "waypoint") + " " +
+         std::to_string(waypoint.column) + "," + std::to_string(waypoint.row) + " (line " +
+         std::to_string(waypoint.line_number) + ")";
+}
+
+bool connected_by_road(const Course& course, const CourseWaypoint& from, const CourseWaypoint& to) {
+  std::set<std::pair<int, int>> seen{{from.row, from.column}};
+  std::queue<std::pair<int, int>> open;
+  open.push({from.row, from.column});
+  constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  while (!open.empty()) {
+    const auto [row, column] = open.front();
+    open.pop();
+    if (row == to.row && column == to.column) return true;
+    for (const auto& step : kSteps) {
+      const std::pair<int, int> next{row + step[0], column + step[1]};
+      if (velmora::tools::is_road(course, next.first, next.second) && seen.insert(next).second) {
+        open.push(next);
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> check_waypoints(const Course& course) {
+  std::vector<std::string> errors;
+  const std::vector<CourseWaypoint>& waypoints = course.waypoints;
+  if (waypoints.empty()) return {"no !GOALLINE and no !WAYPOINT: nothing to race around"};
+  if (!waypoints.front().goal_line) {
+    errors.push_back("the first waypoint directive must be !GOALLINE, but it is " + describe(waypoints.front()));
+  }
+  int goal_lines = 0;
+  for (const CourseWaypoint& waypoint : waypoints) {
+    goal_lines += waypoint.goal_line ? 1 : 0;
+    if (!velmora::tools::is_road(course, waypoint.row, waypoint.column)) {
+      errors.push_back(describe(waypoint) + " is not on a road tile (it is '" +
+                       std::string(1, course.cell(waypoint.row, waypoint.column)) + "')");
+    }
+  }
+  if (goal_lines != 1) errors.push_back("expected exactly one !GOALLINE, found " + std::to_string(goal_lines));
+  if (waypoints.size() < 2) errors.push_back("a lap needs at least one !WAYPOINT after the goal line");
+  for (std::size_t i = 0; i < waypoints.size() && waypoints.size() >= 2; ++i) {
+    const CourseWaypoint& from = waypoints[i];
+    const CourseWaypoint& to = waypoints[(i + 1) % waypoints.size()];
+    if (velmora::tools::is_road(course, from.row, from.column) && !connected_by_road(course, from, to)) {
+      errors.push_back("no road leads from " + describe(from) + " to " + describe(to));
+    }
+  }
+  return errors;
+}
+
+std::vector<std::string> check_start_grid(const Course& course) {
+  std::vector<std::string> errors;
+  if (course.start_side_before_goal_line) {
+    errors.push_back("!CARPOS must come after !GOALLINE");
+  }
+  const CourseWaypoint* goal = nullptr;
+  for (const CourseWaypoint& waypoint : course.waypoints) {
+    if (waypoint.goal_line) goal = &waypoint;
+  }
+  if (goal == nullptr) return errors;
+  for (int car = 0; car < kCheckedCars; ++car) {
+    const StartPlace place = start_place(*goal, course.start_side, car);
+    // Corners of the car's footprint, then a point one tile ahead of it.
+    const double across_x = place.heading_z;
+    const double across_z = -place.heading_x;
+    bool on_road = true;
+    for (const double along : {-kCarHalfLength, kCarHalfLength}) {
+      for (const double across : {-kCarHalfWidth, kCarHalfWidth}) {
+        on_road = on_road && velmora::tools::on_road(course, place.x + along * place.heading_x + across * across_x,
+                                                     place.z + along * place.heading_z + across * across_z);
+      }
+    }
+    const std::string which = "car " + std::to_string(car) + " of the starting grid at X=" +
+                              std::to_string(static_cast<int>(place.x)) +
+                              " Z=" + std::to_string(static_cast<int>(place.z));
+    if (!on_road) {
+      errors.push_back(which + " is not on road; try another !CARPOS");
+    } else if (!velmora::tools::on_road(course, place.x + kLookAhead * place.heading_x,
+                                        place.z + kLookAhead * place.heading_z)) {
+      errors.push_back(which + " faces off the road; try another !CARPOS");
+    }
+  }
+  return errors;
+}
+
+}  // namespace
+
+int main(const int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s COURSE_FILE\n", argv[0]);
+    return 2;
+  }
+  const std::optional<Course> course = velmora::tools::read_course_file(argv[1]);
+  if (!course) {
+    std::fprintf(stderr, "%s: cannot open\n", argv[1]);
+    return 1;
+  }
+  std::vector<std::string> errors = course->problems;
+  if (course->grid.empty()) errors.push_back("the course has no grid rows");
+  for (std::vector<std::string> found : {check_waypoints(*course), check_start_grid(*course)}) {
+    errors.insert(errors.end(), found.begin(), found.end());
+  }
+  for (const std::string& error : errors) std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+  if (!errors.empty()) return 1;
+  std::printf("%s: OK, %d x %d tiles, %zu waypoints including the goal line, %d laps\n", argv[1],
+              course->rows(), course->columns(), course->waypoints.size(), course->laps);
+  return 0;
+}
