@@ -25,6 +25,10 @@ enum class TNodeKind : uint8_t {
   Camera,
   SkyDome,
   LensFlare,
+  HUDText,
+  GuiForm,
+  GuiButton,
+  GuiLabel,
 };
 enum class TCollisionBoundingMode : uint8_t { cbmCube, cbmFaces };
 
