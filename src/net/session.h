@@ -1,0 +1,212 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "net/session_enet.h"
+#include "net/session_guid.h"
+#include "net/session_info.h"
+
+struct _ENetAddress;
+struct _ENetEvent;
+
+namespace velmora {
+
+using TPlayerId = uint32_t;
+
+struct TSessionPlayer {
+  TPlayerId Id = 0;
+  std::string Name;
+
+  friend bool operator==(const TSessionPlayer&, const TSessionPlayer&) = default;
+};
+
+// A peer-to-peer game session on the local network, over ENet.
+//
+// Every peer is connected to every other one (a full mesh) through one ENet host that listens on
+// its own port; the joiner learns everyone's address from the host and connects to each. So when
+// the host leaves or dies nobody has to reconnect: the remaining peers already talk to each other
+// and simply agree that the player with the lowest id is the new host.
+//
+// Nothing runs in the background: Service() polls the network and raises every event on the
+// calling thread. Open, Join and FindSessions block for a bounded time.
+class TSession {
+public:
+  // The one service provider there is; the game looks for it by this name.
+  static constexpr const char* ProviderName = "Internet TCP/IP Connection For DirectPlay";
+  static constexpr uint16_t DefaultPort = 6331;
+  static constexpr const char* DefaultApplicationId = "{00000000-0000-0000-0000-000000000000}";
+  // Send to this id to reach every player but oneself.
+  static constexpr TPlayerId AllPlayers = 0;
+  static constexpr std::size_t MinMessageSize = 4;      // bytes
+  static constexpr std::size_t MaxMessageSize = 65536;  // bytes
+  static constexpr uint32_t DefaultSearchTime = 1000;   // ms
+  static constexpr const char* DefaultBroadcastAddress = "255.255.255.255";
+
+  explicit TSession(const IClock& clock = SystemClock());
+  // Leaves the session without raising events: whoever owned the handlers may be gone already.
+  ~TSession();
+  TSession(const TSession&) = delete;
+  TSession& operator=(const TSession&) = delete;
+
+  // --- Settings. The TCP/IP ones take effect when the provider is selected. ---
+  std::string ApplicationId = DefaultApplicationId;  // sessions of other ids are never seen
+  bool TcpIpEnabled = true;
+  std::string TcpIpHostName;  // empty: search by broadcast; otherwise ask this host directly
+  uint16_t TcpIpPort = 0;     // 0: DefaultPort
+  // Where a broadcast search goes; read at each search.
+  std::string BroadcastAddress = DefaultBroadcastAddress;
+
+  // --- Events, all raised on the thread that calls Service, Open, Join, Send or Close. ---
+  // A player came: remote players who join later, and the local player when Open or Join
+  // succeeds. Players already there when one joins come without events (see Players()).
+  std::function<void(TPlayerId id, const std::string& name)> OnAddPlayer;
+  // A player left or was lost; it is still listed while the handler runs.
+  std::function<void(TPlayerId id, const std::string& name)> OnDeletePlayer;
+  // A message; fromId is the player the connection belongs to, whatever the payload claims.
+  std::function<void(TPlayerId fromId, const uint8_t* data, std::size_t size)> OnMessage;
+  // The session cannot go on (network failure, or the host dropped us); Close follows.
+  std::function<void()> OnSessionLost;
+  // Raised by Close when the session had been open.
+  std::function<void()> OnClose;
+
+  // The installed service providers: exactly one, ProviderName.
+  std::vector<std::string> Providers() const;
+  // Takes the TCP/IP settings as they are now. Throws std::runtime_error for an unknown provider
+  // or when TCP/IP is disabled.
+  void SelectProvider(const std::string& name);
+
+  // One search for open sessions of ApplicationId, waiting at most timeoutMs; the result is also
+  // kept for Join. Empty when nobody answered.
+  std::vector<TSessionInfo> FindSessions(uint32_t timeoutMs = DefaultSearchTime);
+  const std::vector<TSessionInfo>& FoundSessions() const { return FFound; }
+
+  // Hosts a new session on the selected port. On success the local player is the only player
+  // and the host, and OnAddPlayer has been raised for it. Throws std::runtime_error.
+  void Open(const std::string& sessionName, const std::string& playerName);
+  // Joins the session of that name from the last search, blocking a few seconds at most. On
+  // success the players already there are listed without events, then OnAddPlayer is raised for
+  // the local player. Throws std::runtime_error when the session cannot be joined.
+  void Join(const std::string& sessionName, const std::string& playerName);
+  // Leaves the session: the player list empties, the host flag and local id stay as they were.
+  void Close();
+
+  // Queues a message for one player, or for everyone else with AllPlayers, reliably and in
+  // order. A message to oneself is delivered to OnMessage before Send returns. Returns false
+  // when the message is refused: session not open, or size outside MinMessageSize to
+  // MaxMessageSize. A message nobody can receive is not reported.
+  bool Send(TPlayerId toId, const void* data, std::size_t size);
+
+  // Polls the network without blocking and raises the events; call once per loop pass.
+  void Service();
+
+  bool IsOpen() const { return FOpen; }
+  bool IsHost() const { return FIsHost; }
+  TPlayerId LocalPlayerId() const { return FLocalId; }
+  std::size_t PlayerCount() const { return FPlayers.size(); }
+  // In join order (ids grow with it), the local player included.
+  std::vector<TSessionPlayer> Players() const;
+  const std::string& SessionName() const { return FSessionName; }
+  // The port this peer listens on; 0 while closed.
+  uint16_t LocalPort() const;
+
+private:
+  struct TPlayer {
+    TPlayerId Id = 0;
+    std::string Name;
+    _ENetPeer* Peer = nullptr;  // null for the local player
+  };
+  // A connection that has not said who it is yet.
+  struct TStranger {
+    _ENetPeer* Peer = nullptr;
+    uint32_t Since = 0;  // ticks
+    // Set when it introduced itself as a new member before the host announced that member.
+    TPlayerId ClaimedId = 0;
+    std::string ClaimedName;
+  };
+  // A member the host announced that has not connected to us yet.
+  struct TAnnouncement {
+    TPlayerId Id = 0;
+    std::string Name;
+    uint32_t Since = 0;  // ticks
+  };
+  struct THeldMessage {
+    TPlayerId From = 0;
+    std::vector<uint8_t> Data;
+  };
+  enum class TJoinStage { Idle, Connecting, AwaitingWelcome, Meshing, Done, Failed };
+
+  static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
+
+  TGuid RequireApplicationId() const;
+  void RequireReadyToStart(const std::string& sessionName, const std::string& playerName) const;
+  void CreateHost(uint16_t port, bool anyPortWhenTaken);
+  void Shutdown();
+
+  void PumpEvents(uint32_t waitMs);
+  void HandleEvent(_ENetEvent& event);
+  void HandleConnect(_ENetPeer* peer);
+  void HandleDisconnect(_ENetPeer* peer);
+  void HandlePacket(_ENetPeer* peer, const uint8_t* data, std::size_t size);
+  void HandleWelcome(const uint8_t* data, std::size_t size);
+  void HandleRefuse(const uint8_t* data, std::size_t size);
+  void HandleHello(TStranger& stranger, const uint8_t* data, std::size_t size);
+  void HandleMeshHello(TStranger& stranger, const uint8_t* data, std::size_t size);
+  void HandleMeshAck(const TPlayer& sender, const uint8_t* data, std::size_t size);
+  void HandlePlayerJoined(const uint8_t* data, std::size_t size);
+  void HandlePlayerLeft(const TPlayer& sender, const uint8_t* data, std::size_t size);
+  void HandleApplication(const TPlayer& sender, const uint8_t* data, std::size_t size);
+  void AnswerDiscovery(const _ENetAddress& from, const uint8_t* data, std::size_t size);
+
+  void BindMember(_ENetPeer* peer, TPlayerId id, const std::string& name);
+  void DropPlayer(TPlayerId id, bool disconnect);
+  void ForgetPlayer(TPlayerId id);
+  void DropStranger(_ENetPeer* peer);
+  void ExpireStrangers();
+  void DeliverHeldMessages();
+  void FailJoin(const std::string& reason);
+  void LoseSession();
+  bool Joining() const;
+
+  void SendTo(_ENetPeer* peer, const std::vector<uint8_t>& data);
+  void SendToMembers(const std::vector<uint8_t>& data, TPlayerId except);
+  TPlayer* FindPlayer(TPlayerId id);
+  TPlayer* FindPlayerByPeer(const _ENetPeer* peer);
+  TStranger* FindStranger(const _ENetPeer* peer);
+
+  const IClock& FClock;
+
+  bool FProviderSelected = false;
+  std::string FHostName;
+  uint16_t FPort = DefaultPort;
+  std::vector<TSessionInfo> FFound;
+
+  TEnetHostPtr FHost;
+  bool FOpen = false;
+  bool FIsHost = false;
+  bool FLost = false;
+  TGuid FApplicationId;
+  TGuid FSessionId;
+  std::string FSessionName;
+  std::string FLocalName;
+  TPlayerId FLocalId = 0;
+  TPlayerId FHostId = 0;
+  TPlayerId FNextId = 1;
+  std::vector<TPlayer> FPlayers;  // sorted by id
+  std::vector<TStranger> FStrangers;
+  std::vector<TAnnouncement> FAnnouncements;
+
+  TJoinStage FJoinStage = TJoinStage::Idle;
+  std::string FJoinError;
+  _ENetPeer* FJoinHostPeer = nullptr;
+  std::vector<TPlayerId> FAwaitingAcks;
+  // Messages that came while Join was still linking up, delivered by the next Service.
+  std::deque<THeldMessage> FHeld;
+};
+
+}  // namespace velmora

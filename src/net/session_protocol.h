@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/session_guid.h"
+
+namespace velmora {
+
+// What peers of a session say to each other over their ENet connections. Every packet starts
+// with one kind byte; all numbers are big-endian. A peer's control messages are checked strictly
+// before anything is believed: a decoder gives nothing for a short, long or inconsistent packet.
+//
+// Joining:   joiner -> host    Hello
+//            host -> joiner    Welcome (the players, their addresses) or Refuse
+//            host -> others    PlayerJoined
+//            joiner -> each    MeshHello over a new connection; the member answers MeshAck
+// Leaving:   host -> others    PlayerLeft, when the host loses a player
+// Game data: anyone -> anyone  Application, the payload as the game gave it
+
+inline constexpr uint8_t SessionProtocolVersion = 1;
+
+// The game's own messages may be this long; anything longer is refused before sending.
+inline constexpr std::size_t MaxApplicationMessageSize = 65536;  // bytes
+// Names are short labels shown in the lobby, so a peer cannot make anyone hold much text.
+inline constexpr std::size_t MaxNameSize = 64;  // bytes
+// More than ENet's peer slots of one host could never be in one session.
+inline constexpr std::size_t MaxSessionPlayers = 256;
+
+enum class TSessionMessageKind : uint8_t {
+  Hello = 1,
+  Welcome = 2,
+  Refuse = 3,
+  MeshHello = 4,
+  MeshAck = 5,
+  PlayerJoined = 6,
+  PlayerLeft = 7,
+  Application = 8,
+};
+
+enum class TRefuseReason : uint8_t {
+  WrongApplication = 1,
+  WrongVersion = 2,
+  NotHost = 3,
+  Full = 4,
+};
+
+struct THelloMessage {
+  uint8_t Version = SessionProtocolVersion;
+  TGuid ApplicationId;
+  std::string PlayerName;
+
+  friend bool operator==(const THelloMessage&, const THelloMessage&) = default;
+};
+
+struct TWelcomeEntry {
+  uint32_t Id = 0;
+  // IPv4 address in network byte order, as ENet keeps it; 0 for the host itself, which the
+  // joiner reaches over the connection the Welcome came on.
+  uint32_t Ip = 0;
+  uint16_t Port = 0;
+  std::string Name;
+
+  friend bool operator==(const TWelcomeEntry&, const TWelcomeEntry&) = default;
+};
+
+struct TWelcomeMessage {
+  TGuid SessionId;
+  uint32_t YourId = 0;
+  uint32_t HostId = 0;
+  // The id the host would give the next joiner, so that whoever takes over never reuses one.
+  uint32_t NextId = 0;
+  std::vector<TWelcomeEntry> Players;  // in join order, the host among them
+
+  friend bool operator==(const TWelcomeMessage&, const TWelcomeMessage&) = default;
+};
+
+struct TRefuseMessage {
+  TRefuseReason Reason = TRefuseReason::NotHost;
+
+  friend bool operator==(const TRefuseMessage&, const TRefuseMessage&) = default;
+};
+
+struct TMeshHelloMessage {
+  uint8_t Version = SessionProtocolVersion;
+  TGuid SessionId;
+  uint32_t Id = 0;
+  std::string Name;
+
+  friend bool operator==(const TMeshHelloMessage&, const TMeshHelloMessage&) = default;
+};
+
+struct TMeshAckMessage {
+  uint32_t Id = 0;
+
+  friend bool operator==(const TMeshAckMessage&, const TMeshAckMessage&) = default;
+};
+
+struct TPlayerJoinedMessage {
+  uint32_t Id = 0;
+  std::string Name;
+
+  friend bool operator==(const TPlayerJoinedMessage&, const TPlayerJoinedMessage&) = default;
+};
+
+struct TPlayerLeftMessage {
+  uint32_t Id = 0;
+
+  friend bool operator==(const TPlayerLeftMessage&, const TPlayerLeftMessage&) = default;
+};
+
+// Player ids are positive 32-bit integers.
+bool IsValidPlayerId(uint32_t id);
+// 1 to MaxNameSize bytes, none of them a control character, so a name prints safely anywhere.
+bool IsValidName(const std::string& name);
+
+// The kind byte, or nothing for an empty packet or an unknown kind.
+std::optional<TSessionMessageKind> PeekMessageKind(const uint8_t* data, std::size_t size);
+
+std::vector<uint8_t> EncodeHello(const THelloMessage& message);
+std::vector<uint8_t> EncodeWelcome(const TWelcomeMessage& message);
+std::vector<uint8_t> EncodeRefuse(const TRefuseMessage& message);
+std::vector<uint8_t> EncodeMeshHello(const TMeshHelloMessage& message);
+std::vector<uint8_t> EncodeMeshAck(const TMeshAckMessage& message);
+std::vector<uint8_t> EncodePlayerJoined(const TPlayerJoinedMessage& message);
+std::vector<uint8_t> EncodePlayerLeft(const TPlayerLeftMessage& message);
+
+std::optional<THelloMessage> DecodeHello(const uint8_t* data, std::size_t size);
+// Also checks that the ids are valid and distinct, that the host is listed and that the
+// receiver's id is not.
+std::optional<TWelcomeMessage> DecodeWelcome(const uint8_t* data, std::size_t size);
+std::optional<TRefuseMessage> DecodeRefuse(const uint8_t* data, std::size_t size);
+std::optional<TMeshHelloMessage> DecodeMeshHello(const uint8_t* data, std::size_t size);
+std::optional<TMeshAckMessage> DecodeMeshAck(const uint8_t* data, std::size_t size);
+std::optional<TPlayerJoinedMessage> DecodePlayerJoined(const uint8_t* data, std::size_t size);
+std::optional<TPlayerLeftMessage> DecodePlayerLeft(const uint8_t* data, std::size_t size);
+
+}  // namespace velmora

@@ -1,0 +1,288 @@
+// A host process under fire from this process: random datagrams at its port, and ENet
+// connections that send malformed or lying control messages. The host must neither crash nor
+// believe any of it, and must go on taking real players.
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "net/lan_discovery_protocol.h"
+#include "net/session_enet.h"
+#include "net/session_guid.h"
+#include "net/session_peer_process.h"
+#include "net/session_protocol.h"
+
+namespace velmora::tests {
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+const TGuid GameId = *ParseGuid("{00000000-0000-0000-0000-000000000000}");
+const TGuid OtherGameId = *ParseGuid("{6B29FC40-CA47-1067-B31D-00DD010662DA}");
+
+// An ENet client of our own, speaking to the host the way a broken or hostile peer would.
+class TRawClient {
+public:
+  explicit TRawClient(const uint16_t port) {
+    EnsureEnetInitialized();
+    FHost.reset(enet_host_create(nullptr, 1, 1, 0, 0));
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = port;
+    FPeer = enet_host_connect(FHost.get(), &address, 1, 0);
+  }
+
+  bool Connect() {
+    return Await([](const ENetEvent& e) { return e.type == ENET_EVENT_TYPE_CONNECT; });
+  }
+
+  void Send(const TBytes& bytes) {
+    TEnetPacketPtr packet = MakeReliablePacket(bytes.data(), bytes.size());
+    enet_peer_send(FPeer, 0, packet.get());
+    ReleaseIfQueued(packet);
+  }
+
+  // The next packet the host sends, if one comes in time.
+  std::optional<TBytes> Receive(const int timeoutMs = 3000) {
+    std::optional<TBytes> received;
+    Await(
+        [&](const ENetEvent& e) {
+          if (e.type != ENET_EVENT_TYPE_RECEIVE) {
+            return false;
+          }
+          received = TBytes(e.packet->data, e.packet->data + e.packet->dataLength);
+          return true;
+        },
+        timeoutMs);
+    return received;
+  }
+
+  bool AwaitDisconnect() {
+    return Await([](const ENetEvent& e) { return e.type == ENET_EVENT_TYPE_DISCONNECT; });
+  }
+
+  void Flush() { enet_host_flush(FHost.get()); }
+
+  // Keeps the connection alive for a moment: an unserviced client stops answering pings, and
+  // the host rightly drops it.
+  void Pump() {
+    ENetEvent event{};
+    if (enet_host_service(FHost.get(), &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
+      enet_packet_destroy(event.packet);
+    }
+  }
+
+  void Leave() {
+    enet_peer_disconnect_now(FPeer, 0);
+  }
+
+private:
+  bool Await(const std::function<bool(const ENetEvent&)>& wanted, const int timeoutMs = 3000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      ENetEvent event{};
+      if (enet_host_service(FHost.get(), &event, 10) > 0) {
+        const TEnetPacketPtr packet(event.type == ENET_EVENT_TYPE_RECEIVE ? event.packet : nullptr);
+        if (wanted(event)) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  TEnetHostPtr FHost;
+  ENetPeer* FPeer = nullptr;
+};
+
+void SendDatagram(const int socket, const uint16_t port, const TBytes& bytes) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(port);
+  sendto(socket, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+}
+
+TBytes Kind(const TSessionMessageKind kind, TBytes rest = {}) {
+  rest.insert(rest.begin(), static_cast<uint8_t>(kind));
+  return rest;
+}
+
+TBytes HelloSized(const std::size_t nameBytes) {
+  TBytes bytes = Kind(TSessionMessageKind::Hello, {SessionProtocolVersion});
+  bytes.insert(bytes.end(), GameId.Bytes.begin(), GameId.Bytes.end());
+  bytes.push_back(static_cast<uint8_t>(nameBytes));
+  bytes.insert(bytes.end(), nameBytes, 'x');
+  return bytes;
+}
+
+// Control messages that must change nothing, whoever sends them.
+std::vector<TBytes> MalformedControlMessages() {
+  TBytes cutHello = EncodeHello({SessionProtocolVersion, GameId, "Mallory"});
+  cutHello.pop_back();
+  TBytes overlongName = EncodeHello({SessionProtocolVersion, GameId, "Mallory"});
+  overlongName[1 + 1 + 16] = 255;
+  TBytes hugeWelcome = EncodeWelcome(
+      {OtherGameId, 5, 1, 6, {TWelcomeEntry{1, 0, 0, "Hana"}, TWelcomeEntry{2, 0, 0, "Gil"}}});
+  hugeWelcome[1 + 16 + 12] = 0xFF;
+  return {
+      {},
+      {0},
+      {9},
+      {255, 1, 2, 3},
+      cutHello,
+      overlongName,
+      HelloSized(0),
+      hugeWelcome,
+      Kind(TSessionMessageKind::PlayerLeft, {0, 0, 0, 0}),
+      Kind(TSessionMessageKind::PlayerJoined, {0, 0, 0, 9, 200, 'x'}),
+      Kind(TSessionMessageKind::MeshAck, {0xFF, 0xFF, 0xFF, 0xFF}),
+      Kind(TSessionMessageKind::Refuse, {77}),
+  };
+}
+
+class SessionRobustnessTest : public testing::Test {
+protected:
+  void SetUp() override {
+    FHost = std::make_unique<TPeerProcess>("hana");
+    FHost->Command("broadcast 127.0.0.1");
+    FHost->Command("host Tarvokk Hana " + std::to_string(FPort));
+    ASSERT_TRUE(FHost->Expect("opened id=1 host=1"));
+  }
+
+  // A real player still gets in after all that, with the next id the host has.
+  void ExpectARealPlayerCanJoin(const std::string& expectedJoin, const int id) {
+    TPeerProcess gil("gil");
+    gil.Command("hostname 127.0.0.1");
+    gil.Command("find " + std::to_string(FPort) + " 2000");
+    ASSERT_TRUE(gil.Expect("found Tarvokk 127.0.0.1 " + std::to_string(FPort)));
+    gil.Command("join Tarvokk Gil");
+    EXPECT_TRUE(gil.Expect(expectedJoin, 8000));
+    gil.Command("sendall still-fine");
+    EXPECT_TRUE(FHost->Seen("message " + std::to_string(id) + " 10 still-fine", 3000));
+  }
+
+  // Waits for the host's line while the raw client stays connected.
+  testing::AssertionResult ExpectWhileServicing(TRawClient& client, const std::string& prefix) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      client.Pump();
+      if (FHost->Expect(prefix, 10)) {
+        return testing::AssertionSuccess();
+      }
+    }
+    return FHost->Expect(prefix, 0);
+  }
+
+  const uint16_t FPort = FreeUdpPort();
+  std::unique_ptr<TPeerProcess> FHost;
+};
+
+TEST_F(SessionRobustnessTest, GarbageDatagramsAreIgnored) {
+  const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(socket, 0);
+  std::mt19937 random(20240611);
+  for (int i = 0; i < 500; ++i) {
+    TBytes bytes(random() % 1500);
+    for (uint8_t& byte : bytes) {
+      byte = static_cast<uint8_t>(random());
+    }
+    SendDatagram(socket, FPort, bytes);
+  }
+  // Ours in shape but not in content: every cut of a query, a query of another version, and
+  // one padded past its size.
+  const TBytes query = EncodeDiscoveryQuery({GameId, 7});
+  for (std::size_t length = 0; length < query.size(); ++length) {
+    SendDatagram(socket, FPort, TBytes(query.begin(), query.begin() + length));
+  }
+  TBytes otherVersion = query;
+  otherVersion[4] = 99;
+  SendDatagram(socket, FPort, otherVersion);
+  TBytes padded = query;
+  padded.resize(1400, 0xAA);
+  SendDatagram(socket, FPort, padded);
+  close(socket);
+
+  FHost->Command("state");
+  EXPECT_TRUE(FHost->Expect("state open=1 host=1 id=1 count=1 players=1:Hana"));
+  ASSERT_NO_FATAL_FAILURE(ExpectARealPlayerCanJoin("joined id=2 host=0 players=1:Hana,2:Gil ", 2));
+  EXPECT_EQ(FHost->Count("error"), 0u) << FHost->Transcript();
+}
+
+TEST_F(SessionRobustnessTest, MalformedControlMessagesFromStrangersChangeNothing) {
+  TRawClient stranger(FPort);
+  ASSERT_TRUE(stranger.Connect());
+  // A flood of them, and a game message that a stranger has no right to send.
+  for (int round = 0; round < 50; ++round) {
+    for (const TBytes& message : MalformedControlMessages()) {
+      stranger.Send(message);
+    }
+    stranger.Send(Kind(TSessionMessageKind::Application, {'e', 'v', 'i', 'l'}));
+    stranger.Flush();
+  }
+  // A proper hello of another game is turned away with the reason.
+  stranger.Send(EncodeHello({SessionProtocolVersion, OtherGameId, "Mallory"}));
+  const auto answer = stranger.Receive();
+  ASSERT_TRUE(answer);
+  const auto refusal = DecodeRefuse(answer->data(), answer->size());
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->Reason, TRefuseReason::WrongApplication);
+  EXPECT_TRUE(stranger.AwaitDisconnect());
+
+  // The refused stranger took no id, so the next player is 2.
+  ASSERT_NO_FATAL_FAILURE(ExpectARealPlayerCanJoin("joined id=2 host=0 players=1:Hana,2:Gil ", 2));
+  EXPECT_EQ(FHost->Count("add "), 2u) << FHost->Transcript();
+  EXPECT_EQ(FHost->Count("message 2 10 still-fine"), 1u) << FHost->Transcript();
+  EXPECT_EQ(FHost->Count("message "), 1u) << FHost->Transcript();
+}
+
+TEST_F(SessionRobustnessTest, AMemberCannotSpeakForTheHostOrForOthers) {
+  TRawClient mallory(FPort);
+  ASSERT_TRUE(mallory.Connect());
+  mallory.Send(EncodeHello({SessionProtocolVersion, GameId, "Mallory"}));
+  const auto answer = mallory.Receive();
+  ASSERT_TRUE(answer);
+  const auto welcome = DecodeWelcome(answer->data(), answer->size());
+  ASSERT_TRUE(welcome);
+  EXPECT_EQ(welcome->YourId, 2u);
+  EXPECT_EQ(welcome->HostId, 1u);
+  EXPECT_TRUE(ExpectWhileServicing(mallory, "add 2 Mallory"));
+
+  // Only the host may say who left, and nobody announces the host itself.
+  mallory.Send(EncodePlayerLeft({1}));
+  mallory.Send(EncodePlayerJoined({1, "Impostor"}));
+  for (const TBytes& message : MalformedControlMessages()) {
+    mallory.Send(message);
+  }
+  // The payload claims to come from the host; the connection says otherwise.
+  mallory.Send(Kind(TSessionMessageKind::Application, {'f', 'r', 'o', 'm', '=', '1'}));
+  EXPECT_TRUE(ExpectWhileServicing(mallory, "message 2 6 from=1"));
+
+  // Far past the largest message: the host refuses to assemble it instead of buffering it.
+  mallory.Send(Kind(TSessionMessageKind::Application, TBytes(1024 * 1024, 'z')));
+  mallory.Flush();
+
+  FHost->Command("state");
+  EXPECT_TRUE(
+      ExpectWhileServicing(mallory, "state open=1 host=1 id=1 count=2 players=1:Hana,2:Mallory"));
+  mallory.Leave();
+  EXPECT_TRUE(FHost->Expect("delete 2 Mallory", 5000));
+  ASSERT_NO_FATAL_FAILURE(ExpectARealPlayerCanJoin("joined id=3 host=0 players=1:Hana,3:Gil ", 3));
+  EXPECT_EQ(FHost->Count("message 2 "), 1u) << FHost->Transcript();
+  EXPECT_EQ(FHost->Count("delete 1"), 0u) << FHost->Transcript();
+}
+
+}  // namespace
+}  // namespace velmora::tests
