@@ -73,11 +73,13 @@ void TSceneNode::Adopt(std::unique_ptr<TSceneNode> child) {
 std::unique_ptr<TSceneNode> TSceneNode::Detach() {
   if (!FParent) return nullptr;
   auto& siblings = FParent->FChildren;
-  const auto it = std::find_if(siblings.begin(), siblings.end(),
+  // Searched from the newest: a world is torn down newest object first, and a scan from the
+  // front would make clearing a large course quadratic.
+  const auto it = std::find_if(siblings.rbegin(), siblings.rend(),
                                [this](const std::unique_ptr<TSceneNode>& n) { return n.get() == this; });
-  if (it == siblings.end()) return nullptr;
+  if (it == siblings.rend()) return nullptr;
   std::unique_ptr<TSceneNode> self = std::move(*it);
-  siblings.erase(it);
+  siblings.erase(std::next(it).base());
   FParent = nullptr;
   return self;
 }

@@ -19,6 +19,7 @@ uint32_t TGLCarGameWorld::Now() const { return Clock->TickCount(); }
 void TGLCarGameWorld::Clear() {
   FCars.clear();
   FWaypoints.clear();
+  FFirstById.clear();
   // Freed newest first, so nothing refers to an object that is already gone.
   while (!FObjects.empty()) FObjects.pop_back();
 }
@@ -38,6 +39,7 @@ TGameObject* TGLCarGameWorld::AddObject(std::unique_ptr<TGameObject> AObject) {
   } else if (TGameWayPoint* waypoint = object->AsWayPoint()) {
     FWaypoints.push_back(waypoint);
   }
+  FFirstById.try_emplace(object->GetId(), object);
   FObjects.push_back(std::move(AObject));
   return object;
 }
@@ -46,7 +48,19 @@ void TGLCarGameWorld::RemoveObjectAt(size_t AIndex) {
   TGameObject* object = FObjects[AIndex].get();
   if (TGameCar* car = object->AsCar()) std::erase(FCars, car);
   if (TGameWayPoint* waypoint = object->AsWayPoint()) std::erase(FWaypoints, waypoint);
+  const int32_t id = object->GetId();
   FObjects.erase(FObjects.begin() + static_cast<std::ptrdiff_t>(AIndex));
+  const auto first = FFirstById.find(id);
+  if (first != FFirstById.end() && first->second == object) {
+    // Another object may share the id: the next one in list order takes over.
+    FFirstById.erase(first);
+    for (const auto& other : FObjects) {
+      if (other->GetId() == id) {
+        FFirstById.emplace(id, other.get());
+        break;
+      }
+    }
+  }
 }
 
 void TGLCarGameWorld::RemoveCar(int AIndex) {
@@ -75,6 +89,7 @@ TGameCar* TGLCarGameWorld::ChangeCarType(TGameCar* ACar, int ACarType) {
   TGameCar* replacement = car.get();
   BindCar(replacement);
   FCars.push_back(replacement);
+  FFirstById.try_emplace(replacement->GetId(), replacement);
   FObjects.push_back(std::move(car));
   for (size_t i = 0; i < FObjects.size(); ++i) {
     if (FObjects[i].get() == ACar) {
@@ -98,19 +113,8 @@ TGameCar* TGLCarGameWorld::CarByID(int32_t AID) const {
 }
 
 TGameObject* TGLCarGameWorld::ObjectByID(int32_t AID) const {
-  // Ids are the list position plus one unless a removal shifted the list, so try the
-  // likely place first; the scan keeps "first in list order" when ids repeat.
-  const int64_t guess = static_cast<int64_t>(AID) - 1;
-  if (guess >= 0 && guess < static_cast<int64_t>(FObjects.size()) &&
-      FObjects[static_cast<size_t>(guess)]->GetId() == AID) {
-    bool earlier = false;
-    for (int64_t i = 0; i < guess && !earlier; ++i) earlier = FObjects[static_cast<size_t>(i)]->GetId() == AID;
-    if (!earlier) return FObjects[static_cast<size_t>(guess)].get();
-  }
-  for (const auto& object : FObjects) {
-    if (object->GetId() == AID) return object.get();
-  }
-  return nullptr;
+  const auto it = FFirstById.find(AID);
+  return it == FFirstById.end() ? nullptr : it->second;
 }
 
 TGameWayPoint* TGLCarGameWorld::Waypoints(int AIndex) const {

@@ -110,6 +110,9 @@ class TGLCarGameWorld {
   std::vector<std::unique_ptr<TGameObject>> FObjects;  // owning, in the order added
   std::vector<TGameCar*> FCars;                         // the cars, in that same order
   std::vector<TGameWayPoint*> FWaypoints;               // the waypoints, in that same order
+  // The first object in list order for each id: ids repeat after a removal, and the
+  // collision response looks objects up by id for every touching pair of every frame.
+  std::unordered_map<int32_t, TGameObject*> FFirstById;
   int32_t FLastWaypointIndex = -1;
   int32_t FCountDownMs = 0;
   int32_t FCountDownSeconds = 0;

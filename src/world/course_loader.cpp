@@ -1,0 +1,161 @@
+// Reading a course file into the world: the grid of tiles, and the directives that set the
+// road height, the lap chain, the starting grid and the number of laps.
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/random.h"
+#include "world/course_values.h"
+#include "world/race_world.h"
+#include "world/scenery.h"
+#include "world/waypoint.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr float kTileSpacing = 100.0f;  // units between the centres of neighbouring grid cells
+constexpr double kDefaultRoadHeight = 10.0;  // units, when ROADHEIGHT carries no number
+constexpr int32_t kDefaultLaps = 10;         // when LAPS carries no integer
+constexpr size_t kRoadHeightChars = 5;       // ROADHEIGHT reads at most this many characters
+constexpr int kMaxApartmentFloors = 4;       // extra storeys a block may get on top of its first
+
+// The bytes of the file, or a runtime_error naming it.
+std::string ReadCourseFile(const std::string& fileName) {
+  std::ifstream file(fileName, std::ios::binary);
+  if (!file) throw std::runtime_error("Cannot open the course file " + fileName);
+  // Read through the stream, not its buffer, so a read error (a folder, a failing disk) shows
+  // up as a bad stream instead of an early end of file.
+  std::string bytes;
+  char chunk[64 * 1024];
+  while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+    bytes.append(chunk, static_cast<size_t>(file.gcount()));
+  }
+  if (file.bad()) throw std::runtime_error("Cannot read the course file " + fileName);
+  return bytes;
+}
+
+// Splits at CR LF, LF and CR, mixed as they come. Runs of line breaks give no empty lines: we
+// skip blank lines on purpose, so a blank line left in an editor (or a file ending in two line
+// breaks) neither places anything nor shifts the rows below it.
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t end = bytes.find_first_of("\r\n", start);
+    const size_t stop = end == std::string_view::npos ? bytes.size() : end;
+    if (stop > start) lines.push_back(bytes.substr(start, stop - start));
+    start = stop + 1;
+  }
+  return lines;
+}
+
+// The value a directive keyword carries: it starts one character after the keyword (that
+// character, normally a space, is skipped unread) and runs to the end of the line.
+std::string_view DirectiveValue(std::string_view line, size_t keywordAt, std::string_view keyword) {
+  const size_t start = keywordAt + keyword.size() + 1;
+  return start < line.size() ? line.substr(start) : std::string_view();
+}
+
+}  // namespace
+
+void TGLCarGameWorld::LoadMap(const std::string& AFileName) {
+  Clear();
+  // Waypoint indices count from the start again, so they match chain positions in a world
+  // that loaded a course before.
+  FLastWaypointIndex = -1;
+  const std::string bytes = ReadCourseFile(AFileName);
+
+  int row = 0;
+  for (const std::string_view line : SplitLines(bytes)) {
+    if (line.front() == '#') continue;
+    if (line.front() != '!') {
+      // Every character is a column, including those that place nothing.
+      const size_t columns = std::min<size_t>(line.size(), INT_MAX);
+      for (size_t column = 0; column < columns; ++column) {
+        PlaceTile(line[column], static_cast<int>(column), row);
+      }
+      row += 1;
+      continue;
+    }
+
+    // One directive line may carry several keywords; each is looked for anywhere in it.
+    constexpr std::string_view kRoadHeight = "ROADHEIGHT";
+    constexpr std::string_view kWaypoint = "WAYPOINT";
+    constexpr std::string_view kGoalLine = "GOALLINE";
+    constexpr std::string_view kCarPos = "CARPOS";
+    constexpr std::string_view kLaps = "LAPS";
+
+    if (const size_t at = line.find(kRoadHeight); at != std::string_view::npos) {
+      const std::string_view value = DirectiveValue(line, at, kRoadHeight).substr(0, kRoadHeightChars);
+      RoadHeight = ParseCourseDecimal(value).value_or(kDefaultRoadHeight);
+    }
+    if (const size_t at = line.find(kWaypoint); at != std::string_view::npos) {
+      AddWaypointDirective(DirectiveValue(line, at, kWaypoint), false);
+    } else if (const size_t goalAt = line.find(kGoalLine); goalAt != std::string_view::npos) {
+      AddWaypointDirective(DirectiveValue(line, goalAt, kGoalLine), true);
+    }
+    if (const size_t at = line.find(kCarPos); at != std::string_view::npos) {
+      if (TGameWayPoint* goal = GoalLine()) goal->GridSide = ParseGridSide(DirectiveValue(line, at, kCarPos));
+    }
+    if (const size_t at = line.find(kLaps); at != std::string_view::npos) {
+      NumOfLaps = ParseCourseInteger(DirectiveValue(line, at, kLaps)).value_or(kDefaultLaps);
+    }
+  }
+}
+
+void TGLCarGameWorld::AddWaypointDirective(std::string_view AValue, bool AGoalLine) {
+  const std::optional<TCourseCell> cell = ParseCourseCell(AValue);
+  if (!cell) return;
+  auto waypoint = std::make_unique<TGameWayPoint>(this);
+  // Computed in float: a cell number from the file may be anything an int holds.
+  waypoint->GetPosition().SetZ(static_cast<float>(cell->Column) * kTileSpacing);
+  waypoint->GetPosition().SetX(static_cast<float>(cell->Row) * kTileSpacing);
+  waypoint->FollowGround(-1);
+  FLastWaypointIndex += 1;
+  waypoint->Index = FLastWaypointIndex;
+  waypoint->SetGoalLine(AGoalLine);
+  AddObject(std::move(waypoint));
+}
+
+void TGLCarGameWorld::PlaceTile(char ATile, int AColumn, int ARow) {
+  std::unique_ptr<TGameObject> tile;
+  switch (ATile) {
+    case 'K': PlaceApartmentBlock(AColumn, ARow); return;
+    case '*': tile = std::make_unique<TGameBuilding>(this); break;
+    case '-': tile = std::make_unique<TGameRoad>(this); break;
+    case '|': {
+      auto road = std::make_unique<TGameRoad>(this);
+      road->SetAngle(90);  // degrees: the same square, running the other way
+      tile = std::move(road);
+      break;
+    }
+    case 'F': tile = std::make_unique<TGameFuelStation>(this); break;
+    case 'P': tile = std::make_unique<TGameTree>(this); break;
+    case 'T': tile = std::make_unique<TGameStartStopLights>(this); break;
+    default: return;  // a space, or a character that means nothing on a course
+  }
+  tile->GetPosition().SetZ(static_cast<float>(AColumn) * kTileSpacing);
+  tile->GetPosition().SetX(static_cast<float>(ARow) * kTileSpacing);
+  tile->FollowGround(-1);
+  AddObject(std::move(tile));
+}
+
+void TGLCarGameWorld::PlaceApartmentBlock(int AColumn, int ARow) {
+  // Each run of the game draws the skyline anew.
+  RandomizeFrom(*Clock);
+  const int floors = Random(kMaxApartmentFloors + 1);
+  auto block = std::make_unique<TGameBuildingKerrostalo>(this);
+  block->GetPosition().SetZ(static_cast<float>(AColumn) * kTileSpacing);
+  block->GetPosition().SetX(static_cast<float>(ARow) * kTileSpacing);
+  block->FollowGround(-1);
+  for (int i = 0; i < floors; ++i) block->AddFloor();
+  AddObject(std::move(block));
+}
+
+}  // namespace velmora
