@@ -1,0 +1,58 @@
+#include "platform/sdl_window.h"
+
+#include <epoxy/gl.h>
+
+#include <stdexcept>
+
+namespace velmora {
+
+namespace {
+// Game controllers join these once the controls are read from them.
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+[[noreturn]] void ThrowSdlError(const std::string& what) {
+  throw std::runtime_error(what + ": " + SDL_GetError());
+}
+}  // namespace
+
+TSdlWindow::TSdlSubsystems::TSdlSubsystems() {
+  if (SDL_Init(kSubsystems) != 0) ThrowSdlError("Cannot start SDL");
+}
+
+TSdlWindow::TSdlSubsystems::~TSdlSubsystems() { SDL_Quit(); }
+
+TSdlWindow::TSdlWindow(const std::string& caption, int clientWidth, int clientHeight) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+  FWindow.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
+                                 clientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE));
+  if (!FWindow) ThrowSdlError("Cannot create the window");
+
+  FContext.reset(SDL_GL_CreateContext(FWindow.get()));
+  if (!FContext) ThrowSdlError("Cannot create an OpenGL 3.3 core context");
+  // libepoxy resolves GL entry points on first use against whatever context is current; this
+  // only confirms that what we got really is 3.3 or later.
+  if (epoxy_gl_version() < 33) throw std::runtime_error("OpenGL 3.3 is not available");
+
+  // The game steps as often as the loop comes round, timed by the high-resolution clock, so
+  // waiting for the display's refresh would only cost frames. Not every driver lets go of
+  // vsync; the game runs either way.
+  SDL_GL_SetSwapInterval(0);
+}
+
+TSdlWindow::~TSdlWindow() = default;
+
+void TSdlWindow::DrawableSize(int& width, int& height) const {
+  SDL_GL_GetDrawableSize(FWindow.get(), &width, &height);
+}
+
+void TSdlWindow::SwapBuffers() const { SDL_GL_SwapWindow(FWindow.get()); }
+
+}  // namespace velmora

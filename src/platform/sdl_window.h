@@ -1,0 +1,45 @@
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace velmora {
+
+// The game's one window with its OpenGL 3.3 core context, current on the calling thread from
+// construction on. Creating it starts SDL's video and event subsystems; destroying it ends
+// them. Throws std::runtime_error with SDL's reason when anything cannot be created.
+class TSdlWindow {
+ public:
+  // clientWidth × clientHeight in pixels: the size of the drawable area, not the frame.
+  TSdlWindow(const std::string& caption, int clientWidth, int clientHeight);
+  ~TSdlWindow();
+  TSdlWindow(const TSdlWindow&) = delete;
+  TSdlWindow& operator=(const TSdlWindow&) = delete;
+
+  SDL_Window* Handle() const { return FWindow.get(); }
+  // In pixels; follows the window when the player resizes it.
+  void DrawableSize(int& width, int& height) const;
+  void SwapBuffers() const;
+
+ private:
+  struct TSdlSubsystems {
+    TSdlSubsystems();
+    ~TSdlSubsystems();
+    TSdlSubsystems(const TSdlSubsystems&) = delete;
+    TSdlSubsystems& operator=(const TSdlSubsystems&) = delete;
+  };
+  struct TWindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  };
+  struct TContextDeleter {
+    void operator()(void* context) const { SDL_GL_DeleteContext(context); }
+  };
+
+  // Declared in the order they are created, so they are destroyed in reverse.
+  TSdlSubsystems FSubsystems;
+  std::unique_ptr<SDL_Window, TWindowDeleter> FWindow;
+  std::unique_ptr<void, TContextDeleter> FContext;
+};
+
+}  // namespace velmora

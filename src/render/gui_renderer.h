@@ -1,0 +1,37 @@
+#pragma once
+#include <glm/vec4.hpp>
+
+#include "render/quad_batch.h"
+
+namespace velmora {
+
+class TGuiButton;
+class TGuiForm;
+class TGuiLabel;
+class TOverlayAtlas;
+class TTextRenderer;
+
+// Turns the in-view menus' forms, buttons and labels into overlay quads. Frames are the skin
+// cut into nine parts (corners kept, edges and centre stretched), or plain translucent
+// rectangles when the atlas has no skin. Captions need the text renderer; without one (no
+// font) only the frames are drawn.
+class TGuiRenderer {
+ public:
+  // Both are read at every call, so a changed atlas takes effect on the next frame.
+  TGuiRenderer(const TOverlayAtlas& atlas, const TTextRenderer* text) : FAtlas(atlas), FText(text) {}
+
+  // The form's frame and its caption, not its children.
+  void AddForm(TQuadBatch& batch, const TGuiForm& form) const;
+  void AddButton(TQuadBatch& batch, const TGuiButton& button) const;
+  void AddLabel(TQuadBatch& batch, const TGuiLabel& label) const;
+
+ private:
+  // The skin over `rect`, tinted by colour; a panel's inside is filled solid instead of
+  // showing the skin's dark centre, so dark captions stay readable on it.
+  void AddFrame(TQuadBatch& batch, const TRect& rect, const glm::vec4& colour, bool panel) const;
+
+  const TOverlayAtlas& FAtlas;
+  const TTextRenderer* FText;
+};
+
+}  // namespace velmora
