@@ -28,10 +28,16 @@ std::string FormatFrameRateText(double FramesPerSecond, int32_t TriangleCount) {
 }
 
 TfrmMain::TfrmMain(const IClock& Clock)
-    : FClock(Clock), tmrUpdateFPS(Clock, kFrameRateInterval, true) {
+    : FClock(Clock),
+      tmrUpdateFPS(Clock, kFrameRateInterval, true),
+      tmrUpdate(Clock, 100, true),
+      tmrSound(Clock, 3000, true),
+      tmrSelectCar(Clock, 5000, false),
+      tmrResetStartCountdown(Clock, 10000, false) {
+  BuildScene();
   GLCarGameWorld1.GLScene = &GLScene1;
   GLCarGameWorld1.CollisionManager = &CollisionManager1;
-  GLCarGameWorld1.TerrainRenderer = &FTerrain;
+  GLCarGameWorld1.TerrainRenderer = &TerrainRenderer1;
   GLCarGameWorld1.MaterialLibrary = &GLMaterialLibrary1;
   GLCarGameWorld1.GLSoundLibrary = &GLSoundLibrary;
   GLCarGameWorld1.Clock = &FClock;
@@ -53,23 +59,18 @@ TfrmMain::TfrmMain(const IClock& Clock)
 
 TfrmMain::~TfrmMain() = default;
 
-void TfrmMain::ReadControlSet() {
-  EnsureSetting("controls", "control_set_nr", "0");
-  FControlSet = StrToIntDef(ReadSetting("controls", "control_set_nr"), 0);
-}
-
 void TfrmMain::FormCreate() {
   ReadControlSet();
-  FMessages.clear();
+  FMessages = std::make_unique<std::vector<std::string>>();
   SetLocalCar(0);
   ReceivedStateCount = 0;
   // The course, the terrain and the sounds are all named relative to the data folder.
   // A missing folder shows up as missing files, reported where they are opened.
   std::error_code ignored;
   std::filesystem::current_path(ProgramFolder() + "data", ignored);
-  FHeightData = std::make_unique<TBitmapHeightData>("terrain2.bmp");
-  FTerrain.HeightDataSource = FHeightData.get();
-  BackgroundColour = {1.0f, 1.0f, 1.0f, 1.0f};
+  GLBitmapHDS1 = std::make_unique<TBitmapHeightData>("terrain2.bmp");
+  TerrainRenderer1.HeightDataSource = GLBitmapHDS1.get();
+  Buffer.BackgroundColor = {1.0f, 1.0f, 1.0f, 1.0f};
 }
 
 void TfrmMain::FormShow() {
@@ -81,7 +82,7 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::FormDestroy() {
   tmrUpdateFPS.SetEnabled(false);
-  FMessages.clear();
+  FMessages.reset();
 }
 
 void TfrmMain::SetLocalCar(int32_t ACarID) {
@@ -109,6 +110,17 @@ void TfrmMain::GLCadencer1Progress(double deltaTime) {
   GLCarGameWorld1.FollowGround(deltaTime);
 }
 
+void TfrmMain::ViewResized(int Width, int Height) {
+  ViewWidth = Width;
+  ViewHeight = Height;
+}
+
+void TfrmMain::UpdateCamera(double DeltaTime) {
+  if (GLCamera1) FChaseCamera.UpdateCamera(*GLCamera1, GLCarGameWorld1, LocalCarID, DeltaTime);
+}
+
+void TfrmMain::NextCameraMode() { FChaseCamera.NextCameraMode(); }
+
 void TfrmMain::FrameRendered(int32_t TriangleCount) {
   ++FFrameCount;
   FLastTriangleCount = TriangleCount;
@@ -118,7 +130,7 @@ void TfrmMain::tmrUpdateFPSTimer() {
   const double now = FClock.Seconds();
   const double elapsed = now - FFrameCountStart;  // s
   const double framesPerSecond = elapsed > 0.0 ? FFrameCount / elapsed : 0.0;
-  HUDTxtFPS = FormatFrameRateText(framesPerSecond, FLastTriangleCount);
+  if (HUDTxtFPS) HUDTxtFPS->Text = FormatFrameRateText(framesPerSecond, FLastTriangleCount);
   FFrameCount = 0;
   FFrameCountStart = now;
 }

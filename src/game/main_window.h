@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <glm/vec4.hpp>
 #include <memory>
 #include <string>
@@ -7,15 +8,27 @@
 
 #include "common/clock.h"
 #include "common/timer.h"
+#include "game/chase_camera.h"
+#include "game/input_states.h"
+#include "game/view_keys.h"
+#include "scene/bitmap_height_data.h"
+#include "scene/camera.h"
 #include "scene/collision_manager.h"
+#include "scene/gui.h"
+#include "scene/hud_text.h"
+#include "scene/lens_flare.h"
 #include "scene/material.h"
 #include "scene/scene.h"
+#include "scene/sky_dome.h"
 #include "scene/sound_library.h"
-#include "scene/bitmap_height_data.h"
 #include "scene/terrain_renderer.h"
+#include "scene/viewer_buffer.h"
 #include "world/race_world.h"
 
 namespace velmora {
+
+class ISoundManager;
+class Tdm;
 
 // "59.8 FPS - 12288": frames per second with one decimal in the player's own decimal
 // separator, then the triangle count of the last frame.
@@ -24,6 +37,11 @@ std::string FormatFrameRateText(double FramesPerSecond, int32_t TriangleCount);
 // The main window's logic without the window: it owns everything the race world borrows and
 // answers the window's events. The platform layer owns the real window and calls in here,
 // each call wrapped in Guarded() so an error reaches the error handler and the game goes on.
+//
+// Its duties are split over several files of src/game by theme: main_window.cpp (start-up,
+// the frame loop, the frame-rate timer, spawning cars), scene_setup.cpp (the scene's fixed
+// objects and the assets), driving_controls.cpp, game_menus.cpp, hud_messages.cpp,
+// keyboard_commands.cpp and net_handlers.cpp.
 class TfrmMain {
  public:
   // Everything time-dependent (the world's tick count, the timers, the frame rate) reads
@@ -33,51 +51,192 @@ class TfrmMain {
   TfrmMain(const TfrmMain&) = delete;
   TfrmMain& operator=(const TfrmMain&) = delete;
 
-  // --- events, called by the platform ---
+  // ---------------------------------------------------------------------------------------
+  // What the platform provides (set before FormCreate; all optional in tests)
+  ISoundManager* SoundManager = nullptr;  // null or inactive: silent
+  Tdm* dm = nullptr;                      // the network module; created after this window
+  std::function<bool()> HasFocus;         // the window has the keyboard focus
+  std::function<TInputStates()> PollInput;  // the keyboard and joystick 0, read now
+  std::function<bool()> IsTabDown;        // the Tab key's state at this moment
+  std::function<void()> Close;            // closes the window, which ends the program
+  int ViewWidth = 631;                    // pixels of the 3D view
+  int ViewHeight = 758;
+
+  // ---------------------------------------------------------------------------------------
+  // Events, called by the platform (main_window.cpp unless said otherwise)
   void FormCreate();
   void FormShow();
   void FormDestroy();
   // One frame of deltaTime seconds; the platform redraws the view after it.
   void GLCadencer1Progress(double deltaTime);
   void tmrUpdateFPSTimer();
-  // The platform reports every frame it has drawn, with the triangles it took.
+  // The platform reports every frame it has drawn, with the terrain triangles it took.
   void FrameRendered(int32_t TriangleCount);
+  void ViewResized(int Width, int Height);
+  // keyboard_commands.cpp: Key is the typed 8-bit character; it is cleared afterwards.
+  void FormKeyPress(char& Key);
+  // keyboard_commands.cpp: Key is a virtual key code (game/key_codes.h).
+  void FormKeyDown(uint16_t& Key);
+  // game_menus.cpp: view pixels from the top-left corner; Button 1 is the left button.
+  void GLSceneViewer1MouseDown(int Button, int X, int Y);
+  void GLSceneViewer1MouseMove(int X, int Y);
 
-  // --- actions ---
+  // ---------------------------------------------------------------------------------------
+  // Start-up, frame loop, cars (main_window.cpp)
   void SpawnCar();
   void SetLocalCar(int32_t ACarID);
-  void ReadControlSet();
+  int32_t LocalCarID = -1;
 
-  // The ground under everything; the renderer draws it and the world's objects stand on it.
-  // Flat at height 0 until FormCreate has loaded the heightmap.
-  const TTerrainRenderer& Terrain() const { return FTerrain; }
+  // ---------------------------------------------------------------------------------------
+  // Camera (chase_camera.h) and view keys (view_keys.h)
+  void UpdateCamera(double DeltaTime);
+  void NextCameraMode();
+  TChaseCamera FChaseCamera;
+
+  // ---------------------------------------------------------------------------------------
+  // Driving controls (driving_controls.cpp)
+  void ReadControlSet();
+  void ControlCar(int32_t CarID, uint8_t Control, double DeltaTime);
+  void AccelerateCar(int32_t CarID, double DeltaTime);
+  void BrakeCar(int32_t CarID, double DeltaTime);
+  void SteerCar(int32_t CarID, bool Right, double DeltaTime);
+  // The frame loop's step 5.2: the input states drive the local car.
+  void DriveLocalCar(const TInputStates& Input, double DeltaTime);
+  int32_t FControlSet = 0;
+
+  // ---------------------------------------------------------------------------------------
+  // In-view menus and game flow (game_menus.cpp)
+  void CreateForms();
+  void ShowMainMenuForm(bool Value);
+  void ShowAboutForm(bool Value);
+  void ShowSelectCarForm(bool Value);
+  void ShowJoinNetGameForm(bool Value);
+  void ShowMenu(bool Value);
+  void UpdateMenuButtons();
+  void StartCarSelection();
+  void RestartRace();
+  void ToggleRace();
+  void SendAllCarStates();
+  void LayoutForms();
+  void GLbtnResumeButtonClick();
+  void GLbtnStartLocalGameButtonClick();
+  void GLbtnJoinNetGameButtonClick();
+  void GLbtnHostNetGameButtonClick();
+  void GLbtnAboutTarvokkButtonClick();
+  void GLbtnQuitButtonClick();
+  void GLbtnOkButtonClick();
+  void GLbtnSedanButtonClick();
+  void GLbtnWagonButtonClick();
+  void GLbtnVanButtonClick();
+  void GLbtnJoinButtonClick();
+  void GLbtnBackButtonClick();
+  void tmrSelectCarTimer();
+  void tmrResetStartCountdownTimer();
+  int32_t FActiveForm = -1;  // 0 main menu, 1 join form, 2 car selection, 3 about box, -1 none
+
+  // ---------------------------------------------------------------------------------------
+  // HUD, messages, standings, race announcements, ambient sound (hud_messages.cpp)
+  void AddMessage(const std::string& Text);
+  void RedrawMessages();
+  void AgeMessages();
+  void SetChatInput(bool Value);
+  void UpdateSayLine();
+  void ShowResults(bool Value);
+  bool IsHost() const;
+  void GLCarGameWorld1LapTimeEvent(TGameCar* Sender, float ALapTime);
+  void GLCarGameWorld1CountDownEvent(int32_t ASecondsLeft);
+  void GLCarGameWorld1RaceStateChange(TRaceState ARaceState);
+  void tmrSoundTimer();
+  std::unique_ptr<std::vector<std::string>> FMessages;  // exists from FormCreate to FormDestroy
+  bool FChatInput = false;
+  std::string FChatText;
+
+  // ---------------------------------------------------------------------------------------
+  // Network handlers (net_handlers.cpp)
+  void ConnectNetworkEvents();  // FormShow's step 4
+  void tmrUpdateTimer();
+  void SendLocalCarState();
+  void NetConnectionLost();
+  void NetBroadcastStates();
+  void NetCarState(int32_t ACarID, const TCarState& AState);
+  void NetWorldSnapshot(const TCarState& AState);
+  void NetPlayerAdded(int32_t APlayerID);
+  void NetPlayerDeleted(int32_t APlayerID);
+  void NetLocalPlayer(int32_t APlayerID);
+  void NetRestart();
+  void NetRaceEnabled(TRaceState ARaceState);
+  void NetCountDown(int32_t ASecondsLeft);
+  void NetCarType(int32_t ACarID, int32_t ACarType);
+  int32_t ReceivedStateCount = 0;
+
+  // ---------------------------------------------------------------------------------------
+  // The scene and what the world borrows (scene_setup.cpp builds the fixed objects)
   const IClock& Clock() const { return FClock; }
+  const TTerrainRenderer& Terrain() const { return TerrainRenderer1; }
+  void BuildScene();
+  void LoadAssets();  // FormCreate's steps 7 to 10
 
  private:
   const IClock& FClock;
-  std::unique_ptr<TBitmapHeightData> FHeightData;
-  TTerrainRenderer FTerrain;
+  std::unique_ptr<TBitmapHeightData> GLBitmapHDS1;
 
  public:
   // Declared before the world, so the world (whose objects hang in the scene and register
   // with the collision manager) is destroyed first.
+  TTerrainRenderer TerrainRenderer1;
   TScene GLScene1;
   TCollisionManager CollisionManager1;
   TMaterialLibrary GLMaterialLibrary1;
   TSoundLibrary GLSoundLibrary;
+  TViewerBuffer Buffer;  // GLSceneViewer1's background and fog
   TGLCarGameWorld GLCarGameWorld1;
+
+  // Scene objects, owned by GLScene1 (null until BuildScene)
+  TSkyDome* SkyDome1 = nullptr;
+  TSprite* SPMoon = nullptr;
+  TSprite* SPSun = nullptr;
+  TDummyCube* DCSound = nullptr;
+  TLensFlare* GLLensFlare = nullptr;
+  TDummyCube* GLDummyCubeGUI = nullptr;
+  THUDText* HUDTxtFPS = nullptr;
+  THUDText* HUDtxt = nullptr;
+  THUDText* HUDtxtSay = nullptr;
+  TDummyCube* GLDummyCubeResults = nullptr;
+  TDummyCube* GLDummyCubeSelectCar = nullptr;
+  TCamera* GLCamera1 = nullptr;
+
+  // In-view forms and their controls, owned by GLScene1 (null until CreateForms)
+  TGuiForm* GLfrmMain = nullptr;
+  TGuiButton* GLbtnResume = nullptr;
+  TGuiButton* GLbtnStartLocalGame = nullptr;
+  TGuiButton* GLbtnJoinNetGame = nullptr;
+  TGuiButton* GLbtnHostNetGame = nullptr;
+  TGuiButton* GLbtnOptions = nullptr;
+  TGuiButton* GLbtnAboutTarvokk = nullptr;
+  TGuiButton* GLbtnQuit = nullptr;
+  TGuiForm* GLfrmSelectCar = nullptr;
+  TGuiButton* GLbtnSedan = nullptr;
+  TGuiButton* GLbtnWagon = nullptr;
+  TGuiButton* GLbtnVan = nullptr;
+  TGuiForm* GLfrmAbout = nullptr;
+  TGuiButton* GLbtnOk = nullptr;
+  TGuiForm* GLfrmJoinNetGame = nullptr;
+  TGuiLabel* GLedtIPAddress = nullptr;  // the typed host address, shown as a label
+  TGuiButton* GLbtnJoin = nullptr;
+  TGuiButton* GLbtnBack = nullptr;
+  TGuiForm* GLfrmResults = nullptr;
+
+  // The view keys work on these (keyboard_commands.cpp)
+  std::unique_ptr<TViewState> FViewState;
+  std::unique_ptr<TViewKeys> FViewKeys;
 
   // Polled by the platform once per pass of its loop.
   TTimerList Timers;
   TTimer tmrUpdateFPS;
-
-  // Red, green, blue, alpha in 0..1: what the view clears to.
-  glm::vec4 BackgroundColour{0.0f, 0.0f, 0.0f, 1.0f};
-  std::string HUDTxtFPS;
-  int32_t LocalCarID = -1;
-  int32_t ReceivedStateCount = 0;
-  int32_t FControlSet = 0;
-  std::vector<std::string> FMessages;
+  TTimer tmrUpdate;
+  TTimer tmrSound;
+  TTimer tmrSelectCar;
+  TTimer tmrResetStartCountdown;
 
  private:
   int32_t FFrameCount = 0;         // frames drawn since the frame-rate text was last updated

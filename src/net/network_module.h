@@ -1,33 +1,132 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
+#include "common/timer.h"
+#include "world/car_state.h"
+#include "world/race_state.h"
+
 namespace velmora {
 
-class TGameCar;
+class IVoiceService;
+class TGLCarGameWorld;
+class TSession;
 
-// The network module: the player's identity, the connected players' cars and, later, the
-// connection and the speech voice. For now it only reads its settings.
+// One network player bound to the car it drives. Cars are bound by id, not by their place
+// in the world's car list: places shift when an earlier car leaves or changes body, ids don't.
+struct TPlayerCar {
+  int32_t PlayerID = 0;
+  int32_t CarID = 0;
+};
+
+// Game modes, as the menus set them.
+constexpr uint8_t kGameModeNone = 0;
+constexpr uint8_t kGameModeLocal = 1;
+constexpr uint8_t kGameModeJoined = 2;
+constexpr uint8_t kGameModeHosted = 3;
+
+// The network module: runs the game's session, binds network players to cars, checks that
+// every peer runs the same version, speaks the announcements and reports everything through
+// its events. It never calls the main window.
 class Tdm {
  public:
-  // Reads the player's name and the speech voice setting, writing the defaults on first run.
-  Tdm();
+  // Reads the player's name and the speech voice from the settings, writing the defaults on
+  // first run, and starts its 100 ms update timer. The voice service may be null (silent).
+  Tdm(const IClock& Clock, IVoiceService* Voice);
+  ~Tdm();
   Tdm(const Tdm&) = delete;
   Tdm& operator=(const Tdm&) = delete;
 
-  // The cars the other players drive; the world owns them.
-  std::vector<TGameCar*> PlayerCars;
+  // --- state ---
+  TGLCarGameWorld* World = nullptr;  // set by the main window when it is first shown
   std::string PlayerName;
-  int32_t GameMode = 0;
-  // Nesting depth of operations that must not be interrupted by network traffic.
+  int32_t LocalPlayerID = 0;
+  uint8_t GameMode = kGameModeNone;
+  std::vector<TPlayerCar> PlayerCars;
+  int32_t VoiceIndex = -2;
   int32_t BusyCount = 0;
 
-  int32_t SpeechEngineSetting() const { return FSpeechEngineSetting; }
+  // --- events (raised only when assigned) ---
+  std::function<void(const std::string& AText)> OnText;
+  std::function<void()> OnConnectionLost;
+  std::function<void()> OnBroadcastStates;
+  std::function<void(int32_t ACarID, const TCarState& AState)> OnCarState;
+  std::function<void(const TCarState& AState)> OnWorldSnapshot;
+  std::function<void(int32_t APlayerID)> OnPlayerAdded;
+  std::function<void(int32_t APlayerID)> OnPlayerDeleted;
+  std::function<void(int32_t APlayerID)> OnLocalPlayer;
+  std::function<void()> OnRestart;
+  std::function<void(TRaceState ARaceState)> OnRaceEnabled;
+  std::function<void(int32_t ASecondsLeft)> OnCountDown;
+  std::function<void(int32_t ACarID, int32_t ACarType)> OnCarType;
+
+  // --- platform hooks (the game sets them; tests record) ---
+  // Shows a modal message box with the text; returns when the player closed it.
+  std::function<void(const std::string& AText)> ShowMessageBox;
+  // Shows the busy (hour-glass) cursor or the default one.
+  std::function<void(bool ABusy)> SetBusyCursor;
+
+  // --- session ---
+  bool StartSession(bool AHost);
+  void Disconnect();
+  void StartDisconnectTimer();
+  bool SessionOpen() const;
+  bool IsHost() const;
+  int32_t PlayerCount() const;
+  // Polls the session once: every network event is raised from here, on the caller's thread.
+  void Service();
+  TSession& Session() { return *DXPlay1; }
+
+  // --- busy cursor ---
+  void BeginBusy();
+  void EndBusy();
+
+  void ShowText(const std::string& AText);
+  std::string VersionText() const;
+
+  // --- player-to-car binding ---
+  int AddPlayerCar(int32_t APlayerID, int32_t ACarID);
+  void RemovePlayerCar(int32_t APlayerID);
+  int32_t CarIndexOfPlayer(int32_t APlayerID) const;
+  int32_t CarIDOfPlayer(int32_t APlayerID) const;
+
+  // --- messages ---
+  void SendChat(const std::string& AText);
+  void SendVersion(bool ARequest);
+  void SendVersionMismatch(int32_t APlayerID);
+  void SendCarState(const TCarState& AState);
+  void SendHostCommand(const std::string& AText);
+  void SendCarType(int32_t ACarID, int32_t ACarType);
+  void HandleHostCommand(const std::string& AText);
+  void HandleCarType(int32_t ACarID, int32_t ACarType);
+  // The session's message handler: FromID is the sender as the session layer knows it.
+  void DXPlay1Message(int32_t FromID, const uint8_t* Data, size_t DataSize);
+
+  // --- speech ---
+  std::vector<std::string> ListVoices();
+  void SelectVoice(int32_t AIndex);
+  void Speak(const std::string& AText, bool AInterrupt);
+
+  // Polled by the game loop once per pass.
+  TTimerList Timers;
+  TTimer tmrUpdate;
+  TTimer tmrDisconnect;
 
  private:
-  // -1: no voice chosen yet, otherwise the index of the voice to speak with.
-  int32_t FSpeechEngineSetting = -1;
+  void DXPlay1AddPlayer(int32_t AID, const std::string& AName);
+  void DXPlay1DeletePlayer(int32_t AID, const std::string& AName);
+  void DXPlay1SessionLost();
+  void DXPlay1Close();
+  void tmrUpdateTimer();
+  void tmrDisconnectTimer();
+
+  const IClock& FClock;
+  IVoiceService* FVoice;
+  std::unique_ptr<TSession> DXPlay1;
 };
 
 }  // namespace velmora

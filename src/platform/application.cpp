@@ -57,7 +57,7 @@ void TApplication::CreateMainWindow() {
 }
 
 void TApplication::CreateNetworkModule() {
-  Guarded([this] { dm = std::make_unique<Tdm>(); });
+  Guarded([this] { dm = std::make_unique<Tdm>(SystemClock(), nullptr); });
 }
 
 int TApplication::Run() {
@@ -97,7 +97,7 @@ void TApplication::RunLoop() {
 void TApplication::DrawFrame() {
   TCameraView camera = FixedCamera();
   FWindow->DrawableSize(camera.ViewportWidth, camera.ViewportHeight);
-  FRenderer->BackgroundColour = frmMain->BackgroundColour;
+  FRenderer->BackgroundColour = frmMain->Buffer.BackgroundColor;
   FRenderer->Render(frmMain->GLScene1, camera);
   frmMain->FrameRendered(FRenderer->LastTriangleCount());
 }

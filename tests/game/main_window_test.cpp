@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, FormCreateWritesTheDefaultControlSetAndEntersTheDataFolde
   EXPECT_EQ(frm->LocalCarID, 0);
   EXPECT_EQ(World().LocalPlayerCarID, 0);
   EXPECT_EQ(frm->ReceivedStateCount, 0);
-  EXPECT_EQ(frm->BackgroundColour, glm::vec4(1, 1, 1, 1));
+  EXPECT_EQ(frm->Buffer.BackgroundColor, glm::vec4(1, 1, 1, 1));
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(DataFolder()));
   // The world stands on the heightmap from now on.
   EXPECT_FLOAT_EQ(frm->Terrain().InterpolatedHeight({123.0f, 0.0f, -77.0f}), kGroundHeight);
@@ -244,17 +244,17 @@ TEST_F(MainWindowTest, TheFrameRateTimerCountsTheFramesOfEachSecond) {
     frm->FrameRendered(12288);
     frm->Timers.PollAll();
   }
-  EXPECT_EQ(frm->HUDTxtFPS, "");  // 600 ms: not yet
+  EXPECT_EQ(frm->HUDTxtFPS->Text, "");  // 600 ms: not yet
 
   clock.Advance(400);
   frm->Timers.PollAll();
-  EXPECT_EQ(frm->HUDTxtFPS, "60.0 FPS - 12288");
+  EXPECT_EQ(frm->HUDTxtFPS->Text, "60.0 FPS - 12288");
 
   // The count starts again: 30 frames in the next 1000 ms, the last one with fewer triangles.
   for (int i = 0; i < 30; ++i) frm->FrameRendered(i < 29 ? 12288 : 36);
   clock.Advance(1000);
   frm->Timers.PollAll();
-  EXPECT_EQ(frm->HUDTxtFPS, "30.0 FPS - 36");
+  EXPECT_EQ(frm->HUDTxtFPS->Text, "30.0 FPS - 36");
 }
 
 }  // namespace
