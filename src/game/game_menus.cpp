@@ -1,35 +1,514 @@
-// The in-view menus and the game flow they drive.
+// The in-view menus and the game flow they drive: starting and ending games, the car
+// selection at every start, restarting and pausing races, mouse routing and the forms' layout.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "common/settings.h"
 #include "game/main_window.h"
+#include "net/network_module.h"
+#include "net/session.h"
+#include "world/car.h"
+#include "world/car_state.h"
 
 namespace velmora {
+namespace {
 
-void TfrmMain::CreateForms() {}
-void TfrmMain::ShowMainMenuForm(bool) {}
-void TfrmMain::ShowAboutForm(bool) {}
-void TfrmMain::ShowSelectCarForm(bool) {}
-void TfrmMain::ShowJoinNetGameForm(bool) {}
-void TfrmMain::ShowMenu(bool) {}
-void TfrmMain::UpdateMenuButtons() {}
-void TfrmMain::StartCarSelection() {}
-void TfrmMain::RestartRace() {}
-void TfrmMain::ToggleRace() {}
-void TfrmMain::SendAllCarStates() {}
-void TfrmMain::LayoutForms() {}
-void TfrmMain::GLbtnResumeButtonClick() {}
-void TfrmMain::GLbtnStartLocalGameButtonClick() {}
-void TfrmMain::GLbtnJoinNetGameButtonClick() {}
-void TfrmMain::GLbtnHostNetGameButtonClick() {}
-void TfrmMain::GLbtnAboutTarvokkButtonClick() {}
-void TfrmMain::GLbtnQuitButtonClick() {}
-void TfrmMain::GLbtnOkButtonClick() {}
-void TfrmMain::GLbtnSedanButtonClick() {}
-void TfrmMain::GLbtnWagonButtonClick() {}
-void TfrmMain::GLbtnVanButtonClick() {}
-void TfrmMain::GLbtnJoinButtonClick() {}
-void TfrmMain::GLbtnBackButtonClick() {}
-void TfrmMain::tmrSelectCarTimer() {}
-void TfrmMain::tmrResetStartCountdownTimer() {}
-void TfrmMain::GLSceneViewer1MouseDown(int, int, int) {}
-void TfrmMain::GLSceneViewer1MouseMove(int, int) {}
+// Colours of the menus: blue forms with white titles, sky-blue buttons that turn white under
+// the pointer, sky-blue labels.
+constexpr glm::vec4 kFormColor{0.0f, 0.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kTitleColor{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kSkyBlue{0.529f, 0.808f, 0.922f, 1.0f};
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kFormAlpha = 0.5f;
+
+// Where every form stands until the first layout pass centres it (pixels).
+constexpr float kDesignLeft = 200.0f;
+constexpr float kDesignTop = 140.0f;
+
+// The layout pass (pixels): forms hang from this line, menu rows start at kMenuFirstRow and
+// are spaced by 1.09 control heights.
+constexpr float kFormTop = 100.0f;
+constexpr double kMenuFirstRow = 140.0;
+constexpr double kMenuRowSpacing = 1.09;  // control heights per row
+constexpr float kMenuLabelIndent = 20.0f;
+
+constexpr uint32_t kCountDownTime = 6000;  // ms from a restart to the start
+constexpr int kMouseLeftButton = 1;
+
+// The active form index of each form.
+constexpr int32_t kActiveNone = -1;
+constexpr int32_t kActiveMain = 0;
+constexpr int32_t kActiveJoin = 1;
+constexpr int32_t kActiveSelectCar = 2;
+constexpr int32_t kActiveAbout = 3;
+
+uint8_t GameMode(const TfrmMain& frm) { return frm.dm ? frm.dm->GameMode : kGameModeNone; }
+
+// Without the network module there is no game to be in: the mode stays "none".
+void SetGameMode(TfrmMain& frm, uint8_t mode) {
+  if (frm.dm) frm.dm->GameMode = mode;
+}
+
+// A host or a local player runs the race; a guest follows the host's commands.
+bool RunsTheRace(const TfrmMain& frm) { return frm.IsHost() || GameMode(frm) == kGameModeLocal; }
+
+TGuiForm* MakeForm(TSceneNode& parent, const std::string& caption, float width, float height) {
+  TGuiForm* form = parent.AddNewChild<TGuiForm>();
+  form->Caption = caption;
+  form->Left = kDesignLeft;
+  form->Top = kDesignTop;
+  form->Width = width;
+  form->Height = height;
+  form->DefaultColor = kFormColor;
+  form->TitleColor = kTitleColor;
+  form->Alpha = kFormAlpha;
+  form->Visible = false;
+  return form;
+}
+
+TGuiButton* MakeButton(TGuiForm& form, const std::string& caption, float left, float top,
+                       float width, float height, std::function<void()> onClick) {
+  TGuiButton* button = form.AddNewChild<TGuiButton>();
+  button->Caption = caption;
+  button->Left = left;
+  button->Top = top;
+  button->Width = width;
+  button->Height = height;
+  button->DefaultColor = kSkyBlue;
+  button->FocusedColor = kWhite;
+  button->OnButtonClick = std::move(onClick);
+  return button;
+}
+
+TGuiLabel* MakeLabel(TGuiForm& form, const std::string& caption, float left, float top,
+                     float width = 100.0f, float height = 25.0f) {
+  TGuiLabel* label = form.AddNewChild<TGuiLabel>();
+  label->Caption = caption;
+  label->Left = left;
+  label->Top = top;
+  label->Width = width;
+  label->Height = height;
+  label->DefaultColor = kSkyBlue;
+  return label;
+}
+
+// Menus stack their controls in rows below the title, each row as wide as its control.
+void LayOutAsMenu(TGuiForm& form, float viewWidth) {
+  form.Left = viewWidth / 2 - form.Width / 2;
+  form.Top = kFormTop;
+  for (int i = 0; i < form.Count(); ++i) {
+    TSceneNode* child = form.Children(i);
+    if (child->Kind() != TNodeKind::GuiButton && child->Kind() != TNodeKind::GuiLabel) continue;
+    auto* control = static_cast<TGuiComponent*>(child);
+    const double top = i * control->Height * kMenuRowSpacing + kMenuFirstRow;
+    control->Top = static_cast<float>(top);
+    control->Left = child->Kind() == TNodeKind::GuiButton ? viewWidth / 2 - control->Width / 2
+                                                          : form.Left + kMenuLabelIndent;
+  }
+}
+
+// Dialogs keep their designed arrangement: the controls move with the form.
+void LayOutCentred(TGuiForm& form, float viewWidth) {
+  const float oldLeft = form.Left;
+  const float oldTop = form.Top;
+  form.Left = viewWidth / 2 - form.Width / 2;
+  form.Top = kFormTop;
+  const float dx = form.Left - oldLeft;
+  const float dy = form.Top - oldTop;
+  for (int i = 0; i < form.Count(); ++i) {
+    TSceneNode* child = form.Children(i);
+    if (child->Kind() != TNodeKind::GuiButton && child->Kind() != TNodeKind::GuiLabel) continue;
+    auto* control = static_cast<TGuiComponent*>(child);
+    control->Left += dx;
+    control->Top += dy;
+  }
+}
+
+// Forms are drawn after the world, so they hang from the scene's root near its end: one place
+// before the last child.
+void MoveToFront(TGuiForm& form, TSceneNode& root) {
+  std::unique_ptr<TSceneNode> node = form.Detach();
+  if (!node) return;
+  root.Adopt(std::move(node));
+  root.MoveChildTo(&form, root.Count() - 2);
+}
+
+void ChooseBody(TfrmMain& frm, TGuiButton* button, int bodyCode) {
+  frm.tmrSelectCar.SetEnabled(false);
+  if (TGameCar* car = frm.GLCarGameWorld1.CarByID(frm.LocalCarID)) {
+    frm.GLCarGameWorld1.ChangeCarType(car, bodyCode);
+  }
+  if (frm.dm) frm.dm->SendCarType(frm.LocalCarID, bodyCode);
+  frm.ShowSelectCarForm(false);
+  if (button) button->Release();
+}
+
+// The index of the menu form that should get the mouse once an overlay above it closes.
+int32_t ShownMenuForm(const TfrmMain& frm) {
+  if (frm.GLfrmMain && frm.GLfrmMain->Visible) return kActiveMain;
+  if (frm.GLfrmJoinNetGame && frm.GLfrmJoinNetGame->Visible) return kActiveJoin;
+  if (frm.GLfrmAbout && frm.GLfrmAbout->Visible) return kActiveAbout;
+  return kActiveNone;
+}
+
+TGuiForm* ActiveForm(const TfrmMain& frm) {
+  switch (frm.FActiveForm) {
+    case kActiveMain: return frm.GLfrmMain;
+    case kActiveJoin: return frm.GLfrmJoinNetGame;
+    case kActiveSelectCar: return frm.GLfrmSelectCar;
+    case kActiveAbout: return frm.GLfrmAbout;
+    default: return nullptr;
+  }
+}
+
+// Keeps the busy cursor up for as long as a session is being opened, errors included.
+class TBusyScope {
+ public:
+  explicit TBusyScope(Tdm& dm) : FDm(dm) { FDm.BeginBusy(); }
+  ~TBusyScope() { FDm.EndBusy(); }
+  TBusyScope(const TBusyScope&) = delete;
+  TBusyScope& operator=(const TBusyScope&) = delete;
+
+ private:
+  Tdm& FDm;
+};
+
+// Opens a session; a session layer that refuses with an error leaves the pressed button
+// released, so the player can try again once the error has been shown.
+bool OpenSession(Tdm& dm, bool host, TGuiButton* button) {
+  try {
+    return dm.StartSession(host);
+  } catch (...) {
+    if (button) button->Release();
+    throw;
+  }
+}
+
+}  // namespace
+
+void TfrmMain::CreateForms() {
+  if (GLfrmMain || !GLDummyCubeGUI || !GLDummyCubeSelectCar || !GLDummyCubeResults) return;
+
+  // The main menu; its buttons are placed by the layout pass.
+  GLfrmMain = MakeForm(*GLDummyCubeGUI, "Velmora", 300, 250);
+  const auto menuButton = [this](const std::string& caption, std::function<void()> onClick) {
+    return MakeButton(*GLfrmMain, caption, kDesignLeft, kDesignTop, 140, 25, std::move(onClick));
+  };
+  GLbtnResume = menuButton("Resume", [this] { GLbtnResumeButtonClick(); });
+  GLbtnStartLocalGame = menuButton("Start Local Game", [this] { GLbtnStartLocalGameButtonClick(); });
+  GLbtnJoinNetGame = menuButton("Join Net Game", [this] { GLbtnJoinNetGameButtonClick(); });
+  GLbtnHostNetGame = menuButton("Host Net Game", [this] { GLbtnHostNetGameButtonClick(); });
+  // No options screen is offered; the button keeps its row empty.
+  GLbtnOptions = menuButton("Options", {});
+  GLbtnOptions->Visible = false;
+  GLbtnAboutTarvokk = menuButton("About", [this] { GLbtnAboutTarvokkButtonClick(); });
+  GLbtnQuit = menuButton("Quit", [this] { GLbtnQuitButtonClick(); });
+
+  // Where the player types the host to join; an empty address searches the local network.
+  GLfrmJoinNetGame = MakeForm(*GLDummyCubeGUI, "Join Net Game", 300, 160);
+  MakeLabel(*GLfrmJoinNetGame, "IP adress:", 215, 185, 80);
+  GLedtIPAddress = MakeLabel(*GLfrmJoinNetGame, "", 295, 185, 190);
+  GLbtnJoin = MakeButton(*GLfrmJoinNetGame, "Join", 230, 255, 100, 25, [this] { GLbtnJoinButtonClick(); });
+  GLbtnBack = MakeButton(*GLfrmJoinNetGame, "Back", 370, 255, 100, 25, [this] { GLbtnBackButtonClick(); });
+
+  GLfrmAbout = MakeForm(*GLDummyCubeGUI, "About", 250, 150);
+  MakeLabel(*GLfrmAbout, "Velmora v.1.0", 215, 165);
+  MakeLabel(*GLfrmAbout, "by the Velmora team", 215, 195, 200);
+  GLbtnOk = MakeButton(*GLfrmAbout, "Ok", 350, 250, 80, 25, [this] { GLbtnOkButtonClick(); });
+
+  GLfrmSelectCar = MakeForm(*GLDummyCubeSelectCar, "Select Car", 400, 180);
+  GLbtnSedan = MakeButton(*GLfrmSelectCar, "Sedan", 230, 270, 100, 25, [this] { GLbtnSedanButtonClick(); });
+  MakeLabel(*GLfrmSelectCar, "Standard car", 230, 165);
+  GLbtnWagon = MakeButton(*GLfrmSelectCar, "Wagon", 350, 270, 100, 25, [this] { GLbtnWagonButtonClick(); });
+  MakeLabel(*GLfrmSelectCar, "SportWagon", 350, 165);
+  GLbtnVan = MakeButton(*GLfrmSelectCar, "Van", 470, 270, 100, 25, [this] { GLbtnVanButtonClick(); });
+  MakeLabel(*GLfrmSelectCar, "Normal van", 470, 165);
+
+  // Its labels are made when the standings are first shown, one per car.
+  GLfrmResults = MakeForm(*GLDummyCubeResults, "Results", 400, 150);
+}
+
+// --- form visibility ---------------------------------------------------------------------
+
+void TfrmMain::ShowMainMenuForm(bool Value) {
+  if (!GLfrmMain) return;
+  GLfrmMain->Visible = Value;
+  if (Value) FActiveForm = kActiveMain;
+}
+
+void TfrmMain::ShowAboutForm(bool Value) {
+  if (!GLfrmAbout) return;
+  GLfrmAbout->Visible = Value;
+  if (Value) FActiveForm = kActiveAbout;
+}
+
+void TfrmMain::ShowSelectCarForm(bool Value) {
+  if (!GLfrmSelectCar) return;
+  GLfrmSelectCar->Visible = Value;
+  if (GLDummyCubeSelectCar) GLDummyCubeSelectCar->Visible = Value;
+  // A menu opened over the car selection (Escape) keeps the mouse when the selection closes.
+  FActiveForm = Value ? kActiveSelectCar : ShownMenuForm(*this);
+}
+
+void TfrmMain::ShowJoinNetGameForm(bool Value) {
+  if (!GLfrmJoinNetGame) return;
+  GLfrmJoinNetGame->Visible = Value;
+  if (!Value) return;
+  FActiveForm = kActiveJoin;
+  // The last address joined; "ERROR" means the settings file could not be read.
+  EnsureSetting("network", "host", "");
+  std::string host = ReadSetting("network", "host");
+  if (host == "ERROR") host.clear();
+  if (GLedtIPAddress) GLedtIPAddress->Caption = host;
+}
+
+void TfrmMain::ShowMenu(bool Value) {
+  // The join form belongs to the main menu: whichever way the menu goes, it closes.
+  ShowJoinNetGameForm(false);
+  if (Value) {
+    ShowMainMenuForm(true);
+    ShowAboutForm(false);
+  } else {
+    ShowMainMenuForm(false);
+    ShowAboutForm(false);
+    // A car selection that the menu was opened over takes the mouse back.
+    const bool selecting = GLfrmSelectCar && GLfrmSelectCar->Visible;
+    FActiveForm = selecting ? kActiveSelectCar : kActiveNone;
+  }
+}
+
+void TfrmMain::UpdateMenuButtons() {
+  if (!GLfrmMain) return;
+  switch (GameMode(*this)) {
+    case kGameModeLocal:
+      GLbtnStartLocalGame->Caption = "End Local Game";
+      GLbtnStartLocalGame->Visible = true;
+      GLbtnJoinNetGame->Visible = false;
+      GLbtnHostNetGame->Visible = false;
+      GLbtnResume->Visible = true;
+      break;
+    case kGameModeJoined:
+      GLbtnJoinNetGame->Caption = "End Net Game";
+      GLbtnStartLocalGame->Visible = false;
+      GLbtnJoinNetGame->Visible = true;
+      GLbtnHostNetGame->Visible = false;
+      GLbtnResume->Visible = true;
+      break;
+    case kGameModeHosted:
+      GLbtnHostNetGame->Caption = "End Net Game";
+      GLbtnStartLocalGame->Visible = false;
+      GLbtnJoinNetGame->Visible = false;
+      GLbtnHostNetGame->Visible = true;
+      GLbtnResume->Visible = true;
+      break;
+    default:
+      GLbtnStartLocalGame->Caption = "Start Local Game";
+      GLbtnJoinNetGame->Caption = "Join Net Game";
+      GLbtnHostNetGame->Caption = "Host Net Game";
+      GLbtnStartLocalGame->Visible = true;
+      GLbtnJoinNetGame->Visible = true;
+      GLbtnHostNetGame->Visible = true;
+      GLbtnResume->Visible = false;
+      break;
+  }
+  GLbtnOptions->Visible = false;
+  for (TGuiButton* button :
+       {GLbtnStartLocalGame, GLbtnJoinNetGame, GLbtnHostNetGame, GLbtnResume, GLbtnOptions}) {
+    button->Release();
+  }
+}
+
+// --- car selection -----------------------------------------------------------------------
+
+void TfrmMain::StartCarSelection() {
+  // A restart while the selection is open does not give it more time.
+  tmrSelectCar.SetEnabled(true);
+  ShowMainMenuForm(false);
+  ShowSelectCarForm(true);
+}
+
+void TfrmMain::tmrSelectCarTimer() {
+  tmrSelectCar.SetEnabled(false);
+  ShowSelectCarForm(false);
+}
+
+void TfrmMain::GLbtnSedanButtonClick() { ChooseBody(*this, GLbtnSedan, kCarTypeSedan); }
+void TfrmMain::GLbtnWagonButtonClick() { ChooseBody(*this, GLbtnWagon, kCarTypeWagon); }
+void TfrmMain::GLbtnVanButtonClick() { ChooseBody(*this, GLbtnVan, kCarTypeVan); }
+
+// --- restart, pause and the automatic restart ---------------------------------------------
+
+void TfrmMain::RestartRace() {
+  if (!RunsTheRace(*this)) return;
+  AddMessage("Game Restart");
+  // Guests hear of the restart before the race state it causes.
+  if (IsHost()) dm->SendHostCommand("Restart");
+  GLCarGameWorld1.StartRace();
+  StartCarSelection();
+  GLCarGameWorld1.SetCountDownTime(kCountDownTime);
+  if (IsHost()) SendAllCarStates();
+}
+
+void TfrmMain::SendAllCarStates() {
+  if (!IsHost()) return;
+  for (int i = 0; i < GLCarGameWorld1.CarCount(); ++i) {
+    TGameCar* car = GLCarGameWorld1.CarByIndex(i);
+    if (!car) continue;
+    TCarState state;
+    car->GetState(state);
+    state.CarId = static_cast<float>(car->GetId());
+    dm->SendCarState(state);
+  }
+}
+
+void TfrmMain::ToggleRace() {
+  if (!RunsTheRace(*this)) return;
+  if (GLCarGameWorld1.GetRaceEnabled()) {
+    GLCarGameWorld1.SetRaceState(RS_Idle);
+  } else {
+    // A count-down cut short must not run on while the race is paused later: it would
+    // restart the race by itself.
+    GLCarGameWorld1.SetCountDownTime(0);
+    GLCarGameWorld1.SetRaceState(RS_Running);
+  }
+}
+
+void TfrmMain::tmrResetStartCountdownTimer() {
+  tmrResetStartCountdown.SetEnabled(false);
+  RestartRace();
+}
+
+// --- main menu buttons --------------------------------------------------------------------
+
+void TfrmMain::GLbtnResumeButtonClick() {
+  ShowMenu(false);
+  UpdateMenuButtons();
+}
+
+void TfrmMain::GLbtnStartLocalGameButtonClick() {
+  if (GameMode(*this) == kGameModeLocal) {
+    // The cars and the race stay as they are; only the controls stop.
+    SetGameMode(*this, kGameModeNone);
+    UpdateMenuButtons();
+    return;
+  }
+  if (GLCarGameWorld1.CarCount() == 0) SpawnCar();
+  SetGameMode(*this, kGameModeLocal);
+  ShowMenu(false);
+  StartCarSelection();
+  UpdateMenuButtons();
+}
+
+void TfrmMain::GLbtnJoinNetGameButtonClick() {
+  if (GameMode(*this) == kGameModeJoined) {
+    SetGameMode(*this, kGameModeNone);
+    if (dm) dm->Disconnect();
+    UpdateMenuButtons();
+    return;
+  }
+  ShowMainMenuForm(false);
+  ShowJoinNetGameForm(true);
+  UpdateMenuButtons();
+}
+
+void TfrmMain::GLbtnJoinButtonClick() {
+  const std::string address = GLedtIPAddress ? GLedtIPAddress->Caption : std::string();
+  WriteSetting("network", "host", address);
+  if (dm) {
+    dm->Session().TcpIpHostName = address;
+    if (OpenSession(*dm, false, GLbtnJoin)) {
+      SetGameMode(*this, kGameModeJoined);
+      ShowMenu(false);
+    }
+  }
+  // A failed join keeps the form open for another address; the reason has been shown.
+  UpdateMenuButtons();
+  if (GLbtnJoin) GLbtnJoin->Release();
+}
+
+void TfrmMain::GLbtnBackButtonClick() {
+  SetGameMode(*this, kGameModeNone);
+  ShowJoinNetGameForm(false);
+  ShowMainMenuForm(true);
+  UpdateMenuButtons();
+  if (GLbtnBack) GLbtnBack->Release();
+}
+
+void TfrmMain::GLbtnHostNetGameButtonClick() {
+  if (GameMode(*this) == kGameModeHosted) {
+    SetGameMode(*this, kGameModeNone);
+    if (dm) dm->Disconnect();
+    UpdateMenuButtons();
+    return;
+  }
+  if (!dm) {
+    UpdateMenuButtons();
+    return;
+  }
+  const TBusyScope busy(*dm);
+  if (OpenSession(*dm, true, GLbtnHostNetGame)) {
+    SetGameMode(*this, kGameModeHosted);
+    ShowMenu(false);
+  }
+  UpdateMenuButtons();
+}
+
+void TfrmMain::GLbtnAboutTarvokkButtonClick() {
+  UpdateMenuButtons();
+  ShowMainMenuForm(false);
+  ShowAboutForm(true);
+  if (GLbtnAboutTarvokk) GLbtnAboutTarvokk->Release();
+}
+
+void TfrmMain::GLbtnOkButtonClick() {
+  ShowAboutForm(false);
+  ShowMainMenuForm(true);
+  if (GLbtnOk) GLbtnOk->Release();
+}
+
+void TfrmMain::GLbtnQuitButtonClick() {
+  SetGameMode(*this, kGameModeNone);
+  if (Close) Close();
+}
+
+// --- mouse and layout ---------------------------------------------------------------------
+
+void TfrmMain::GLSceneViewer1MouseDown(int Button, int X, int Y) {
+  // Forms take presses, never releases; a press on a title bar does nothing, so forms stay
+  // where the layout puts them.
+  if (Button != kMouseLeftButton) return;
+  TGuiForm* form = ActiveForm(*this);
+  if (form && form->Visible) form->MouseDown(static_cast<float>(X), static_cast<float>(Y));
+}
+
+void TfrmMain::GLSceneViewer1MouseMove(int X, int Y) {
+  TGuiForm* form = ActiveForm(*this);
+  if (form && form->Visible) form->MouseMove(static_cast<float>(X), static_cast<float>(Y));
+}
+
+void TfrmMain::LayoutForms() {
+  const float width = static_cast<float>(ViewWidth);
+  TSceneNode& root = GLScene1.Objects();
+  // Later forms are drawn over earlier ones: the main menu, which Escape opens over the car
+  // selection and the standings, comes last.
+  struct TPlacement {
+    TGuiForm* Form;
+    bool Menu;
+  };
+  for (const TPlacement& p : {TPlacement{GLfrmResults, true}, TPlacement{GLfrmSelectCar, false},
+                              TPlacement{GLfrmAbout, false}, TPlacement{GLfrmJoinNetGame, false},
+                              TPlacement{GLfrmMain, true}}) {
+    if (!p.Form) continue;
+    if (p.Menu) {
+      LayOutAsMenu(*p.Form, width);
+    } else {
+      LayOutCentred(*p.Form, width);
+    }
+    MoveToFront(*p.Form, root);
+  }
+}
 
 }  // namespace velmora

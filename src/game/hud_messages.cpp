@@ -1,20 +1,214 @@
 // What the main window writes over the view and announces: messages, the say line, the
 // standings, the race's events, and the ambient sound.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "common/number_format.h"
+#include "common/random.h"
+#include "game/day_night.h"
 #include "game/main_window.h"
 #include "net/network_module.h"
+#include "scene/sound_emitter.h"
 
 namespace velmora {
+namespace {
 
-void TfrmMain::AddMessage(const std::string&) {}
-void TfrmMain::RedrawMessages() {}
-void TfrmMain::AgeMessages() {}
-void TfrmMain::SetChatInput(bool) {}
-void TfrmMain::UpdateSayLine() {}
-void TfrmMain::ShowResults(bool) {}
+// Message lines (pixels from the view's top): below the say line while it shows text.
+constexpr float kMessagesTop = 5.0f;
+constexpr float kMessagesBelowSayLine = 30.0f;
+// Ageing drops the oldest entry only from a longer list; a shorter one gets an empty spacer.
+constexpr size_t kMaxMessages = 4;
+
+// Standings rows (pixels); the layout pass puts them in their final places.
+constexpr float kResultRowHeight = 30.0f;
+constexpr float kResultLabelLeft = 137.0f;
+constexpr float kResultLabelWidth = 80.0f;
+constexpr float kResultRowSpacing = 32.5f;
+constexpr float kResultFirstRowOffset = 108.0f;
+constexpr float kResultFormPadding = 80.0f;
+constexpr glm::vec4 kSkyBlue{0.529f, 0.808f, 0.922f, 1.0f};
+
+// Ambient sound: samples 0 and 1 of the sound library.
+constexpr int kWindSample = 0;
+constexpr int kHowlSample = 1;
+constexpr const char* kWindSampleName = "ChillyWind.mp3";
+constexpr const char* kHowlSampleName = "howl.mp3";
+constexpr float kHowlMinDistance = 100.0f;   // scene units
+constexpr float kHowlMaxDistance = 4000.0f;  // scene units
+constexpr int32_t kHowlNearest = 100;        // scene units from the listener
+constexpr int32_t kHowlDistanceSpread = 1000;  // scene units beyond the nearest
+constexpr double kFullTurn = 6.2831855;      // radians
+constexpr uint32_t kSoundPause = 10000;      // ms between ambient sounds, at least
+constexpr int32_t kSoundPauseSpread = 10000;  // ms of random extra pause
+
+// A sample that failed to load leaves its name to the emitter, which then plays nothing.
+std::string SampleName(const TSoundLibrary& library, int index, const char* fallback) {
+  const TSoundSample* sample = library.Samples(index);
+  return sample ? sample->Name : fallback;
+}
+
+}  // namespace
+
+// --- messages and the say line -----------------------------------------------------------
+
+void TfrmMain::AddMessage(const std::string& Text) {
+  // Events raised while the window is still being built find no list yet: nothing to show.
+  if (!FMessages) return;
+  FMessages->push_back(Text);
+  RedrawMessages();
+}
+
+void TfrmMain::RedrawMessages() {
+  if (!HUDtxt || !FMessages) return;
+  std::string text;
+  for (auto it = FMessages->rbegin(); it != FMessages->rend(); ++it) {
+    if (it->empty()) continue;
+    text += *it;
+    text += "\r\n";
+  }
+  HUDtxt->Text = std::move(text);
+  const bool sayLineShown = HUDtxtSay && !HUDtxtSay->Text.empty();
+  HUDtxt->TextPosition.y = sayLineShown ? kMessagesBelowSayLine : kMessagesTop;
+}
+
+void TfrmMain::AgeMessages() {
+  if (!FMessages) return;
+  // Empty spacers keep a lone message up for a few seconds; a full list drains one a tick.
+  if (FMessages->size() > kMaxMessages) {
+    FMessages->erase(FMessages->begin());
+    RedrawMessages();
+  } else {
+    AddMessage("");
+  }
+}
+
+void TfrmMain::SetChatInput(bool Value) {
+  FChatInput = Value;
+  FChatText.clear();
+  if (HUDtxtSay) HUDtxtSay->Visible = Value;
+  if (Value) {
+    UpdateSayLine();
+    return;
+  }
+  if (HUDtxt) HUDtxt->TextPosition.y = kMessagesTop;
+  if (HUDtxtSay) HUDtxtSay->Text.clear();
+}
+
+void TfrmMain::UpdateSayLine() {
+  if (HUDtxt) HUDtxt->TextPosition.y = kMessagesBelowSayLine;
+  if (HUDtxtSay) HUDtxtSay->Text = "Say: " + FChatText;
+}
+
+// --- standings ---------------------------------------------------------------------------
+
+void TfrmMain::ShowResults(bool Value) {
+  if (GLDummyCubeResults) GLDummyCubeResults->Visible = Value;
+  if (!GLfrmResults) return;
+  GLfrmResults->Visible = Value;
+  if (!Value) return;
+
+  const int cars = GLCarGameWorld1.CarCount();
+  while (GLfrmResults->Count() < cars) {
+    // Labels that left with earlier cars come back before new ones are made.
+    std::unique_ptr<TSceneNode> node;
+    if (!FSpareResultLabels.empty()) {
+      node = std::move(FSpareResultLabels.back());
+      FSpareResultLabels.pop_back();
+    } else {
+      node = std::make_unique<TGuiLabel>();
+    }
+    auto* label = static_cast<TGuiLabel*>(node.get());
+    label->DefaultColor = kSkyBlue;
+    label->Height = kResultRowHeight;
+    label->Left = kResultLabelLeft;
+    label->Width = kResultLabelWidth;
+    label->Top = (GLfrmResults->Count() + 1) * kResultRowSpacing + kResultFirstRowOffset;
+    GLfrmResults->Adopt(std::move(node));
+  }
+  while (GLfrmResults->Count() > cars) {
+    FSpareResultLabels.push_back(GLfrmResults->Children(GLfrmResults->Count() - 1)->Detach());
+  }
+  GLfrmResults->Height = GLfrmResults->Count() * kResultRowSpacing + kResultFormPadding;
+  for (int i = 0; i < cars; ++i) {
+    static_cast<TGuiLabel*>(GLfrmResults->Children(i))->Caption = GLCarGameWorld1.StandingText(i);
+  }
+}
+
+// --- race announcements ------------------------------------------------------------------
+
 bool TfrmMain::IsHost() const { return dm && dm->IsHost(); }
-void TfrmMain::GLCarGameWorld1LapTimeEvent(TGameCar*, float) {}
-void TfrmMain::GLCarGameWorld1CountDownEvent(int32_t) {}
-void TfrmMain::GLCarGameWorld1RaceStateChange(TRaceState) {}
-void TfrmMain::tmrSoundTimer() {}
+
+void TfrmMain::GLCarGameWorld1LapTimeEvent(TGameCar* Sender, float ALapTime) {
+  if (!Sender) return;
+  AddMessage("Car " + std::to_string(Sender->GetId()) + " Lap Time: " + FormatFixed(ALapTime, 3, 1) +
+             " seconds");
+}
+
+void TfrmMain::GLCarGameWorld1CountDownEvent(int32_t ASecondsLeft) {
+  const std::string seconds = std::to_string(ASecondsLeft);
+  if (IsHost()) dm->SendHostCommand("CountDown:" + seconds);
+  if (dm) dm->Speak(seconds, true);
+}
+
+void TfrmMain::GLCarGameWorld1RaceStateChange(TRaceState ARaceState) {
+  switch (ARaceState) {
+    case RS_Idle:
+      AddMessage("Game paused");
+      if (dm) dm->Speak("Game Paused", true);
+      break;
+    case RS_CountDown:
+      break;
+    case RS_Running:
+      AddMessage("GO! GO! GO!");
+      if (dm) dm->Speak("Go", true);
+      break;
+    case RS_Finished:
+      AddMessage("Race Finished");
+      if (dm) dm->Speak("Race finished", true);
+      // Whoever runs the race starts the next one; a guest waits for the host's restart.
+      if (IsHost() || (dm && dm->GameMode == kGameModeLocal)) tmrResetStartCountdown.SetEnabled(true);
+      break;
+  }
+  if (IsHost()) dm->SendHostCommand("RaceEnabled:" + std::to_string(static_cast<int>(ARaceState)));
+}
+
+// --- ambient sound -----------------------------------------------------------------------
+
+void TfrmMain::tmrSoundTimer() {
+  // Without a sound device the timer simply keeps ticking at its current pace.
+  if (!SoundManager || !SoundManager->Active()) return;
+  if (SkyDome1 && IsNight(*SkyDome1)) {
+    // A howl from somewhere out in the dark, on the ground.
+    glm::vec3 p = GLCamera1 ? GLCamera1->AbsolutePosition() : glm::vec3(0.0f);
+    const double angle = RandomFloat() * kFullTurn;
+    const double distance = kHowlNearest + Random(kHowlDistanceSpread);
+    p.x += static_cast<float>(distance * std::cos(angle));
+    p.z += static_cast<float>(distance * std::sin(angle));
+    p.y = TerrainRenderer1.InterpolatedHeight(p);
+    if (DCSound) {
+      DCSound->SetPosition(p);
+      ISoundEmitter& emitter = EnsureSoundEmitter(*DCSound, *SoundManager);
+      emitter.Source.SoundLibrary = &GLSoundLibrary;
+      emitter.Source.SoundName = SampleName(GLSoundLibrary, kHowlSample, kHowlSampleName);
+      emitter.Source.MinDistance = kHowlMinDistance;
+      emitter.Source.MaxDistance = kHowlMaxDistance;
+      emitter.SetPlaying(true);
+    }
+  } else if (GLCamera1) {
+    // The wind blows at the listener itself, so it is never attenuated.
+    ISoundEmitter& emitter = EnsureSoundEmitter(*GLCamera1, *SoundManager);
+    emitter.Source.SoundLibrary = &GLSoundLibrary;
+    emitter.Source.SoundName = SampleName(GLSoundLibrary, kWindSample, kWindSampleName);
+    emitter.Source.Volume = static_cast<float>(0.5 + 0.5 * RandomFloat());
+    emitter.SetPlaying(true);
+  }
+  tmrSound.SetEnabled(false);
+  tmrSound.SetInterval(kSoundPause + static_cast<uint32_t>(Random(kSoundPauseSpread)));
+  tmrSound.SetEnabled(true);
+}
 
 }  // namespace velmora

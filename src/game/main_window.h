@@ -55,10 +55,14 @@ class TfrmMain {
   // What the platform provides (set before FormCreate; all optional in tests)
   ISoundManager* SoundManager = nullptr;  // null or inactive: silent
   Tdm* dm = nullptr;                      // the network module; created after this window
-  std::function<bool()> HasFocus;         // the window has the keyboard focus
-  std::function<TInputStates()> PollInput;  // the keyboard and joystick 0, read now
-  std::function<bool()> IsTabDown;        // the Tab key's state at this moment
+  std::function<bool()> HasFocus;         // the window has the keyboard focus; unset: it has
+  std::function<TInputStates()> PollInput;  // the keyboard and joystick 0, read now; unset: idle
+  std::function<bool()> IsTabDown;        // the Tab key's state at this moment; unset: up
   std::function<void()> Close;            // closes the window, which ends the program
+  // Decodes a sound file into the library under its name without folder, throwing an error
+  // that names the file when it cannot. Unset (headless), the file is only checked for being
+  // there and its sample stays silent.
+  std::function<void(TSoundLibrary& Library, const std::string& FileName)> LoadSound;
   int ViewWidth = 631;                    // pixels of the 3D view
   int ViewHeight = 758;
 
@@ -150,6 +154,8 @@ class TfrmMain {
   std::unique_ptr<std::vector<std::string>> FMessages;  // exists from FormCreate to FormDestroy
   bool FChatInput = false;
   std::string FChatText;
+  // Standings labels taken off the form when cars left; they come back when cars return.
+  std::vector<std::unique_ptr<TSceneNode>> FSpareResultLabels;
 
   // ---------------------------------------------------------------------------------------
   // Network handlers (net_handlers.cpp)

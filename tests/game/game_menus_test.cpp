@@ -1,0 +1,798 @@
+// The in-view menus and the game flow: what each button does in each game mode, the car
+// selection, restarts and pauses, mouse routing and the forms' layout.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/error_handler.h"
+#include "common/number_format.h"
+#include "common/settings.h"
+#include "common/temp_folder.h"
+#include "game/main_window.h"
+#include "net/network_module.h"
+#include "net/session.h"
+#include "net/voice_service.h"
+#include "support/grey_bmp.h"
+#include "world/car.h"
+
+namespace velmora {
+namespace {
+
+// A course with nothing near the spawn point: one tree at X 300, Z 500.
+const char* const kQuietCourse =
+    "!LAPS 3\n"
+    "\n"
+    "\n"
+    "\n"
+    "     P\n";
+
+class TRecordingVoice : public IVoiceService {
+ public:
+  std::vector<std::string> Spoken;
+  std::vector<std::string> Voices() override { return {"Test voice"}; }
+  void SetVoice(int) override {}
+  void Speak(const std::string& text, bool) override { Spoken.push_back(text); }
+  void Beep(int, int) override {}
+};
+
+// A UDP port nobody on this machine uses right now.
+uint16_t FreeUdpPort() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+std::string BodyOf(const TGameCar* car) {
+  if (!car) return "none";
+  if (dynamic_cast<const TGameCarVan*>(car)) return "Van";
+  if (dynamic_cast<const TGameCarWagon*>(car)) return "Wagon";
+  return "Sedan";
+}
+
+// The game as the platform starts it, in a program folder of its own: the main window
+// created, then the network module, then the window shown. Errors are recorded.
+class GameMenusTest : public ::testing::Test {
+ protected:
+  GameMenusTest() : FOldWorkingFolder(std::filesystem::current_path()) {
+    WriteDataFolder();
+    SetProgramFolderForTesting(FFolder.Path().string() + "/");
+    SetErrorHandler([this](const std::string& message) { Errors.push_back(message); });
+    SetDecimalSeparatorForTesting('.');
+    // Nothing here may reach beyond this machine.
+    WriteSetting("network", "broadcast", "127.0.0.1");
+    WriteSetting("network", "port", std::to_string(FreeUdpPort()));
+
+    frm = std::make_unique<TfrmMain>(clock);
+    frm->Close = [this] { ++CloseCount; };
+    Guarded([this] { frm->FormCreate(); });
+    dm = std::make_unique<Tdm>(clock, &Voice);
+    dm->SetBusyCursor = [this](bool busy) { BusyCursor.push_back(busy); };
+    dm->ShowMessageBox = [this](const std::string& text) { MessageBoxes.push_back(text); };
+    frm->dm = dm.get();
+    Guarded([this] { frm->FormShow(); });
+  }
+
+  ~GameMenusTest() override {
+    dm.reset();
+    frm->dm = nullptr;
+    frm.reset();
+    SetDecimalSeparatorForTesting('\0');
+    SetErrorHandler({});
+    SetProgramFolderForTesting("");
+    std::filesystem::current_path(FOldWorkingFolder);
+  }
+
+  void WriteDataFolder() const {
+    const std::filesystem::path data = FFolder.Path() / "data";
+    std::filesystem::create_directories(data / "sound");
+    const std::vector<std::vector<uint8_t>> grey(8, std::vector<uint8_t>(8, 40));
+    for (const char* picture : {"terrain2.bmp", "snow512.jpg", "detailmap.jpg", "moon.bmp", "flare1.bmp",
+                                "asphalt.jpg", "gui.png", "goalline.png", "tiiliseina2.jpg", "tiiliseina3.jpg"}) {
+      testing::WriteGreyBmp((data / picture).string(), grey);
+    }
+    for (const char* sound : {"ChillyWind.mp3", "howl.mp3", "sound/car_brake.wav", "sound/car3.wav"}) {
+      std::ofstream(data / sound, std::ios::binary);
+    }
+    std::ofstream(data / "map1.dat", std::ios::binary) << kQuietCourse;
+  }
+
+  // A left press in the middle of the button, as the view reports it.
+  void Click(const TGuiButton* button, int mouseButton = 1) {
+    const int x = static_cast<int>(button->Left + button->Width / 2);
+    const int y = static_cast<int>(button->Top + button->Height / 2);
+    Guarded([&] { frm->GLSceneViewer1MouseDown(mouseButton, x, y); });
+  }
+
+  // The game loop's timers over `ms` milliseconds, in 100 ms steps.
+  void RunTimers(uint32_t ms) {
+    for (uint32_t t = 0; t < ms; t += 100) {
+      clock.Advance(100);
+      frm->Timers.PollAll();
+    }
+  }
+
+  // Frames of 100 ms, as many as fit in `seconds`.
+  void RunFrames(double seconds) {
+    const int frames = static_cast<int>(seconds * 10 + 0.5);
+    for (int i = 0; i < frames; ++i) {
+      clock.Advance(100);
+      Guarded([this] { frm->GLCadencer1Progress(0.1); });
+    }
+  }
+
+  bool HasMessage(const std::string& text) const {
+    for (const std::string& m : *frm->FMessages) {
+      if (m == text) return true;
+    }
+    return false;
+  }
+
+  void StartLocalGame() {
+    Click(frm->GLbtnStartLocalGame);
+    ASSERT_EQ(dm->GameMode, kGameModeLocal);
+  }
+
+  TGLCarGameWorld& World() const { return frm->GLCarGameWorld1; }
+  TGameCar* LocalCar() const { return World().CarByID(frm->LocalCarID); }
+
+  TManualClock clock{5000};
+  TRecordingVoice Voice;
+  std::vector<std::string> Errors;
+  std::vector<bool> BusyCursor;
+  std::vector<std::string> MessageBoxes;
+  int CloseCount = 0;
+  std::unique_ptr<TfrmMain> frm;
+  std::unique_ptr<Tdm> dm;
+
+ private:
+  tests::TTempFolder FFolder;
+  std::filesystem::path FOldWorkingFolder;
+};
+
+TEST_F(GameMenusTest, StartUpShowsTheMainMenuWithEveryOtherFormHidden) {
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, 0);
+  for (const TGuiForm* form : {frm->GLfrmSelectCar, frm->GLfrmAbout, frm->GLfrmJoinNetGame, frm->GLfrmResults}) {
+    EXPECT_FALSE(form->Visible) << form->Caption;
+  }
+  EXPECT_EQ(frm->GLfrmMain->Caption, "Velmora");
+  std::vector<std::string> captions;
+  for (int i = 0; i < frm->GLfrmMain->Count(); ++i) {
+    captions.push_back(static_cast<const TGuiButton*>(frm->GLfrmMain->Children(i))->Caption);
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"Resume", "Start Local Game", "Join Net Game", "Host Net Game",
+                                                "Options", "About", "Quit"}));
+}
+
+TEST_F(GameMenusTest, MenuButtonsFollowTheGameMode) {
+  struct Case {
+    uint8_t mode;
+    const char* start;
+    const char* join;
+    const char* host;
+    bool resume, startShown, joinShown, hostShown;
+  };
+  // From every mode back to no game, so the captions are seen to come back.
+  for (const Case& c : {Case{1, "End Local Game", "Join Net Game", "Host Net Game", true, true, false, false},
+                        Case{0, "Start Local Game", "Join Net Game", "Host Net Game", false, true, true, true},
+                        Case{2, "Start Local Game", "End Net Game", "Host Net Game", true, false, true, false},
+                        Case{0, "Start Local Game", "Join Net Game", "Host Net Game", false, true, true, true},
+                        Case{3, "Start Local Game", "Join Net Game", "End Net Game", true, false, false, true},
+                        Case{0, "Start Local Game", "Join Net Game", "Host Net Game", false, true, true, true}}) {
+    for (TGuiButton* b : {frm->GLbtnStartLocalGame, frm->GLbtnJoinNetGame, frm->GLbtnHostNetGame, frm->GLbtnResume,
+                          frm->GLbtnOptions}) {
+      b->Pressed = b->Focused = true;
+    }
+    dm->GameMode = c.mode;
+    frm->UpdateMenuButtons();
+
+    SCOPED_TRACE("game mode " + std::to_string(c.mode));
+    EXPECT_EQ(frm->GLbtnStartLocalGame->Caption, c.start);
+    EXPECT_EQ(frm->GLbtnJoinNetGame->Caption, c.join);
+    EXPECT_EQ(frm->GLbtnHostNetGame->Caption, c.host);
+    EXPECT_EQ(frm->GLbtnResume->Visible, c.resume);
+    EXPECT_EQ(frm->GLbtnStartLocalGame->Visible, c.startShown);
+    EXPECT_EQ(frm->GLbtnJoinNetGame->Visible, c.joinShown);
+    EXPECT_EQ(frm->GLbtnHostNetGame->Visible, c.hostShown);
+    EXPECT_FALSE(frm->GLbtnOptions->Visible);
+    EXPECT_TRUE(frm->GLbtnAboutTarvokk->Visible);
+    EXPECT_TRUE(frm->GLbtnQuit->Visible);
+    for (const TGuiButton* b : {frm->GLbtnStartLocalGame, frm->GLbtnJoinNetGame, frm->GLbtnHostNetGame,
+                                frm->GLbtnResume, frm->GLbtnOptions}) {
+      EXPECT_FALSE(b->Pressed || b->Focused) << b->Caption;
+    }
+  }
+}
+
+TEST_F(GameMenusTest, StartingALocalGameOpensTheCarSelectionAndLeavesTheRaceAsItIs) {
+  ASSERT_EQ(World().RaceState(), RS_Running);
+
+  Click(frm->GLbtnStartLocalGame);
+
+  EXPECT_EQ(dm->GameMode, kGameModeLocal);
+  EXPECT_FALSE(frm->GLfrmMain->Visible);
+  EXPECT_TRUE(frm->GLfrmSelectCar->Visible);
+  EXPECT_TRUE(frm->GLDummyCubeSelectCar->Visible);
+  EXPECT_EQ(frm->FActiveForm, 2);
+  EXPECT_TRUE(frm->tmrSelectCar.Enabled());
+  EXPECT_EQ(frm->GLbtnStartLocalGame->Caption, "End Local Game");
+  EXPECT_FALSE(frm->GLbtnStartLocalGame->Pressed);
+  EXPECT_EQ(World().RaceState(), RS_Running);
+  EXPECT_EQ(World().CarCount(), 1);
+
+  // Escape brings the menu back; ending the game keeps it open and the cars where they are.
+  frm->ShowMenu(true);
+  Click(frm->GLbtnStartLocalGame);
+  EXPECT_EQ(dm->GameMode, kGameModeNone);
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->GLbtnStartLocalGame->Caption, "Start Local Game");
+  EXPECT_EQ(World().CarCount(), 1);
+}
+
+TEST_F(GameMenusTest, StartingALocalGameInAnEmptyWorldPlacesACar) {
+  World().RemoveCar(0);
+  ASSERT_EQ(World().CarCount(), 0);
+
+  Click(frm->GLbtnStartLocalGame);
+
+  ASSERT_EQ(World().CarCount(), 1);
+  EXPECT_EQ(frm->LocalCarID, World().CarByIndex(0)->GetId());
+}
+
+TEST_F(GameMenusTest, AboutOkAndAboutAgain) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Click(frm->GLbtnAboutTarvokk);
+    EXPECT_TRUE(frm->GLfrmAbout->Visible);
+    EXPECT_FALSE(frm->GLfrmMain->Visible);
+    EXPECT_EQ(frm->FActiveForm, 3);
+
+    Click(frm->GLbtnOk);
+    EXPECT_FALSE(frm->GLfrmAbout->Visible);
+    EXPECT_TRUE(frm->GLfrmMain->Visible);
+    EXPECT_EQ(frm->FActiveForm, 0);
+  }
+}
+
+TEST_F(GameMenusTest, QuitEndsTheGameAndClosesTheWindowOnce) {
+  dm->GameMode = kGameModeLocal;
+  frm->UpdateMenuButtons();
+
+  Click(frm->GLbtnQuit);
+  EXPECT_EQ(dm->GameMode, kGameModeNone);
+  EXPECT_EQ(CloseCount, 1);
+  // Quit is never released: the window is going away. A second press does not act again.
+  Click(frm->GLbtnQuit);
+  EXPECT_EQ(CloseCount, 1);
+}
+
+TEST_F(GameMenusTest, OnlyALeftPressOnAShownButtonOfTheActiveFormActs) {
+  // Resume and Options are hidden at the main menu with no game: their rows are empty.
+  Click(frm->GLbtnResume);
+  Click(frm->GLbtnOptions);
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, 0);
+
+  Click(frm->GLbtnStartLocalGame, 2);  // the right button
+  EXPECT_EQ(dm->GameMode, kGameModeNone);
+
+  // A pressed button does not act again until it is released.
+  frm->GLbtnAboutTarvokk->Pressed = true;
+  Click(frm->GLbtnAboutTarvokk);
+  EXPECT_FALSE(frm->GLfrmAbout->Visible);
+  frm->GLbtnAboutTarvokk->Release();
+
+  // The car selection's buttons are dead while the main menu has the mouse.
+  StartLocalGame();
+  frm->ShowMenu(true);
+  const int32_t id = frm->LocalCarID;
+  Click(frm->GLbtnVan);
+  EXPECT_EQ(BodyOf(World().CarByID(id)), "Sedan");
+  EXPECT_TRUE(frm->GLfrmSelectCar->Visible);
+
+  // With no form active the mouse reaches nothing.
+  frm->ShowMenu(false);
+  frm->tmrSelectCarTimer();
+  ASSERT_EQ(frm->FActiveForm, -1);
+  frm->GLfrmMain->Visible = true;  // shown, but not the active form
+  Click(frm->GLbtnStartLocalGame);
+  EXPECT_EQ(dm->GameMode, kGameModeLocal);
+}
+
+TEST_F(GameMenusTest, MouseMovesFocusTheButtonUnderThePointerOfTheActiveFormOnly) {
+  const TGuiButton* about = frm->GLbtnAboutTarvokk;
+  frm->GLSceneViewer1MouseMove(static_cast<int>(about->Left + 5), static_cast<int>(about->Top + 5));
+  EXPECT_TRUE(about->Focused);
+  EXPECT_FALSE(frm->GLbtnQuit->Focused);
+
+  frm->GLSceneViewer1MouseMove(0, 0);
+  EXPECT_FALSE(about->Focused);
+
+  frm->ShowMenu(false);
+  frm->GLSceneViewer1MouseMove(static_cast<int>(about->Left + 5), static_cast<int>(about->Top + 5));
+  EXPECT_FALSE(about->Focused);
+}
+
+TEST_F(GameMenusTest, EachBodyButtonReplacesTheLocalCarInEveryRace) {
+  struct Case {
+    TGuiButton* button;
+    const char* body;
+  };
+  StartLocalGame();
+  for (const Case& c : {Case{frm->GLbtnVan, "Van"}, Case{frm->GLbtnWagon, "Wagon"},
+                        Case{frm->GLbtnSedan, "Sedan"}, Case{frm->GLbtnSedan, "Sedan"}}) {
+    SCOPED_TRACE(c.body);
+    frm->RestartRace();
+    ASSERT_TRUE(frm->GLfrmSelectCar->Visible);
+    const int32_t id = frm->LocalCarID;
+    const TGameCar* before = LocalCar();
+
+    Click(c.button);
+
+    const TGameCar* after = LocalCar();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);  // a new car, even for the same body
+    EXPECT_EQ(after->GetId(), id);
+    EXPECT_EQ(BodyOf(after), c.body);
+    EXPECT_EQ(World().CarCount(), 1);
+    EXPECT_FALSE(frm->GLfrmSelectCar->Visible);
+    EXPECT_FALSE(frm->tmrSelectCar.Enabled());
+    EXPECT_EQ(frm->FActiveForm, -1);
+    EXPECT_FALSE(c.button->Pressed);
+  }
+}
+
+TEST_F(GameMenusTest, ABodyButtonWithoutALocalCarReplacesNothing) {
+  StartLocalGame();
+  frm->SetLocalCar(999);
+  Click(frm->GLbtnVan);
+  EXPECT_FALSE(frm->GLfrmSelectCar->Visible);
+  ASSERT_EQ(World().CarCount(), 1);
+  EXPECT_EQ(BodyOf(World().CarByIndex(0)), "Sedan");
+}
+
+TEST_F(GameMenusTest, TheCarSelectionClosesFiveSecondsAfterItOpenedEvenAcrossARestart) {
+  StartLocalGame();
+  RunTimers(3000);
+  frm->RestartRace();  // F9 three seconds in
+  RunTimers(1900);
+  EXPECT_TRUE(frm->GLfrmSelectCar->Visible);
+
+  RunTimers(100);
+  EXPECT_FALSE(frm->GLfrmSelectCar->Visible);
+  EXPECT_FALSE(frm->GLDummyCubeSelectCar->Visible);
+  EXPECT_FALSE(frm->tmrSelectCar.Enabled());
+  EXPECT_EQ(frm->FActiveForm, -1);
+  EXPECT_EQ(BodyOf(LocalCar()), "Sedan");  // the car keeps its body
+}
+
+TEST_F(GameMenusTest, AMenuOpenedOverTheCarSelectionKeepsTheMouseWhenTheSelectionCloses) {
+  StartLocalGame();
+  frm->ShowMenu(true);  // Escape
+  ASSERT_EQ(frm->FActiveForm, 0);
+
+  RunTimers(5000);
+  ASSERT_FALSE(frm->GLfrmSelectCar->Visible);
+  EXPECT_EQ(frm->FActiveForm, 0);
+  Click(frm->GLbtnAboutTarvokk);
+  EXPECT_TRUE(frm->GLfrmAbout->Visible);
+}
+
+TEST_F(GameMenusTest, ClosingTheMenuGivesTheMouseBackToAnOpenCarSelection) {
+  StartLocalGame();
+  frm->ShowMenu(true);  // Escape
+  Click(frm->GLbtnResume);
+  EXPECT_FALSE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, 2);
+  Click(frm->GLbtnWagon);
+  EXPECT_EQ(BodyOf(LocalCar()), "Wagon");
+}
+
+TEST_F(GameMenusTest, RestartShowsTheMessageStartsTheRaceOpensTheSelectionThenCountsSixSeconds) {
+  StartLocalGame();
+  RunTimers(5000);  // the first selection closes
+  frm->FMessages->clear();
+  Voice.Spoken.clear();
+
+  // What the restart had done when the race entered its count-down.
+  bool messageFirst = false, selectionAfter = false, countDownAfter = false;
+  const TRaceStateChangedEvent handler = World().OnRaceStateChange;
+  World().OnRaceStateChange = [&](TRaceState state) {
+    if (state == RS_CountDown) {
+      messageFirst = HasMessage("Game Restart");
+      selectionAfter = !frm->GLfrmSelectCar->Visible;
+      countDownAfter = World().CountDownMs() != 6000;
+    }
+    handler(state);
+  };
+
+  frm->RestartRace();
+
+  EXPECT_TRUE(messageFirst);
+  EXPECT_TRUE(selectionAfter);
+  EXPECT_TRUE(countDownAfter);
+  EXPECT_EQ(World().RaceState(), RS_CountDown);
+  EXPECT_TRUE(frm->GLfrmSelectCar->Visible);
+  EXPECT_EQ(World().CountDownMs(), 6000);
+
+  RunFrames(5.9);
+  EXPECT_EQ(World().RaceState(), RS_CountDown);
+  RunFrames(0.1);
+  EXPECT_EQ(World().RaceState(), RS_Running);
+  EXPECT_TRUE(HasMessage("GO! GO! GO!"));
+  EXPECT_EQ(Voice.Spoken, (std::vector<std::string>{"6", "5", "4", "3", "2", "1", "Go"}));
+}
+
+TEST_F(GameMenusTest, AFinishedLocalRaceRestartsItselfTenSecondsLater) {
+  StartLocalGame();
+  RunTimers(5000);
+  World().SetRaceState(RS_Finished);
+  ASSERT_TRUE(frm->tmrResetStartCountdown.Enabled());
+
+  RunTimers(9900);
+  EXPECT_EQ(World().RaceState(), RS_Finished);
+  RunTimers(100);
+  EXPECT_EQ(World().RaceState(), RS_CountDown);
+  EXPECT_TRUE(HasMessage("Game Restart"));
+  EXPECT_FALSE(frm->tmrResetStartCountdown.Enabled());
+  EXPECT_TRUE(frm->GLfrmSelectCar->Visible);
+}
+
+TEST_F(GameMenusTest, F5StartsACountDownAtOncePausesARunningRaceAndResumesIt) {
+  StartLocalGame();
+  frm->RestartRace();
+  RunFrames(1.0);
+  ASSERT_EQ(World().RaceState(), RS_CountDown);
+
+  frm->ToggleRace();
+  EXPECT_EQ(World().RaceState(), RS_Running);
+
+  frm->FMessages->clear();
+  Voice.Spoken.clear();
+  frm->ToggleRace();
+  EXPECT_EQ(World().RaceState(), RS_Idle);
+  EXPECT_TRUE(HasMessage("Game paused"));
+  // The count-down cut short does not run on and end the pause by itself.
+  RunFrames(7.0);
+  EXPECT_EQ(World().RaceState(), RS_Idle);
+  EXPECT_EQ(Voice.Spoken, std::vector<std::string>{"Game Paused"});
+
+  frm->ToggleRace();
+  EXPECT_EQ(World().RaceState(), RS_Running);
+  // A finished race can be set running again too.
+  World().SetRaceState(RS_Finished);
+  frm->ToggleRace();
+  EXPECT_EQ(World().RaceState(), RS_Running);
+}
+
+TEST_F(GameMenusTest, RestartAndPauseDoNothingOnAGuestOrWithoutAGame) {
+  for (const uint8_t mode : {kGameModeNone, kGameModeJoined}) {
+    SCOPED_TRACE("game mode " + std::to_string(mode));
+    dm->GameMode = mode;
+    frm->FMessages->clear();
+    World().SetRaceState(RS_Running);
+    frm->FMessages->clear();
+
+    frm->RestartRace();
+    frm->ToggleRace();
+    frm->tmrResetStartCountdownTimer();
+
+    EXPECT_EQ(World().RaceState(), RS_Running);
+    EXPECT_TRUE(frm->FMessages->empty());
+    EXPECT_FALSE(frm->GLfrmSelectCar->Visible);
+  }
+}
+
+TEST_F(GameMenusTest, HostingOpensASessionBehindTheBusyCursorAndEndingItDisconnects) {
+  Click(frm->GLbtnHostNetGame);
+
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_EQ(dm->GameMode, kGameModeHosted);
+  EXPECT_TRUE(frm->IsHost());
+  EXPECT_FALSE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, -1);
+  EXPECT_EQ(frm->GLbtnHostNetGame->Caption, "End Net Game");
+  EXPECT_EQ(BusyCursor, (std::vector<bool>{true, false}));
+  EXPECT_EQ(dm->BusyCount, 0);
+
+  frm->ShowMenu(true);
+  Click(frm->GLbtnHostNetGame);
+  EXPECT_EQ(dm->GameMode, kGameModeNone);
+  EXPECT_TRUE(dm->tmrDisconnect.Enabled());  // the session closes half a second later
+  EXPECT_EQ(frm->GLbtnHostNetGame->Caption, "Host Net Game");
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+}
+
+TEST_F(GameMenusTest, ASessionErrorWhileHostingIsReportedAndTheMenuStaysUsable) {
+  WriteSetting("network", "port", "six");
+
+  Click(frm->GLbtnHostNetGame);
+
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(dm->GameMode, kGameModeNone);
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, 0);
+  EXPECT_EQ(BusyCursor, (std::vector<bool>{true, false}));
+  EXPECT_EQ(dm->BusyCount, 0);
+  // The button can be pressed again once the player has fixed the setting.
+  EXPECT_FALSE(frm->GLbtnHostNetGame->Pressed);
+}
+
+TEST_F(GameMenusTest, JoinNetGameOpensTheJoinFormWithTheLastAddress) {
+  ASSERT_TRUE(WriteSetting("network", "host", "192.168.1.20"));
+
+  Click(frm->GLbtnJoinNetGame);
+
+  EXPECT_TRUE(frm->GLfrmJoinNetGame->Visible);
+  EXPECT_FALSE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, 1);
+  EXPECT_EQ(frm->GLedtIPAddress->Caption, "192.168.1.20");
+  EXPECT_EQ(dm->GameMode, kGameModeNone);
+
+  Click(frm->GLbtnBack);
+  EXPECT_FALSE(frm->GLfrmJoinNetGame->Visible);
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, 0);
+  EXPECT_EQ(dm->GameMode, kGameModeNone);
+
+  // The join form can be opened again straight away.
+  Click(frm->GLbtnJoinNetGame);
+  EXPECT_TRUE(frm->GLfrmJoinNetGame->Visible);
+}
+
+TEST_F(GameMenusTest, TheJoinFormStartsEmptyWithoutAStoredAddress) {
+  Click(frm->GLbtnJoinNetGame);
+  EXPECT_EQ(frm->GLedtIPAddress->Caption, "");
+  EXPECT_EQ(ReadSetting("network", "host"), "");
+}
+
+TEST_F(GameMenusTest, JoinRemembersTheAddressHandsItToTheSessionAndKeepsTheFormOnFailure) {
+  Click(frm->GLbtnJoinNetGame);
+  frm->GLedtIPAddress->Caption = "127.0.0.1";
+  // A port setting that is no number stops the attempt before anything goes on the wire.
+  WriteSetting("network", "port", "six");
+
+  Click(frm->GLbtnJoin);
+
+  EXPECT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(ReadSetting("network", "host"), "127.0.0.1");
+  EXPECT_EQ(dm->Session().TcpIpHostName, "127.0.0.1");
+  EXPECT_EQ(dm->GameMode, kGameModeNone);
+  EXPECT_TRUE(frm->GLfrmJoinNetGame->Visible);
+  EXPECT_EQ(frm->FActiveForm, 1);
+  EXPECT_FALSE(frm->GLbtnJoin->Pressed);
+}
+
+TEST_F(GameMenusTest, ClosingTheMenuAlsoClosesTheJoinForm) {
+  Click(frm->GLbtnJoinNetGame);
+  frm->ShowMenu(false);
+  EXPECT_FALSE(frm->GLfrmJoinNetGame->Visible);
+  EXPECT_EQ(frm->FActiveForm, -1);
+}
+
+TEST_F(GameMenusTest, LayoutCentresTheFormsInAViewOf631Pixels) {
+  frm->ViewWidth = 631;
+  frm->LayoutForms();
+
+  EXPECT_FLOAT_EQ(frm->GLfrmMain->Left, 165.5f);
+  EXPECT_FLOAT_EQ(frm->GLfrmMain->Top, 100.0f);
+  const float rows[] = {140.0f, 167.25f, 194.5f, 221.75f, 249.0f, 276.25f, 303.5f};
+  ASSERT_EQ(frm->GLfrmMain->Count(), 7);
+  for (int i = 0; i < 7; ++i) {
+    const auto* button = static_cast<const TGuiButton*>(frm->GLfrmMain->Children(i));
+    EXPECT_FLOAT_EQ(button->Left, 245.5f) << button->Caption;
+    EXPECT_FLOAT_EQ(button->Top, rows[i]) << button->Caption;
+  }
+  // Dialogs keep their arrangement: the car selection (400 wide) and the about box (250).
+  EXPECT_FLOAT_EQ(frm->GLfrmSelectCar->Left, 115.5f);
+  EXPECT_FLOAT_EQ(frm->GLfrmSelectCar->Top, 100.0f);
+  EXPECT_FLOAT_EQ(frm->GLbtnSedan->Left, 145.5f);
+  EXPECT_FLOAT_EQ(frm->GLbtnSedan->Top, 230.0f);
+  EXPECT_FLOAT_EQ(frm->GLbtnVan->Left, 385.5f);
+  EXPECT_FLOAT_EQ(frm->GLfrmAbout->Left, 190.5f);
+  EXPECT_FLOAT_EQ(frm->GLbtnOk->Left, 340.5f);
+  EXPECT_FLOAT_EQ(frm->GLbtnOk->Top, 210.0f);
+
+  // A wider view moves everything by half the difference; a second pass changes nothing.
+  frm->ViewWidth = 831;
+  frm->LayoutForms();
+  frm->LayoutForms();
+  EXPECT_FLOAT_EQ(frm->GLfrmMain->Left, 265.5f);
+  EXPECT_FLOAT_EQ(frm->GLbtnQuit->Left, 345.5f);
+  EXPECT_FLOAT_EQ(frm->GLbtnQuit->Top, 303.5f);
+  EXPECT_FLOAT_EQ(frm->GLbtnSedan->Left, 245.5f);
+  EXPECT_FLOAT_EQ(frm->GLbtnSedan->Top, 230.0f);
+  EXPECT_FLOAT_EQ(frm->GLbtnOk->Left, 440.5f);
+}
+
+TEST_F(GameMenusTest, LayoutHangsTheFormsFromTheRootJustBeforeItsLastChild) {
+  TSceneNode& root = frm->GLScene1.Objects();
+  frm->SpawnCar();  // world objects are added at the end of the root
+  const TSceneNode* last = root.Children(root.Count() - 1);
+
+  frm->LayoutForms();
+
+  EXPECT_EQ(root.Children(root.Count() - 1), last);
+  EXPECT_EQ(root.Children(root.Count() - 2), frm->GLfrmMain);  // drawn over the others
+  for (const TGuiForm* form :
+       {frm->GLfrmMain, frm->GLfrmSelectCar, frm->GLfrmAbout, frm->GLfrmJoinNetGame, frm->GLfrmResults}) {
+    EXPECT_EQ(form->Parent(), &root) << form->Caption;
+  }
+  // Shown and hidden with its anchor still works once the form hangs elsewhere.
+  frm->ShowSelectCarForm(true);
+  EXPECT_TRUE(frm->GLfrmSelectCar->Visible);
+  EXPECT_TRUE(frm->GLDummyCubeSelectCar->Visible);
+}
+
+TEST_F(GameMenusTest, FormsHaveTheirDesignedSizesAndColours) {
+  struct Case {
+    const TGuiForm* form;
+    const char* caption;
+    float width, height;
+  };
+  for (const Case& c : {Case{frm->GLfrmMain, "Velmora", 300, 250}, Case{frm->GLfrmSelectCar, "Select Car", 400, 180},
+                        Case{frm->GLfrmAbout, "About", 250, 150}, Case{frm->GLfrmResults, "Results", 400, 150},
+                        Case{frm->GLfrmJoinNetGame, "Join Net Game", 300, 160}}) {
+    EXPECT_EQ(c.form->Caption, c.caption);
+    EXPECT_EQ(c.form->Width, c.width) << c.caption;
+    EXPECT_EQ(c.form->Height, c.height) << c.caption;
+    EXPECT_EQ(c.form->DefaultColor, glm::vec4(0, 0, 1, 1)) << c.caption;
+    EXPECT_EQ(c.form->TitleColor, glm::vec4(1, 1, 1, 1)) << c.caption;
+    EXPECT_EQ(c.form->Alpha, 0.5f) << c.caption;
+  }
+  EXPECT_EQ(frm->GLbtnQuit->DefaultColor, glm::vec4(0.529f, 0.808f, 0.922f, 1));
+  EXPECT_EQ(frm->GLbtnQuit->FocusedColor, glm::vec4(1, 1, 1, 1));
+  EXPECT_EQ(frm->GLbtnQuit->Width, 140);
+  EXPECT_EQ(frm->GLbtnSedan->Width, 100);
+  EXPECT_EQ(frm->GLbtnOk->Width, 80);
+}
+
+// A guest of the game's session, on its own thread and clock, that writes down the host's
+// commands ("Restart", "RaceEnabled:1", ...) and the car states ("state 7" for car id 7) in
+// the order they arrive.
+class TListeningGuest {
+ public:
+  explicit TListeningGuest(uint16_t hostPort) {
+    FThread = std::thread([this, hostPort] { Run(hostPort); });
+  }
+  ~TListeningGuest() {
+    FStop = true;
+    FThread.join();
+  }
+  TListeningGuest(const TListeningGuest&) = delete;
+  TListeningGuest& operator=(const TListeningGuest&) = delete;
+
+  bool Joined() const { return FJoined; }
+  bool Failed() const { return FFailed; }
+  std::vector<std::string> Heard() const {
+    const std::lock_guard<std::mutex> lock(FMutex);
+    return FHeard;
+  }
+  void Forget() {
+    const std::lock_guard<std::mutex> lock(FMutex);
+    FHeard.clear();
+  }
+
+ private:
+  void Run(uint16_t hostPort) {
+    TSession session(SystemClock());
+    session.TcpIpHostName = "127.0.0.1";
+    session.TcpIpPort = hostPort;
+    session.OnMessage = [this](TPlayerId, const uint8_t* data, std::size_t size) { Hear(data, size); };
+    try {
+      session.SelectProvider(TSession::ProviderName);
+      session.FindSessions(3000);
+      session.Join("Tarvokk", "Listener");
+    } catch (const std::exception&) {
+      FFailed = true;
+      return;
+    }
+    FJoined = true;
+    while (!FStop) {
+      session.Service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  void Hear(const uint8_t* data, std::size_t size) {
+    if (size < 12) return;
+    int32_t kind = 0, second = 0;
+    std::memcpy(&kind, data, 4);
+    std::memcpy(&second, data + 4, 4);
+    std::string heard;
+    if (kind == 10 && second >= 0 && 8 + static_cast<std::size_t>(second) <= size) {
+      heard.assign(reinterpret_cast<const char*>(data + 8), static_cast<std::size_t>(second));
+    } else if (kind == 6 && size >= 52) {
+      float id = 0;
+      std::memcpy(&id, data + 8, 4);
+      heard = "state " + std::to_string(static_cast<int>(id));
+    } else {
+      return;
+    }
+    const std::lock_guard<std::mutex> lock(FMutex);
+    FHeard.push_back(heard);
+  }
+
+  std::thread FThread;
+  std::atomic<bool> FStop{false};
+  std::atomic<bool> FJoined{false};
+  std::atomic<bool> FFailed{false};
+  mutable std::mutex FMutex;
+  std::vector<std::string> FHeard;
+};
+
+class HostedGameTest : public GameMenusTest {
+ protected:
+  // Services the host's session until `done` or ten seconds of real time have passed.
+  template <class F>
+  bool ServiceUntil(F done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Guarded([this] { dm->Service(); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+};
+
+TEST_F(HostedGameTest, TheHostsRestartReachesGuestsBeforeTheRaceStateItCausesThenEveryCar) {
+  const uint16_t port = static_cast<uint16_t>(std::stoi(ReadSetting("network", "port")));
+  Click(frm->GLbtnHostNetGame);
+  ASSERT_EQ(dm->GameMode, kGameModeHosted);
+  TListeningGuest guest(port);
+  ASSERT_TRUE(ServiceUntil([&] { return guest.Joined() || guest.Failed(); }));
+  ASSERT_TRUE(guest.Joined());
+  guest.Forget();
+
+  frm->RestartRace();
+
+  std::vector<std::string> expected = {"Restart", "RaceEnabled:1"};
+  for (int i = 0; i < World().CarCount(); ++i) {
+    expected.push_back("state " + std::to_string(World().CarByIndex(i)->GetId()));
+  }
+  ASSERT_TRUE(ServiceUntil([&] { return guest.Heard().size() >= expected.size(); }));
+  EXPECT_EQ(guest.Heard(), expected);
+  EXPECT_TRUE(HasMessage("Game Restart"));
+
+  // Each second of the count-down goes to the guests before it is spoken; the start too.
+  guest.Forget();
+  Voice.Spoken.clear();
+  RunFrames(6.0);
+  const std::vector<std::string> countDown = {"CountDown:6", "CountDown:5", "CountDown:4", "CountDown:3",
+                                              "CountDown:2", "CountDown:1", "RaceEnabled:2"};
+  ASSERT_TRUE(ServiceUntil([&] { return guest.Heard().size() >= countDown.size(); }));
+  EXPECT_EQ(guest.Heard(), countDown);
+  EXPECT_EQ(Voice.Spoken, (std::vector<std::string>{"6", "5", "4", "3", "2", "1", "Go"}));
+
+  // A finished race on the host arms the automatic restart and tells the guests.
+  guest.Forget();
+  World().SetRaceState(RS_Finished);
+  EXPECT_TRUE(frm->tmrResetStartCountdown.Enabled());
+  ASSERT_TRUE(ServiceUntil([&] { return !guest.Heard().empty(); }));
+  EXPECT_EQ(guest.Heard(), std::vector<std::string>{"RaceEnabled:3"});
+}
+
+}  // namespace
+}  // namespace velmora
