@@ -1,9 +1,77 @@
-// The main window's keyboard commands.
+// The main window's keyboard commands: the view keys, the chat line, the host address of the
+// join form, the menu, restarting and pausing the race. Driving is not here: it reads the
+// keyboard's state once a frame, so a key can type and drive at the same time.
+#include "game/key_codes.h"
 #include "game/main_window.h"
+#include "net/network_module.h"
 
 namespace velmora {
 
-void TfrmMain::FormKeyPress(char& Key) { Key = 0; }
-void TfrmMain::FormKeyDown(uint16_t&) {}
+namespace {
+
+constexpr char kBackspace = 8;
+// The join form's address field: a host name or an IPv4 or IPv6 address with a port, and
+// never longer than the longest host name.
+constexpr size_t kMaxHostAddressLength = 253;
+constexpr int32_t kJoinForm = 1;  // FActiveForm of the join form
+
+bool IsHostAddressCharacter(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == ':' ||
+         c == '-';
+}
+
+}  // namespace
+
+void TfrmMain::FormKeyPress(char& Key) {
+  const bool joinFormActive = FActiveForm == kJoinForm && GLedtIPAddress;
+  if (joinFormActive) {
+    std::string& address = GLedtIPAddress->Caption;
+    if (IsHostAddressCharacter(Key) && address.size() < kMaxHostAddressLength) address += Key;
+  } else if (FChatInput) {
+    if (Key != kBackspace) {
+      FChatText += Key;
+      UpdateSayLine();
+    }
+  } else if (!FViewKeys->KeyPress(Key) && (Key == 'T' || Key == 't')) {
+    const uint8_t gameMode = dm ? dm->GameMode : kGameModeNone;
+    if (gameMode == kGameModeJoined || gameMode == kGameModeHosted) SetChatInput(true);
+  }
+  // Nothing typed here reaches anything else.
+  Key = 0;
+}
+
+void TfrmMain::FormKeyDown(uint16_t& Key) {
+  if (FActiveForm == kJoinForm && GLedtIPAddress) {
+    std::string& address = GLedtIPAddress->Caption;
+    switch (Key) {
+      case VK_BACK:
+      case VK_DELETE:
+        if (!address.empty()) address.pop_back();
+        break;
+      case VK_RETURN: GLbtnJoinButtonClick(); break;
+      case VK_ESCAPE: GLbtnBackButtonClick(); break;
+      default: break;
+    }
+  } else if (FChatInput) {
+    switch (Key) {
+      case VK_RETURN:
+        if (dm) dm->SendChat(FChatText);
+        SetChatInput(false);
+        break;
+      case VK_BACK:
+      case VK_DELETE:
+        if (!FChatText.empty()) FChatText.pop_back();
+        UpdateSayLine();
+        break;
+      case VK_ESCAPE: SetChatInput(false); break;
+      default: break;
+    }
+  } else if (Key == VK_ESCAPE && dm && dm->GameMode != kGameModeNone && GLfrmMain) {
+    ShowMenu(!GLfrmMain->Visible);
+  }
+  // The race keys work whatever is being typed.
+  if (Key == VK_F9) RestartRace();
+  if (Key == VK_F5) ToggleRace();
+}
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "game/main_window.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -7,8 +8,8 @@
 #include "common/error_handler.h"
 #include "common/number_format.h"
 #include "common/settings.h"
-#include "common/string_convert.h"
 #include "game/collision_response.h"
+#include "net/network_module.h"
 #include "world/car.h"
 
 namespace velmora {
@@ -21,6 +22,16 @@ constexpr uint32_t kFrameRateInterval = 1000;  // ms
 // start, so it drops onto whatever lies below.
 constexpr glm::vec3 kFirstSpawnPosition{10.0f, 100.0f, -40.0f};
 constexpr float kSpawnSpacing = 50.0f;  // scene units along Z between spawned cars
+// The chase camera covers its whole way to the goal in a frame of this length; a longer frame
+// (a stall, a window being dragged) would carry it past the goal and set it swinging, so the
+// camera never sees more than this. The world still gets the frame's true length.
+constexpr double kMaxCameraStep = 0.05;  // s
+
+// Every timer handler reports its own errors, as every other event does: the timer
+// machinery is not built for handlers that throw.
+void SetGuardedHandler(TTimer& timer, std::function<void()> handler) {
+  timer.SetOnTimer([handler = std::move(handler)] { Guarded(handler); });
+}
 }  // namespace
 
 std::string FormatFrameRateText(double FramesPerSecond, int32_t TriangleCount) {
@@ -35,6 +46,7 @@ TfrmMain::TfrmMain(const IClock& Clock)
       tmrSelectCar(Clock, 5000, false),
       tmrResetStartCountdown(Clock, 10000, false) {
   BuildScene();
+
   GLCarGameWorld1.GLScene = &GLScene1;
   GLCarGameWorld1.CollisionManager = &CollisionManager1;
   GLCarGameWorld1.TerrainRenderer = &TerrainRenderer1;
@@ -44,45 +56,70 @@ TfrmMain::TfrmMain(const IClock& Clock)
   GLCarGameWorld1.RoadHeight = kRoadHeight;
   GLCarGameWorld1.NumOfLaps = kNumOfLaps;
   GLCarGameWorld1.LocalPlayerCarID = -1;
-  GLCarGameWorld1.SetRaceState(RS_Running);
+  GLCarGameWorld1.LapTimeEvent = [this](TGameCar* Sender, float ALapTime) {
+    GLCarGameWorld1LapTimeEvent(Sender, ALapTime);
+  };
+  GLCarGameWorld1.OnCountDownEvent = [this](int32_t ASecondsLeft) { GLCarGameWorld1CountDownEvent(ASecondsLeft); };
+  GLCarGameWorld1.OnRaceStateChange = [this](TRaceState ARaceState) {
+    GLCarGameWorld1RaceStateChange(ARaceState);
+  };
+  // The world starts running, and says so to its handler before FormCreate has made the
+  // message list: the handler has nowhere to show it yet and lets it pass.
+  Guarded([this] { GLCarGameWorld1.SetRaceState(RS_Running); });
 
   CollisionManager1.OnCollision = [this](TSceneNode* object1, TSceneNode* object2) {
     CollisionManager1Collision(GLCarGameWorld1, object1, object2);
   };
 
-  // The timer machinery is not built for handlers that throw, so each handler reports its
-  // own errors, the way every other event does.
-  tmrUpdateFPS.SetOnTimer([this] { Guarded([this] { tmrUpdateFPSTimer(); }); });
-  Timers.Add(tmrUpdateFPS);
+  SetGuardedHandler(tmrUpdateFPS, [this] { tmrUpdateFPSTimer(); });
+  SetGuardedHandler(tmrUpdate, [this] { tmrUpdateTimer(); });
+  SetGuardedHandler(tmrSound, [this] { tmrSoundTimer(); });
+  SetGuardedHandler(tmrSelectCar, [this] { tmrSelectCarTimer(); });
+  SetGuardedHandler(tmrResetStartCountdown, [this] { tmrResetStartCountdownTimer(); });
+  for (TTimer* timer : {&tmrUpdateFPS, &tmrUpdate, &tmrSound, &tmrSelectCar, &tmrResetStartCountdown}) {
+    Timers.Add(*timer);
+  }
   FFrameCountStart = FClock.Seconds();
 }
 
 TfrmMain::~TfrmMain() = default;
 
+// An asset that cannot be loaded throws out of here: the rest of start-up is skipped, the
+// error is shown, and the game goes on with what was set up by then.
 void TfrmMain::FormCreate() {
   ReadControlSet();
   FMessages = std::make_unique<std::vector<std::string>>();
+  FChaseCamera.FCameraMode = 0;
+  FChaseCamera.FCameraPosTarget = {0.0f, 0.0f, 0.0f};
+  FChaseCamera.FCameraDirTarget = {0.0f, 0.0f, 1.0f};
   SetLocalCar(0);
   ReceivedStateCount = 0;
+  FChaseCamera.FCameraInit = true;
+  SetChatInput(false);
   // The course, the terrain and the sounds are all named relative to the data folder.
   // A missing folder shows up as missing files, reported where they are opened.
   std::error_code ignored;
   std::filesystem::current_path(ProgramFolder() + "data", ignored);
-  GLBitmapHDS1 = std::make_unique<TBitmapHeightData>("terrain2.bmp");
-  TerrainRenderer1.HeightDataSource = GLBitmapHDS1.get();
+  LoadAssets();
   Buffer.BackgroundColor = {1.0f, 1.0f, 1.0f, 1.0f};
+  ShowMenu(true);
+  LayoutForms();
 }
 
 void TfrmMain::FormShow() {
-  // A course that cannot be read ends the show here: the error goes to the handler and no
-  // car is placed on an empty world.
+  if (dm) dm->World = &GLCarGameWorld1;
+  // A course that cannot be read ends the show here: the error goes to the handler, no car
+  // is placed on an empty world and the network stays unheard.
   GLCarGameWorld1.LoadMap("map1.dat");
   SpawnCar();
+  ConnectNetworkEvents();
+  UpdateMenuButtons();
 }
 
 void TfrmMain::FormDestroy() {
   tmrUpdateFPS.SetEnabled(false);
   FMessages.reset();
+  TerrainRenderer1.HeightDataSource = nullptr;
 }
 
 void TfrmMain::SetLocalCar(int32_t ACarID) {
@@ -105,7 +142,14 @@ void TfrmMain::SpawnCar() {
 void TfrmMain::GLCadencer1Progress(double deltaTime) {
   GLCarGameWorld1.ExpireRoadContacts();
   CollisionManager1.CheckCollisions();
-  // The camera and the player's controls will act here, between the collisions and the step.
+  // The platform redraws the view after the frame.
+  UpdateCamera(std::min(deltaTime, kMaxCameraStep));
+  const bool playing = dm && dm->GameMode != kGameModeNone;
+  if (playing && (!HasFocus || HasFocus())) {
+    DriveLocalCar(PollInput ? PollInput() : TInputStates{}, deltaTime);
+    const bool tabDown = IsTabDown && IsTabDown();
+    ShowResults(tabDown || GLCarGameWorld1.RaceState() == RS_Finished);
+  }
   GLCarGameWorld1.Progress(deltaTime);
   GLCarGameWorld1.FollowGround(deltaTime);
 }
@@ -133,6 +177,8 @@ void TfrmMain::tmrUpdateFPSTimer() {
   if (HUDTxtFPS) HUDTxtFPS->Text = FormatFrameRateText(framesPerSecond, FLastTriangleCount);
   FFrameCount = 0;
   FFrameCountStart = now;
+  LayoutForms();
+  AgeMessages();
 }
 
 }  // namespace velmora

@@ -1,24 +1,213 @@
 // The scene's fixed objects and the assets they show.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "common/error_handler.h"
+#include "common/settings.h"
 #include "game/main_window.h"
 
 namespace velmora {
 
-void TfrmMain::BuildScene() {
-  TDummyCube& root = GLScene1.Objects();
-  SkyDome1 = root.AddNewChild<TSkyDome>();
-  SPMoon = SkyDome1->AddNewChild<TSprite>();
-  SPSun = SkyDome1->AddNewChild<TSprite>();
-  DCSound = root.AddNewChild<TDummyCube>();
-  GLLensFlare = root.AddNewChild<TLensFlare>();
-  GLDummyCubeGUI = root.AddNewChild<TDummyCube>();
-  HUDTxtFPS = root.AddNewChild<THUDText>();
-  HUDtxt = root.AddNewChild<THUDText>();
-  HUDtxtSay = root.AddNewChild<THUDText>();
-  GLDummyCubeResults = root.AddNewChild<TDummyCube>();
-  GLDummyCubeSelectCar = root.AddNewChild<TDummyCube>();
-  GLCamera1 = root.AddNewChild<TCamera>();
+namespace {
+
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kBlue{0.0f, 0.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kDayZenith{0.13725f, 0.13725f, 0.55686f, 1.0f};
+// What the view is cleared to until start-up has loaded everything and turns it white: a
+// view that stays grey tells that start-up stopped half-way.
+constexpr glm::vec4 kDesignBackground{128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f};
+
+// Where the sun and the moon hang on the sky dome.
+constexpr glm::vec3 kSunAndMoonPosition{140.0f, 100.0f, 75.0f};
+// Far beyond everything, so the flare is seen along a direction, never passed.
+constexpr glm::vec3 kLensFlarePosition{1.4e11f, 7.5e10f, -1e11f};
+
+// Pictures that ship with the game as part of the window's look, beside the assets that
+// start-up loads: the road, the menu skin, the goal banner and two brick walls.
+struct TDesignPicture {
+  const char* Material;
+  const char* FileName;  // in the data folder
+};
+constexpr TDesignPicture kDesignPictures[] = {
+    {"asphalt", "asphalt.jpg"},         {"Gui", "gui.png"},
+    {"GoalLine", "goalline.png"},       {"tiiliseina2", "tiiliseina2.jpg"},
+    {"tiiliseina3", "tiiliseina3.jpg"},
+};
+
+void SetOrientation(TSceneNode& node, const glm::vec3& direction, const glm::vec3& up) {
+  node.BeginUpdate();
+  node.SetDirection(direction);
+  node.SetUp(up);
+  node.EndUpdate();
 }
 
-void TfrmMain::LoadAssets() {}
+void SetPicture(TLibMaterial& material, const std::string& fileName) {
+  material.Material.Texture = std::make_shared<const TPicture>(TPicture::LoadFromFile(fileName));
+  material.Material.TextureEnabled = true;
+  ++material.Revision;
+}
+
+void SetPicture(TSprite& sprite, const std::string& fileName) {
+  sprite.Material.Texture = std::make_shared<const TPicture>(TPicture::LoadFromFile(fileName));
+  sprite.Material.TextureEnabled = true;
+}
+
+void SetUpSunOrMoon(TSprite& sprite) {
+  sprite.SetPosition(kSunAndMoonPosition);
+  sprite.Material.IgnoreFog = true;
+  sprite.Material.NoZWrite = true;
+}
+
+// Stands in for the real decoder where there is no audio layer: a missing file still stops
+// start-up the same way, and the sample keeps its place in the library.
+void CheckSoundFile(TSoundLibrary& library, const std::string& fileName) {
+  if (!std::ifstream(fileName, std::ios::binary)) {
+    throw std::runtime_error("Cannot load sound file \"" + fileName + "\"");
+  }
+  library.Add(std::filesystem::path(fileName).filename().string(), fileName);
+}
+
+}  // namespace
+
+void TfrmMain::BuildScene() {
+  TDummyCube& root = GLScene1.Objects();
+
+  SkyDome1 = root.AddNewChild<TSkyDome>();
+  SetOrientation(*SkyDome1, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, -1.0f});
+  TSkyDomeBand horizon;
+  horizon.StartAngle = -5.0f;  // degrees
+  horizon.StopAngle = 25.0f;   // degrees
+  horizon.StartColor = kWhite;
+  horizon.StopColor = kBlue;
+  horizon.Slices = 9;
+  TSkyDomeBand zenith;
+  zenith.StartAngle = 25.0f;  // degrees
+  zenith.StopAngle = 90.0f;   // degrees
+  zenith.StartColor = kBlue;
+  zenith.StopColor = kDayZenith;
+  zenith.Slices = 9;
+  zenith.Stacks = 4;
+  SkyDome1->Bands = {horizon, zenith};
+  SkyDome1->Changed();
+
+  SPMoon = SkyDome1->AddNewChild<TSprite>();
+  SetUpSunOrMoon(*SPMoon);
+  SPMoon->Visible = false;  // night only
+  SPMoon->Material.FrontProperties.Emission = kWhite;
+  SPMoon->Material.BlendingMode = TBlendingMode::bmTransparency;
+  SPMoon->Width = 1.0f;
+  SPMoon->Height = 30.0f;
+
+  SPSun = SkyDome1->AddNewChild<TSprite>();
+  SetUpSunOrMoon(*SPSun);
+  SPSun->Material.BlendingMode = TBlendingMode::bmAdditive;
+  SPSun->Width = 60.0f;
+  SPSun->Height = 60.0f;
+
+  // The terrain is drawn by the renderer from its own placement, not as a node of the tree.
+  TerrainRenderer1.Scale = {4.0f, 4.0f, 0.25f};
+  TerrainRenderer1.Direction = {0.0f, 1.0f, 0.0f};
+  TerrainRenderer1.Up = {0.0f, 0.0f, 1.0f};
+  TerrainRenderer1.TileSize = 32;             // pixels
+  TerrainRenderer1.QualityDistance = 150.0f;  // scene units
+  TerrainRenderer1.CLODPrecision = 100;
+  TerrainRenderer1.MaterialName = "ground";
+
+  DCSound = root.AddNewChild<TDummyCube>();
+  DCSound->CubeSize = 1.0f;
+
+  GLLensFlare = root.AddNewChild<TLensFlare>();
+  GLLensFlare->Size = 1000.0f;
+  GLLensFlare->Seed = 978;
+  GLLensFlare->SetPosition(kLensFlarePosition);
+  GLLensFlare->AddNewChild<TDummyCube>()->CubeSize = 100.0f;
+
+  GLDummyCubeGUI = root.AddNewChild<TDummyCube>();
+  GLDummyCubeGUI->SetPosition({0.0f, 1.0f, 1.0f});
+
+  HUDTxtFPS = root.AddNewChild<THUDText>();
+  HUDTxtFPS->TextPosition = {600.0f, 5.0f};  // pixels
+  HUDtxt = root.AddNewChild<THUDText>();
+  HUDtxt->TextPosition = {5.0f, 5.0f};  // pixels
+  HUDtxtSay = root.AddNewChild<THUDText>();
+  HUDtxtSay->TextPosition = {5.0f, 5.0f};  // pixels
+  HUDtxtSay->ModulateColor = kWhite;
+
+  GLDummyCubeResults = root.AddNewChild<TDummyCube>();
+  GLDummyCubeResults->Visible = false;
+  GLDummyCubeSelectCar = root.AddNewChild<TDummyCube>();
+  GLDummyCubeSelectCar->Visible = false;
+
+  GLCamera1 = root.AddNewChild<TCamera>();
+  GLCamera1->DepthOfView = 650.0f;  // scene units
+  GLCamera1->FocalLength = 50.0f;   // mm
+  GLCamera1->SetPosition({0.0f, 10.0f, 20.0f});
+  SetOrientation(*GLCamera1, {0.0f, -0.37777f, -0.9259f}, {0.0f, 0.9259f, -0.37777f});
+
+  Buffer.FogEnable = true;
+  Buffer.FogColor = kWhite;
+  Buffer.FogStart = 200.0f;  // scene units
+  Buffer.FogEnd = 650.0f;    // scene units
+  Buffer.BackgroundColor = kDesignBackground;
+
+  // Materials are looked up by name, but the terrain's two come first by position.
+  TLibMaterial& ground = GLMaterialLibrary1.Add("ground");
+  ground.Material.NoLighting = true;
+  ground.Material.FrontProperties.Emission = {0.05f, 0.05f, 0.05f, 1.0f};
+  ground.Texture2Name = "details";
+  TLibMaterial& details = GLMaterialLibrary1.Add("details");
+  details.TextureScale = {128.0f, 128.0f};
+  GLMaterialLibrary1.Add("asphalt");
+  TLibMaterial& gui = GLMaterialLibrary1.Add("Gui");
+  gui.Material.BlendingMode = TBlendingMode::bmTransparency;
+  gui.Material.FrontProperties.Diffuse.a = 0.54f;
+  gui.Material.NoLighting = true;
+  gui.Material.IgnoreFog = true;
+  GLMaterialLibrary1.Add("GoalLine").TextureScale = {5.0f, 1.5f};
+  GLMaterialLibrary1.Add("tiiliseina2").TextureScale = {2.0f, 1.0f};
+  GLMaterialLibrary1.Add("tiiliseina3").TextureScale = {2.0f, 1.0f};
+
+  // The window opens whatever happens to these: a missing one only leaves its surfaces bare.
+  const std::string dataFolder = ProgramFolder() + "data/";
+  for (const TDesignPicture& picture : kDesignPictures) {
+    Guarded([&] { SetPicture(*GLMaterialLibrary1.Find(picture.Material), dataFolder + picture.FileName); });
+  }
+
+  CreateForms();
+
+  FViewState = std::make_unique<TViewState>(TViewState{*GLCamera1, Buffer, TerrainRenderer1, ground, *SkyDome1,
+                                                       *SPSun, *SPMoon, *GLLensFlare, FChaseCamera});
+  FViewKeys = std::make_unique<TViewKeys>(*FViewState);
+}
+
+void TfrmMain::LoadAssets() {
+  GLBitmapHDS1 = std::make_unique<TBitmapHeightData>("terrain2.bmp");
+  TerrainRenderer1.HeightDataSource = GLBitmapHDS1.get();
+
+  SetPicture(GLMaterialLibrary1.Materials(0), "snow512.jpg");
+  SetPicture(GLMaterialLibrary1.Materials(1), "detailmap.jpg");
+  SetPicture(*SPMoon, "moon.bmp");
+  SetPicture(*SPSun, "flare1.bmp");
+
+  // One texture repeat spans 256 heightmap pixels, whatever the tile size.
+  TerrainRenderer1.TilesPerTexture = 256 / std::max(TerrainRenderer1.TileSize, 1);
+
+  // The samples' places are fixed: wind 0, howl 1, brake 2, engine 3.
+  const auto load = [this](const std::string& fileName) {
+    if (LoadSound) {
+      LoadSound(GLSoundLibrary, fileName);
+    } else {
+      CheckSoundFile(GLSoundLibrary, fileName);
+    }
+  };
+  load("ChillyWind.mp3");
+  load("howl.mp3");
+  load(ProgramFolder() + "data/sound/car_brake.wav");
+  load(ProgramFolder() + "data/sound/car3.wav");
+}
 
 }  // namespace velmora

@@ -1,15 +1,72 @@
 #include "net/network_module.h"
 
+#include <stdexcept>
+
+#include "common/executable_path.h"
 #include "common/settings.h"
 #include "common/string_convert.h"
+#include "common/version_info.h"
+#include "net/host_command.h"
+#include "net/net_messages.h"
 #include "net/session.h"
+#include "net/session_settings.h"
+#include "net/voice_service.h"
+#include "world/race_world.h"
 
 namespace velmora {
+namespace {
 
-// First shell: settings and state only; the session, messages and speech follow.
+constexpr const char* kSessionName = "Tarvokk";
+constexpr uint32_t kUpdateInterval = 100;   // ms
+constexpr uint32_t kDisconnectDelay = 500;  // ms
+constexpr int kErrorBeepFrequency = 1000;   // Hz
+constexpr int kErrorBeepDuration = 100;     // ms
+constexpr int32_t kSpeechOff = -2;
+constexpr int32_t kFirstVoice = -1;
+
+// The port setting is read strictly: a typo must not quietly host on some other port.
+uint16_t ReadPortSetting() {
+  EnsureSetting("network", "port", "6331");
+  const std::string text = ReadSetting("network", "port");
+  int32_t port = 0;
+  if (!TryStrToInt(text, port)) {
+    throw std::runtime_error("The network port setting '" + text +
+                             "' is not a valid integer value");
+  }
+  if (port < 0 || port > 65535) {
+    throw std::range_error("The network port setting " + std::to_string(port) +
+                           " is out of range (0 to 65535)");
+  }
+  return static_cast<uint16_t>(port);
+}
+
+}  // namespace
+
 Tdm::Tdm(const IClock& Clock, IVoiceService* Voice)
-    : tmrUpdate(Clock, 100, false), tmrDisconnect(Clock, 500, false), FClock(Clock), FVoice(Voice),
+    : tmrUpdate(Clock, kUpdateInterval, false),
+      tmrDisconnect(Clock, kDisconnectDelay, false),
+      FClock(Clock),
+      FVoice(Voice),
       DXPlay1(std::make_unique<TSession>(Clock)) {
+  DXPlay1->ApplicationId = TSession::DefaultApplicationId;
+  DXPlay1->TcpIpEnabled = false;
+  DXPlay1->TcpIpPort = 0;
+  DXPlay1->OnAddPlayer = [this](TPlayerId AID, const std::string& AName) {
+    DXPlay1AddPlayer(static_cast<int32_t>(AID), AName);
+  };
+  DXPlay1->OnDeletePlayer = [this](TPlayerId AID, const std::string& AName) {
+    DXPlay1DeletePlayer(static_cast<int32_t>(AID), AName);
+  };
+  DXPlay1->OnMessage = [this](TPlayerId AFromID, const uint8_t* AData, std::size_t ASize) {
+    DXPlay1Message(static_cast<int32_t>(AFromID), AData, ASize);
+  };
+  DXPlay1->OnSessionLost = [this] { DXPlay1SessionLost(); };
+  DXPlay1->OnClose = [this] { DXPlay1Close(); };
+  tmrUpdate.SetOnTimer([this] { tmrUpdateTimer(); });
+  tmrDisconnect.SetOnTimer([this] { tmrDisconnectTimer(); });
+  Timers.Add(tmrUpdate);
+  Timers.Add(tmrDisconnect);
+
   PlayerCars.clear();
   EnsureSetting("player", "name", "Player");
   PlayerName = ReadSetting("player", "name");
@@ -17,47 +74,319 @@ Tdm::Tdm(const IClock& Clock, IVoiceService* Voice)
   SelectVoice(StrToIntDef(ReadSetting("General", "SpeechEngine"), 0));
   GameMode = kGameModeNone;
   BusyCount = 0;
-  Timers.Add(tmrUpdate);
-  Timers.Add(tmrDisconnect);
   tmrUpdate.SetEnabled(true);
 }
 
 Tdm::~Tdm() { tmrUpdate.SetEnabled(false); }
 
-bool Tdm::StartSession(bool) { return false; }
-void Tdm::Disconnect() {}
-void Tdm::StartDisconnectTimer() {}
+// --- session ---
+
+bool Tdm::StartSession(bool AHost) {
+  if (DXPlay1->IsOpen()) DXPlay1->Close();
+
+  bool found = false;
+  for (const std::string& provider : DXPlay1->Providers()) {
+    if (provider == TSession::ProviderName) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    if (ShowMessageBox) ShowMessageBox("No TCP/IP network service found.");
+    return false;
+  }
+
+  const uint16_t port = ReadPortSetting();
+  DXPlay1->BroadcastAddress = ReadBroadcastAddressSetting();
+  DXPlay1->TcpIpPort = port;
+  DXPlay1->TcpIpEnabled = true;
+  DXPlay1->SelectProvider(TSession::ProviderName);
+
+  if (AHost) {
+    // Player ids start again at 1 in every session: bindings of an earlier one would name
+    // strangers.
+    PlayerCars.clear();
+    DXPlay1->Open(kSessionName, PlayerName);
+    return true;
+  }
+
+  if (DXPlay1->FindSessions().empty()) {
+    if (ShowMessageBox) ShowMessageBox("No active sessions found on that host.");
+    return false;
+  }
+  PlayerCars.clear();
+  LocalPlayerID = -1;
+  DXPlay1->Join(kSessionName, PlayerName);
+  BindPlayersPresentBeforeJoin();
+  return true;
+}
+
+void Tdm::BindPlayersPresentBeforeJoin() {
+  if (World == nullptr) return;
+  const auto local = static_cast<int32_t>(DXPlay1->LocalPlayerId());
+  const int32_t localCar = CarIDOfPlayer(local);
+  const std::vector<TSessionPlayer> players = DXPlay1->Players();
+  // The join made one car per player, in join order; the earlier players are those before us.
+  for (std::size_t k = 0; k < players.size(); ++k) {
+    const auto player = static_cast<int32_t>(players[k].Id);
+    if (player == local) break;
+    const TGameCar* car = World->CarByIndex(static_cast<int>(k));
+    if (car == nullptr || car->GetId() == localCar || CarIDOfPlayer(player) != -1) continue;
+    AddPlayerCar(player, car->GetId());
+  }
+}
+
+void Tdm::Disconnect() { StartDisconnectTimer(); }
+
+void Tdm::StartDisconnectTimer() { tmrDisconnect.SetEnabled(true); }
+
 bool Tdm::SessionOpen() const { return DXPlay1->IsOpen(); }
 bool Tdm::IsHost() const { return DXPlay1->IsHost(); }
 int32_t Tdm::PlayerCount() const { return static_cast<int32_t>(DXPlay1->PlayerCount()); }
-void Tdm::Service() {}
-void Tdm::BeginBusy() {}
-void Tdm::EndBusy() {}
+
+void Tdm::Service() { DXPlay1->Service(); }
+
+void Tdm::tmrDisconnectTimer() {
+  tmrDisconnect.SetEnabled(false);
+  if (DXPlay1->IsOpen()) DXPlay1->Close();
+}
+
+void Tdm::tmrUpdateTimer() {
+  if (DXPlay1->IsHost() && OnBroadcastStates) OnBroadcastStates();
+}
+
+void Tdm::DXPlay1AddPlayer(int32_t AID, const std::string& AName) {
+  ShowText(AName + " connected");
+  if (OnPlayerAdded) OnPlayerAdded(AID);
+  if (LocalPlayerID < 1) {
+    LocalPlayerID = AID;
+    if (OnLocalPlayer) OnLocalPlayer(AID);
+  }
+  if (DXPlay1->IsHost()) SendVersion(true);
+}
+
+void Tdm::DXPlay1DeletePlayer(int32_t AID, const std::string& AName) {
+  ShowText(AName + " disconnected");
+  if (OnPlayerDeleted) OnPlayerDeleted(AID);
+}
+
+void Tdm::DXPlay1SessionLost() {
+  ShowText("Connection lost");
+  if (OnConnectionLost) OnConnectionLost();
+}
+
+void Tdm::DXPlay1Close() {
+  ShowText("Connection lost");
+  if (OnConnectionLost) OnConnectionLost();
+}
+
+// --- busy cursor ---
+
+void Tdm::BeginBusy() {
+  ++BusyCount;
+  if (SetBusyCursor) SetBusyCursor(BusyCount > 0);
+}
+
+void Tdm::EndBusy() {
+  --BusyCount;
+  if (BusyCount > 0) {
+    if (SetBusyCursor) SetBusyCursor(true);
+    return;
+  }
+  BusyCount = 0;
+  if (SetBusyCursor) SetBusyCursor(false);
+}
+
 void Tdm::ShowText(const std::string& AText) {
   if (OnText) OnText(AText);
 }
-std::string Tdm::VersionText() const { return " "; }
-int Tdm::AddPlayerCar(int32_t, int32_t) { return -1; }
-void Tdm::RemovePlayerCar(int32_t) {}
-int32_t Tdm::CarIndexOfPlayer(int32_t) const { return -1; }
-int32_t Tdm::CarIDOfPlayer(int32_t) const { return -1; }
-void Tdm::SendChat(const std::string&) {}
-void Tdm::SendVersion(bool) {}
-void Tdm::SendVersionMismatch(int32_t) {}
-void Tdm::SendCarState(const TCarState&) {}
-void Tdm::SendHostCommand(const std::string&) {}
-void Tdm::SendCarType(int32_t, int32_t) {}
-void Tdm::HandleHostCommand(const std::string&) {}
-void Tdm::HandleCarType(int32_t, int32_t) {}
-void Tdm::DXPlay1Message(int32_t, const uint8_t*, size_t) {}
-std::vector<std::string> Tdm::ListVoices() { return {}; }
-void Tdm::SelectVoice(int32_t) { VoiceIndex = -2; }
-void Tdm::Speak(const std::string&, bool) {}
-void Tdm::DXPlay1AddPlayer(int32_t, const std::string&) {}
-void Tdm::DXPlay1DeletePlayer(int32_t, const std::string&) {}
-void Tdm::DXPlay1SessionLost() {}
-void Tdm::DXPlay1Close() {}
-void Tdm::tmrUpdateTimer() {}
-void Tdm::tmrDisconnectTimer() {}
+
+// Read afresh each time: it is needed once per player joining, never per frame.
+std::string Tdm::VersionText() const {
+  if (VersionTextForTesting) return *VersionTextForTesting;
+  return ReadVersionText(ExecutablePath());
+}
+
+// --- player-to-car binding ---
+
+int Tdm::AddPlayerCar(int32_t APlayerID, int32_t ACarID) {
+  PlayerCars.push_back(TPlayerCar{APlayerID, ACarID});
+  return static_cast<int>(PlayerCars.size()) - 1;
+}
+
+void Tdm::RemovePlayerCar(int32_t APlayerID) {
+  for (TPlayerCar& entry : PlayerCars) {
+    if (entry.PlayerID == APlayerID) {
+      entry = PlayerCars.back();
+      PlayerCars.pop_back();
+      return;
+    }
+  }
+}
+
+int32_t Tdm::CarIDOfPlayer(int32_t APlayerID) const {
+  const int32_t index = CarIndexOfPlayer(APlayerID);
+  return index < 0 ? -1 : World->CarByIndex(index)->GetId();
+}
+
+int32_t Tdm::CarIndexOfPlayer(int32_t APlayerID) const {
+  if (World == nullptr) return -1;
+  for (const TPlayerCar& entry : PlayerCars) {
+    if (entry.PlayerID != APlayerID) continue;
+    // The first car with that id, as CarByID finds it.
+    for (int index = 0; index < World->CarCount(); ++index) {
+      if (World->CarByIndex(index)->GetId() == entry.CarID) return index;
+    }
+    return -1;
+  }
+  return -1;
+}
+
+// --- messages ---
+
+void Tdm::SendToAllAndSelf(const std::vector<uint8_t>& AMessage) {
+  DXPlay1->Send(TSession::AllPlayers, AMessage.data(), AMessage.size());
+  // The session never hands a message for everyone back to its sender; this copy arrives in
+  // our own receiver before Send returns.
+  DXPlay1->Send(DXPlay1->LocalPlayerId(), AMessage.data(), AMessage.size());
+}
+
+void Tdm::SendChat(const std::string& AText) {
+  if (!DXPlay1->IsOpen()) return;
+  SendToAllAndSelf(BuildTextMessage(mkChat, AText));
+}
+
+void Tdm::SendVersion(bool ARequest) {
+  if (!DXPlay1->IsOpen()) return;
+  const std::vector<uint8_t> message =
+      BuildTextMessage(ARequest ? mkVersionRequest : mkVersionReply, VersionText());
+  DXPlay1->Send(TSession::AllPlayers, message.data(), message.size());
+}
+
+void Tdm::SendVersionMismatch(int32_t APlayerID) {
+  // Player id 0 would address everyone.
+  if (!DXPlay1->IsOpen() || !DXPlay1->IsHost() || APlayerID <= 0) return;
+  const std::vector<uint8_t> message = BuildTextMessage(mkNotice, "Version mismatch");
+  DXPlay1->Send(static_cast<TPlayerId>(APlayerID), message.data(), message.size());
+}
+
+void Tdm::SendCarState(const TCarState& AState) {
+  if (!DXPlay1->IsOpen()) return;
+  SendToAllAndSelf(BuildCarStateMessage(mkCarState, AState));
+}
+
+void Tdm::SendHostCommand(const std::string& AText) {
+  if (!DXPlay1->IsOpen() || !DXPlay1->IsHost()) return;
+  const std::vector<uint8_t> message = BuildTextMessage(mkHostCommand, AText);
+  DXPlay1->Send(TSession::AllPlayers, message.data(), message.size());
+}
+
+void Tdm::SendCarType(int32_t ACarID, int32_t ACarType) {
+  if (!DXPlay1->IsOpen()) return;
+  const std::vector<uint8_t> message = BuildCarTypeMessage(ACarID, ACarType);
+  DXPlay1->Send(TSession::AllPlayers, message.data(), message.size());
+}
+
+void Tdm::HandleHostCommand(const std::string& AText) {
+  if (DXPlay1->IsHost()) return;
+  const THostCommand command = ParseHostCommand(AText);
+  if (command.Restart && OnRestart) OnRestart();
+  if (command.RaceEnabled && OnRaceEnabled) OnRaceEnabled(*command.RaceEnabled);
+  if (command.CountDown && OnCountDown) OnCountDown(*command.CountDown);
+}
+
+void Tdm::HandleCarType(int32_t ACarID, int32_t ACarType) {
+  if (OnCarType) OnCarType(ACarID, ACarType);
+  // Passed on so that every guest hears of it, the one that made the change included.
+  if (DXPlay1->IsHost()) SendCarType(ACarID, ACarType);
+}
+
+bool Tdm::FromCurrentHost(int32_t FromID) const {
+  const int32_t host = HostPlayerIdForTesting ? *HostPlayerIdForTesting
+                                              : static_cast<int32_t>(DXPlay1->HostPlayerId());
+  return FromID > 0 && FromID == host;
+}
+
+void Tdm::DXPlay1Message(int32_t FromID, const uint8_t* Data, size_t DataSize) {
+  const std::optional<TNetMessage> message = ParseNetMessage(Data, DataSize);
+  if (!message) return;
+  switch (message->Kind) {
+    case mkChat:
+      ShowText(DXPlay1->PlayerName(static_cast<TPlayerId>(FromID)) + "> " + message->Text);
+      break;
+    case mkVersionRequest:
+      SendVersion(false);
+      break;
+    case mkVersionReply: {
+      const std::string own = VersionText();
+      if (message->Text == own) break;
+      ShowText("Versions do NOT Match \n\r\n\r" +
+               DXPlay1->PlayerName(static_cast<TPlayerId>(FromID)) +
+               "'s Version: " + message->Text + "\n\rYour Version: " + own);
+      if (DXPlay1->IsHost()) SendVersionMismatch(FromID);
+      break;
+    }
+    case mkCarState:
+      if (message->Parameter > 0 && OnCarState) OnCarState(CarIDOfPlayer(FromID), message->State);
+      break;
+    case mkNotice:
+      // Only the host may send us away; anyone else could otherwise end our game.
+      if (!FromCurrentHost(FromID)) break;
+      if (message->Parameter > 0) ShowText(message->Text);
+      if (!DXPlay1->IsHost()) StartDisconnectTimer();
+      break;
+    case mkWorldSnapshot:
+      if (message->Parameter > 0 && OnWorldSnapshot) OnWorldSnapshot(message->State);
+      break;
+    case mkHostCommand:
+      if (!DXPlay1->IsHost() && FromCurrentHost(FromID)) HandleHostCommand(message->Text);
+      break;
+    case mkCarType:
+      HandleCarType(message->Parameter, message->CarType);
+      break;
+  }
+}
+
+// --- speech ---
+
+std::vector<std::string> Tdm::ListVoices() {
+  if (FVoice == nullptr) return {};
+  try {
+    return FVoice->Voices();
+  } catch (...) {
+    return {};
+  }
+}
+
+void Tdm::SelectVoice(int32_t AIndex) {
+  VoiceIndex = kSpeechOff;
+  if (AIndex == kFirstVoice) {
+    SelectVoice(ListVoices().empty() ? kSpeechOff : 0);
+    return;
+  }
+  try {
+    if (FVoice == nullptr) throw std::runtime_error("No speech service");
+    const std::vector<std::string> voices = FVoice->Voices();
+    for (std::size_t index = 0; index < voices.size(); ++index) {
+      if (static_cast<int64_t>(index) == AIndex) {
+        FVoice->SetVoice(static_cast<int>(index));
+        VoiceIndex = static_cast<int32_t>(index);
+      }
+    }
+  } catch (...) {
+    // The one sign that speech failed; nothing else may stop the game from starting.
+    if (FVoice != nullptr) {
+      try {
+        FVoice->Beep(kErrorBeepFrequency, kErrorBeepDuration);
+      } catch (...) {
+      }
+    }
+  }
+}
+
+void Tdm::Speak(const std::string& AText, bool AInterrupt) {
+  if (VoiceIndex < kFirstVoice || FVoice == nullptr) return;
+  FVoice->Speak(AText, AInterrupt);
+}
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,19 @@ class Tdm {
   TTimer tmrUpdate;
   TTimer tmrDisconnect;
 
+  // --- test seams ---
+  // Stands in for VersionText(), as a build of another version would have it.
+  std::optional<std::string> VersionTextForTesting;
+  // Takes this player id for the session's host, so the receiver can be fed bytes without a
+  // session.
+  std::optional<int32_t> HostPlayerIdForTesting;
+
  private:
+  // Host commands and notices count only from the player who hosts the session now.
+  bool FromCurrentHost(int32_t FromID) const;
+  // Binds the players a join found already there to the cars made for them.
+  void BindPlayersPresentBeforeJoin();
+  void SendToAllAndSelf(const std::vector<uint8_t>& AMessage);
   void DXPlay1AddPlayer(int32_t AID, const std::string& AName);
   void DXPlay1DeletePlayer(int32_t AID, const std::string& AName);
   void DXPlay1SessionLost();

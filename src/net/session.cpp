@@ -344,6 +344,12 @@ std::vector<TSessionPlayer> TSession::Players() const {
   return players;
 }
 
+std::string TSession::PlayerName(const TPlayerId id) const {
+  const auto it =
+      std::find_if(FPlayers.begin(), FPlayers.end(), [id](const TPlayer& p) { return p.Id == id; });
+  return it == FPlayers.end() ? std::string() : it->Name;
+}
+
 uint16_t TSession::LocalPort() const {
   ENetAddress address{};
   if (!FHost || enet_socket_get_address(FHost->socket, &address) != 0) {

@@ -108,6 +108,10 @@ public:
   bool IsOpen() const { return FOpen; }
   bool IsHost() const { return FIsHost; }
   TPlayerId LocalPlayerId() const { return FLocalId; }
+  // The player who hosts the session now (it changes when the host leaves); 0 before any.
+  TPlayerId HostPlayerId() const { return FHostId; }
+  // The name of a listed player, the local one included; empty for an id nobody has.
+  std::string PlayerName(TPlayerId id) const;
   std::size_t PlayerCount() const { return FPlayers.size(); }
   // In join order (ids grow with it), the local player included.
   std::vector<TSessionPlayer> Players() const;

@@ -1,15 +1,27 @@
 #include "platform/application.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
+#include "audio/openal_sound_manager.h"
+#include "audio/sound_sample_loader.h"
 #include "common/clock.h"
 #include "common/error_handler.h"
 #include "game/main_window.h"
 #include "net/network_module.h"
+#include "net/speech_engine.h"
+#include "platform/busy_cursor.h"
 #include "platform/error_reporting.h"
+#include "platform/input_reader.h"
+#include "platform/input_script.h"
+#include "platform/keyboard_events.h"
+#include "platform/message_box.h"
+#include "platform/scaled_clock.h"
 #include "platform/screenshot.h"
 #include "platform/sdl_window.h"
-#include "render/camera_view.h"
+#include "render/render_frame.h"
 #include "render/scene_renderer.h"
 
 namespace velmora {
@@ -19,28 +31,42 @@ namespace {
 constexpr int kClientWidth = 631;
 constexpr int kClientHeight = 758;
 
-// Until the camera follows the local car, the view looks down at where the cars appear.
-TCameraView FixedCamera() {
-  TCameraView camera;
-  camera.Position = {60.0f, 140.0f, 80.0f};
-  camera.Target = {10.0f, 30.0f, -40.0f};
-  camera.Up = {0.0f, 1.0f, 0.0f};
-  camera.FieldOfView = 45.0f;
-  camera.NearPlane = 1.0f;
-  camera.FarPlane = 5000.0f;
-  return camera;
+// The main window's mouse buttons: 1 left, 2 right; 0 for the others, which it ignores.
+int MouseButtonOf(Uint8 button) {
+  if (button == SDL_BUTTON_LEFT) return 1;
+  if (button == SDL_BUTTON_RIGHT) return 2;
+  return 0;
+}
+
+bool IsKnownKeyName(const std::string& name) { return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN; }
+
+// The length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
+size_t Utf8Length(unsigned char lead) {
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
 }
 }  // namespace
 
-TApplication::TApplication() : FHooks(ReadTestHooks()) {
+TApplication::TApplication() : FHooks(ReadTestHooks()), FClock(&SystemClock()) {
   // Errors before the window exists still need to reach the player.
   InstallErrorReporting(nullptr, "Velmora", FHooks.ErrorsToStderr);
+  if (FHooks.TimeScale) {
+    FScaledClock = std::make_unique<TScaledClock>(SystemClock(), *FHooks.TimeScale);
+    FClock = FScaledClock.get();
+  }
 }
 
 TApplication::~TApplication() {
+  FScript.reset();
   dm.reset();
+  FVoice.reset();
   frmMain.reset();
+  FSound.reset();
   FRenderer.reset();
+  FCursor.reset();
+  FInput.reset();
   // The handler points at the window; errors from here on go to the default handler.
   SetErrorHandler({});
   FWindow.reset();
@@ -49,15 +75,78 @@ TApplication::~TApplication() {
 void TApplication::CreateMainWindow() {
   FWindow = std::make_unique<TSdlWindow>(Title, kClientWidth, kClientHeight);
   InstallErrorReporting(FWindow->Handle(), Title, FHooks.ErrorsToStderr);
+  FInput = std::make_unique<TInputReader>();
+  FCursor = std::make_unique<TBusyCursor>();
+  FEvents.OnEvent = [this](const SDL_Event& event) { HandleEvent(event); };
+  // Typed characters are what the chat line, the join form and the view keys read.
+  SDL_StartTextInput();
   FRenderer = std::make_unique<TSceneRenderer>();
-  frmMain = std::make_unique<TfrmMain>(SystemClock());
+  // Without a sound device the manager stays silent; the game runs all the same.
+  Guarded([this] { FSound = std::make_unique<TOpenALSoundManager>(); });
+
+  frmMain = std::make_unique<TfrmMain>(*FClock);
+  ConnectMainWindow();
   Guarded([this] { frmMain->FormCreate(); });
-  // The ground is built once, from the terrain FormCreate settled on.
-  Guarded([this] { FRenderer->SetGround(frmMain->Terrain()); });
+
+  if (!FHooks.InputScriptFile.empty()) {
+    FScript = std::make_unique<TInputScript>(ReadInputScript(FHooks.InputScriptFile, IsKnownKeyName));
+  }
+}
+
+// What the main window needs of the platform, handed over before FormCreate.
+void TApplication::ConnectMainWindow() {
+  if (FSound) {
+    frmMain->SoundManager = FSound.get();
+    frmMain->GLCarGameWorld1.SoundManager = FSound.get();
+    // Everything is heard from where the view is.
+    FSound->SetListener(frmMain->GLCamera1);
+    frmMain->LoadSound = [](TSoundLibrary& library, const std::string& fileName) {
+      LoadSoundSample(library, fileName);
+    };
+  }
+  frmMain->HasFocus = [this] { return HasFocus(); };
+  frmMain->PollInput = [this] {
+    TInputStates states = FInput->Read(HasFocus());
+    if (FScript) {
+      const TInputStates held = FScript->HeldStates();
+      states.Up |= held.Up;
+      states.Down |= held.Down;
+      states.Left |= held.Left;
+      states.Right |= held.Right;
+      states.Button1 |= held.Button1;
+      states.Button2 |= held.Button2;
+    }
+    return states;
+  };
+  frmMain->IsTabDown = [this] {
+    if (!HasFocus()) return false;
+    return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_TAB] != 0 || (FScript && FScript->TabHeld());
+  };
+  frmMain->Close = [this] { FCloseRequested = true; };
+  int width = 0, height = 0;
+  FWindow->DrawableSize(width, height);
+  frmMain->ViewResized(width, height);
 }
 
 void TApplication::CreateNetworkModule() {
-  Guarded([this] { dm = std::make_unique<Tdm>(SystemClock(), nullptr); });
+  // Speech comes out of the sound manager's voice channel; without it the game is silent.
+  if (FSound) Guarded([this] { FVoice = std::make_unique<TEspeakVoiceService>(&FSound->SpeechOutput()); });
+  Guarded([this] {
+    // The network talks with other players in real time, whatever the game's clock does.
+    dm = std::make_unique<Tdm>(SystemClock(), FVoice.get());
+    dm->ShowMessageBox = [this](const std::string& text) {
+      if (FHooks.ErrorsToStderr) {
+        std::fprintf(stderr, "%s message: %s\n", Title.c_str(), text.c_str());
+        std::fflush(stderr);
+      } else {
+        ShowInformationMessageBox(FWindow ? FWindow->Handle() : nullptr, Title, text);
+      }
+    };
+    dm->SetBusyCursor = [this](bool busy) {
+      if (FCursor) FCursor->SetBusy(busy);
+    };
+    if (frmMain) frmMain->dm = dm.get();
+  });
 }
 
 int TApplication::Run() {
@@ -68,9 +157,7 @@ int TApplication::Run() {
     // The last frame shown was already swapped away; draw it again to read it back.
     Guarded([this] {
       DrawFrame();
-      int width = 0, height = 0;
-      FWindow->DrawableSize(width, height);
-      SaveScreenshot(FHooks.ScreenshotFile, width, height);
+      SaveFrame(FHooks.ScreenshotFile);
     });
   }
   Guarded([this] { frmMain->FormDestroy(); });
@@ -78,28 +165,162 @@ int TApplication::Run() {
 }
 
 void TApplication::RunLoop() {
-  const IClock& clock = frmMain->Clock();
+  const IClock& clock = *FClock;
   const double start = clock.Seconds();  // s
   double last = start;                   // s
   while (FEvents.Pump()) {
     const double now = clock.Seconds();
+    if (FScript) {
+      FScript->RunDue(now - start, [this](const TScriptEvent& event) { InjectScriptEvent(event); });
+    }
+    if (FCloseRequested) break;
     const double deltaTime = now - last;  // s
     last = now;
     Guarded([this, deltaTime] { frmMain->GLCadencer1Progress(deltaTime); });
+    // Network events are raised here, between frames, on this thread.
+    if (dm) Guarded([this] { dm->Service(); });
+    if (FSound) Guarded([this] { FSound->Update(); });
     Guarded([this] { DrawFrame(); });
+    for (const std::string& fileName : FPendingScreenshots) Guarded([&] { SaveFrame(fileName); });
+    FPendingScreenshots.clear();
     FWindow->SwapBuffers();
-    // Each timer handler guards itself (see TfrmMain).
+    // Each timer handler guards itself (see TfrmMain and Tdm).
     frmMain->Timers.PollAll();
+    if (dm) dm->Timers.PollAll();
+    if (FCloseRequested) break;
     if (FHooks.ExitAfterSeconds && now - start >= *FHooks.ExitAfterSeconds) break;
   }
 }
 
+void TApplication::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      if (const std::optional<uint16_t> virtualKey = VirtualKeyOf(event.key.keysym.sym)) {
+        uint16_t key = *virtualKey;
+        Guarded([this, &key] { frmMain->FormKeyDown(key); });
+      }
+      break;
+    case SDL_TEXTINPUT:
+      for (const char character : Windows1252OfUtf8(event.text.text)) {
+        char key = character;
+        Guarded([this, &key] { frmMain->FormKeyPress(key); });
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (const int button = MouseButtonOf(event.button.button)) {
+        int x = 0, y = 0;
+        ToViewPixels(event.button.x, event.button.y, x, y);
+        Guarded([this, button, x, y] { frmMain->GLSceneViewer1MouseDown(button, x, y); });
+      }
+      break;
+    case SDL_MOUSEMOTION: {
+      int x = 0, y = 0;
+      ToViewPixels(event.motion.x, event.motion.y, x, y);
+      Guarded([this, x, y] { frmMain->GLSceneViewer1MouseMove(x, y); });
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        int width = 0, height = 0;
+        FWindow->DrawableSize(width, height);
+        Guarded([this, width, height] { frmMain->ViewResized(width, height); });
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !SDL_IsTextInputActive()) {
+        SDL_StartTextInput();
+      }
+      break;
+    default:
+      FInput->HandleEvent(event);
+      break;
+  }
+}
+
+void TApplication::InjectScriptEvent(const TScriptEvent& script) {
+  const Uint32 windowId = SDL_GetWindowID(FWindow->Handle());
+  SDL_Event event{};
+  switch (script.Action) {
+    case TScriptEvent::TAction::Move:
+    case TScriptEvent::TAction::Click:
+      event.type = SDL_MOUSEMOTION;
+      event.motion.windowID = windowId;
+      event.motion.x = script.X;
+      event.motion.y = script.Y;
+      HandleEvent(event);
+      if (script.Action == TScriptEvent::TAction::Move) break;
+      for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        event = SDL_Event{};
+        event.type = type;
+        event.button.windowID = windowId;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = script.X;
+        event.button.y = script.Y;
+        HandleEvent(event);
+      }
+      break;
+    case TScriptEvent::TAction::Key: {
+      const SDL_Keycode key = SDL_GetKeyFromName(script.Argument.c_str());
+      for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        event = SDL_Event{};
+        event.type = type;
+        event.key.windowID = windowId;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        HandleEvent(event);
+      }
+      break;
+    }
+    case TScriptEvent::TAction::Text:
+      // One character per event, as typing delivers them.
+      for (size_t pos = 0; pos < script.Argument.size();) {
+        const size_t length =
+            std::min(Utf8Length(static_cast<unsigned char>(script.Argument[pos])), script.Argument.size() - pos);
+        event = SDL_Event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = windowId;
+        std::memcpy(event.text.text, script.Argument.data() + pos, length);
+        HandleEvent(event);
+        pos += length;
+      }
+      break;
+    case TScriptEvent::TAction::Hold:
+      // Read by PollInput and IsTabDown for as long as it lasts.
+      break;
+    case TScriptEvent::TAction::Screenshot:
+      FPendingScreenshots.push_back(script.Argument);
+      break;
+  }
+}
+
+bool TApplication::HasFocus() const { return FScript || FWindow->HasInputFocus(); }
+
+void TApplication::ToViewPixels(int x, int y, int& viewX, int& viewY) const {
+  int windowWidth = 0, windowHeight = 0, drawableWidth = 0, drawableHeight = 0;
+  FWindow->WindowSize(windowWidth, windowHeight);
+  FWindow->DrawableSize(drawableWidth, drawableHeight);
+  viewX = windowWidth > 0 ? x * drawableWidth / windowWidth : x;
+  viewY = windowHeight > 0 ? y * drawableHeight / windowHeight : y;
+}
+
+// Everything the renderer takes from the main window is read here.
 void TApplication::DrawFrame() {
-  TCameraView camera = FixedCamera();
-  FWindow->DrawableSize(camera.ViewportWidth, camera.ViewportHeight);
-  FRenderer->BackgroundColour = frmMain->Buffer.BackgroundColor;
-  FRenderer->Render(frmMain->GLScene1, camera);
-  frmMain->FrameRendered(FRenderer->LastTriangleCount());
+  TRenderFrame frame;
+  frame.Root = &frmMain->GLScene1.Objects();
+  frame.Camera = frmMain->GLCamera1;
+  frame.Buffer = &frmMain->Buffer;
+  frame.Terrain = &frmMain->TerrainRenderer1;
+  frame.Materials = &frmMain->GLMaterialLibrary1;
+  FWindow->DrawableSize(frame.ViewWidth, frame.ViewHeight);
+  frame.Seconds = FClock->Seconds();
+  const TRenderStats stats = FRenderer->Render(frame);
+  frmMain->FrameRendered(stats.TerrainTriangles);
+}
+
+void TApplication::SaveFrame(const std::string& fileName) const {
+  int width = 0, height = 0;
+  FWindow->DrawableSize(width, height);
+  SaveScreenshot(fileName, width, height);
 }
 
 }  // namespace velmora

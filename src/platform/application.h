@@ -1,19 +1,31 @@
 #pragma once
+#include <SDL.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/event_pump.h"
 #include "platform/test_hooks.h"
 
 namespace velmora {
 
+class IClock;
+class TBusyCursor;
+class TEspeakVoiceService;
+class TInputReader;
+class TInputScript;
+class TOpenALSoundManager;
+class TScaledClock;
 class TSdlWindow;
 class TSceneRenderer;
 class TfrmMain;
 class Tdm;
+struct TScriptEvent;
 
-// The program: the window, the main window's logic, the network module and the loop that
-// drives them. Use it in this order: set Title, CreateMainWindow, CreateNetworkModule, Run.
+// The program: the window, the main window's logic, the sound, the network module and the
+// loop that drives them. Use it in this order: set Title, CreateMainWindow,
+// CreateNetworkModule, Run.
 //
 // Every call into the game (events, frames, timers) is wrapped in Guarded(), so an error
 // reaches the one error handler (a message box, see error_reporting.h) and the game goes on.
@@ -27,25 +39,44 @@ class TApplication {
   // The window's caption and the title of error boxes.
   std::string Title;
 
-  // Opens the window with its GL context and the renderer, then creates the main window's
-  // logic and raises its FormCreate. Throws when there is no window to show.
+  // Opens the window with its GL context, the renderer, the input and the sound, then
+  // creates the main window's logic and raises its FormCreate. Throws when there is no
+  // window to show.
   void CreateMainWindow();
+  // The network module with its voice; the main window reaches it from then on.
   void CreateNetworkModule();
   // Raises FormShow, runs the loop until the window closes, raises FormDestroy. Returns the
   // process's exit code.
   int Run();
 
  private:
+  void ConnectMainWindow();
   void RunLoop();
+  void HandleEvent(const SDL_Event& event);
+  void InjectScriptEvent(const TScriptEvent& event);
+  bool HasFocus() const;
+  // Mouse positions come in window coordinates; the game works in pixels of the view.
+  void ToViewPixels(int x, int y, int& viewX, int& viewY) const;
   void DrawFrame();
+  void SaveFrame(const std::string& fileName) const;
 
   TTestHooks FHooks;
   TEventPump FEvents;
-  // Declared so that the logic goes first and the GL objects go before their context.
+  std::unique_ptr<TScaledClock> FScaledClock;
+  const IClock* FClock;  // the game's: the system clock, or it sped up
+  // Declared so that everything goes before the window: the logic and the network first,
+  // the voice before the sound that plays it, the GL objects before their context.
   std::unique_ptr<TSdlWindow> FWindow;
+  std::unique_ptr<TInputReader> FInput;
+  std::unique_ptr<TBusyCursor> FCursor;
   std::unique_ptr<TSceneRenderer> FRenderer;
+  std::unique_ptr<TOpenALSoundManager> FSound;
   std::unique_ptr<TfrmMain> frmMain;
+  std::unique_ptr<TEspeakVoiceService> FVoice;
   std::unique_ptr<Tdm> dm;
+  std::unique_ptr<TInputScript> FScript;
+  std::vector<std::string> FPendingScreenshots;  // of the script, saved after the next draw
+  bool FCloseRequested = false;
 };
 
 }  // namespace velmora

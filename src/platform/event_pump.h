@@ -8,9 +8,9 @@ namespace velmora {
 // Empties SDL's event queue once per pass of the game loop.
 class TEventPump {
  public:
-  // Receives every keyboard, mouse, text and controller event: where the player's controls,
-  // the menus and the chat line attach. Nothing listens yet.
-  std::function<void(const SDL_Event& event)> OnInput;
+  // Receives every event but the request to quit: keys, text, the mouse, the window's
+  // changes, joysticks arriving and leaving.
+  std::function<void(const SDL_Event& event)> OnEvent;
 
   // Handles every pending event. Returns false once the player closed the window.
   bool Pump();

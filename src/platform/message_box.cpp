@@ -4,11 +4,21 @@
 
 namespace velmora {
 
-void ShowErrorMessageBox(SDL_Window* parent, const std::string& title, const std::string& message) {
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), parent) != 0) {
+namespace {
+void ShowMessageBox(Uint32 kind, SDL_Window* parent, const std::string& title, const std::string& message) {
+  if (SDL_ShowSimpleMessageBox(kind, title.c_str(), message.c_str(), parent) != 0) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     std::fflush(stderr);
   }
+}
+}  // namespace
+
+void ShowErrorMessageBox(SDL_Window* parent, const std::string& title, const std::string& message) {
+  ShowMessageBox(SDL_MESSAGEBOX_ERROR, parent, title, message);
+}
+
+void ShowInformationMessageBox(SDL_Window* parent, const std::string& title, const std::string& message) {
+  ShowMessageBox(SDL_MESSAGEBOX_INFORMATION, parent, title, message);
 }
 
 }  // namespace velmora

@@ -9,4 +9,7 @@ namespace velmora {
 // back to stderr when no box can be shown, e.g. without a display.
 void ShowErrorMessageBox(SDL_Window* parent, const std::string& title, const std::string& message);
 
+// The same for a notice that is no error ("No active sessions found on that host.").
+void ShowInformationMessageBox(SDL_Window* parent, const std::string& title, const std::string& message);
+
 }  // namespace velmora

@@ -7,7 +7,7 @@
 namespace velmora {
 
 namespace {
-// Game controllers join these once the controls are read from them.
+// The input reader starts the game controllers on its own.
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
 [[noreturn]] void ThrowSdlError(const std::string& what) {
@@ -52,6 +52,10 @@ TSdlWindow::~TSdlWindow() = default;
 void TSdlWindow::DrawableSize(int& width, int& height) const {
   SDL_GL_GetDrawableSize(FWindow.get(), &width, &height);
 }
+
+void TSdlWindow::WindowSize(int& width, int& height) const { SDL_GetWindowSize(FWindow.get(), &width, &height); }
+
+bool TSdlWindow::HasInputFocus() const { return (SDL_GetWindowFlags(FWindow.get()) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
 void TSdlWindow::SwapBuffers() const { SDL_GL_SwapWindow(FWindow.get()); }
 

@@ -20,6 +20,11 @@ class TSdlWindow {
   SDL_Window* Handle() const { return FWindow.get(); }
   // In pixels; follows the window when the player resizes it.
   void DrawableSize(int& width, int& height) const;
+  // In the screen coordinates that mouse events come in; on a high-density screen a drawable
+  // pixel may be smaller than one of these.
+  void WindowSize(int& width, int& height) const;
+  // The window receives the keyboard.
+  bool HasInputFocus() const;
   void SwapBuffers() const;
 
  private:

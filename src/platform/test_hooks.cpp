@@ -6,7 +6,7 @@
 namespace velmora {
 
 namespace {
-std::optional<double> ReadSeconds(const char* name) {
+std::optional<double> ReadNumber(const char* name) {
   const char* text = std::getenv(name);
   if (!text || !*text) return std::nullopt;
   char* end = nullptr;
@@ -14,13 +14,21 @@ std::optional<double> ReadSeconds(const char* name) {
   if (*end != '\0' || !std::isfinite(value) || value < 0.0) return std::nullopt;
   return value;
 }
+
+std::string ReadText(const char* name) {
+  const char* text = std::getenv(name);
+  return text ? text : "";
+}
 }  // namespace
 
 TTestHooks ReadTestHooks() {
   TTestHooks hooks;
-  hooks.ExitAfterSeconds = ReadSeconds("VELMORA_EXIT_AFTER_SECONDS");
-  if (const char* file = std::getenv("VELMORA_SCREENSHOT")) hooks.ScreenshotFile = file;
+  hooks.ExitAfterSeconds = ReadNumber("VELMORA_EXIT_AFTER_SECONDS");
+  hooks.ScreenshotFile = ReadText("VELMORA_SCREENSHOT");
   hooks.ErrorsToStderr = std::getenv("VELMORA_ERRORS_TO_STDERR") != nullptr;
+  hooks.TimeScale = ReadNumber("VELMORA_TIME_SCALE");
+  if (hooks.TimeScale && *hooks.TimeScale <= 0.0) hooks.TimeScale.reset();
+  hooks.InputScriptFile = ReadText("VELMORA_INPUT_SCRIPT");
   return hooks;
 }
 

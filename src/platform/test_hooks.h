@@ -7,16 +7,46 @@ namespace velmora {
 // Hooks for automated runs. The game takes no command line, so they come from the
 // environment only, and an ordinary start (none of them set) behaves exactly as without them:
 //
-//   VELMORA_EXIT_AFTER_SECONDS=<s>   closes the window after the loop has run s seconds
-//                                    (a decimal number >= 0; anything else is ignored).
+//   VELMORA_EXIT_AFTER_SECONDS=<s>   closes the window after the loop has run s seconds of the
+//                                    game's clock (a decimal number >= 0; anything else is
+//                                    ignored).
 //   VELMORA_SCREENSHOT=<file.png>    saves the last frame drawn as a PNG just before exiting,
 //                                    however the window was closed.
-//   VELMORA_ERRORS_TO_STDERR=<any>   errors go to stderr instead of a modal message box, so
-//                                    that nothing waits for a click.
+//   VELMORA_ERRORS_TO_STDERR=<any>   errors go to stderr as "Velmora error: <text>" instead of
+//                                    a modal message box, and the network's notices as
+//                                    "Velmora message: <text>", so that nothing waits for a
+//                                    click.
+//   VELMORA_TIME_SCALE=<k>           the game's clock runs k times as fast as the real one (a
+//                                    decimal number > 0; anything else is ignored): frames,
+//                                    lap times, the count-down and the window's timers all
+//                                    follow it, so a race takes 1/k of the time. The network
+//                                    keeps real time, as the other players do.
+//   VELMORA_INPUT_SCRIPT=<file>      plays the player's input from a text file, fed through
+//                                    the same paths as SDL's own events. While a script runs,
+//                                    the window counts as having the keyboard focus (a
+//                                    display without a window manager may never give it).
+//
+// An input script has one event per line: a time in seconds of the game's clock after the
+// loop started, an action and its arguments. Blank lines and lines starting with '#' are
+// skipped; a line that cannot be read is reported as an error and left out.
+//
+//   1.5 click 315 150        left button pressed and released at window pixel (315, 150)
+//   1.6 move 315 180         the pointer moves there
+//   2.0 key F9               a key pressed and released, by SDL's key name ("Return",
+//                            "Escape", "Backspace", "Delete", "Tab", "F5", "F9", "Keypad Enter")
+//   2.1 text N               characters typed (UTF-8), the rest of the line after one space
+//   3.0 hold Up 2.5          an input state held for 2.5 s: Up, Down, Left, Right, Button1,
+//                            Button2 (the driving states, whatever the control set) or Tab
+//   4.0 screenshot a.png     saves the next frame drawn as a PNG
+//
+// Events whose times have come run at the start of a pass of the loop, in time order (lines
+// with equal times in file order), before the frame.
 struct TTestHooks {
   std::optional<double> ExitAfterSeconds;  // s
   std::string ScreenshotFile;              // empty: no screenshot
   bool ErrorsToStderr = false;
+  std::optional<double> TimeScale;
+  std::string InputScriptFile;  // empty: no script
 };
 
 TTestHooks ReadTestHooks();

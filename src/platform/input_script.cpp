@@ -1,0 +1,125 @@
+#include "platform/input_script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "common/error_handler.h"
+
+namespace velmora {
+
+namespace {
+
+const char* const kHoldNames[] = {"Up", "Down", "Left", "Right", "Button1", "Button2", "Tab"};
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  const size_t last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+bool IsHoldName(const std::string& name) {
+  return std::find(std::begin(kHoldNames), std::end(kHoldNames), name) != std::end(kHoldNames);
+}
+
+// Reads one line into `event`; false when it is not a valid line.
+bool ParseLine(const std::string& line, const std::function<bool(const std::string&)>& isKnownKey,
+               TScriptEvent& event) {
+  std::istringstream in(line);
+  in.imbue(std::locale::classic());
+  std::string action;
+  if (!(in >> event.Time >> action) || !std::isfinite(event.Time) || event.Time < 0.0) return false;
+  std::string rest;
+  std::getline(in, rest);
+  using TAction = TScriptEvent::TAction;
+  if (action == "click" || action == "move") {
+    event.Action = action == "click" ? TAction::Click : TAction::Move;
+    std::istringstream position(rest);
+    std::string extra;
+    return static_cast<bool>(position >> event.X >> event.Y) && !(position >> extra);
+  }
+  if (action == "key") {
+    event.Action = TAction::Key;
+    event.Argument = Trimmed(rest);
+    return isKnownKey(event.Argument);
+  }
+  if (action == "text") {
+    event.Action = TAction::Text;
+    // One separating space; everything after it is typed, spaces included.
+    event.Argument = rest.empty() ? rest : rest.substr(1);
+    while (!event.Argument.empty() && (event.Argument.back() == '\r' || event.Argument.back() == '\n')) {
+      event.Argument.pop_back();
+    }
+    return !event.Argument.empty();
+  }
+  if (action == "hold") {
+    event.Action = TAction::Hold;
+    std::istringstream hold(rest);
+    hold.imbue(std::locale::classic());
+    std::string extra;
+    return static_cast<bool>(hold >> event.Argument >> event.Duration) && !(hold >> extra) &&
+           IsHoldName(event.Argument) && std::isfinite(event.Duration) && event.Duration >= 0.0;
+  }
+  if (action == "screenshot") {
+    event.Action = TAction::Screenshot;
+    event.Argument = Trimmed(rest);
+    return !event.Argument.empty();
+  }
+  return false;
+}
+
+void SetHeld(TInputStates& states, bool& tab, const std::string& name) {
+  if (name == "Up") states.Up = true;
+  if (name == "Down") states.Down = true;
+  if (name == "Left") states.Left = true;
+  if (name == "Right") states.Right = true;
+  if (name == "Button1") states.Button1 = true;
+  if (name == "Button2") states.Button2 = true;
+  if (name == "Tab") tab = true;
+}
+
+}  // namespace
+
+std::vector<TScriptEvent> ReadInputScript(const std::string& fileName,
+                                          const std::function<bool(const std::string&)>& isKnownKey) {
+  std::vector<TScriptEvent> events;
+  std::ifstream file(fileName);
+  if (!file) {
+    ReportError("Cannot read the input script \"" + fileName + "\"");
+    return events;
+  }
+  std::string line;
+  for (int number = 1; std::getline(file, line); ++number) {
+    const std::string content = Trimmed(line);
+    if (content.empty() || content.front() == '#') continue;
+    TScriptEvent event;
+    if (ParseLine(content, isKnownKey, event)) {
+      events.push_back(std::move(event));
+    } else {
+      ReportError("Input script \"" + fileName + "\", line " + std::to_string(number) + ": cannot read \"" +
+                  content + "\"");
+    }
+  }
+  return events;
+}
+
+TInputScript::TInputScript(std::vector<TScriptEvent> events) : FEvents(std::move(events)) {
+  std::stable_sort(FEvents.begin(), FEvents.end(),
+                   [](const TScriptEvent& a, const TScriptEvent& b) { return a.Time < b.Time; });
+}
+
+void TInputScript::RunDue(double now, const std::function<void(const TScriptEvent&)>& inject) {
+  for (; FNext < FEvents.size() && FEvents[FNext].Time <= now; ++FNext) {
+    const TScriptEvent& event = FEvents[FNext];
+    if (event.Action == TScriptEvent::TAction::Hold) FActiveHolds.push_back(&event);
+    inject(event);
+  }
+  std::erase_if(FActiveHolds, [now](const TScriptEvent* hold) { return now >= hold->Time + hold->Duration; });
+  FHeld = {};
+  FTabHeld = false;
+  for (const TScriptEvent* hold : FActiveHolds) SetHeld(FHeld, FTabHeld, hold->Argument);
+}
+
+}  // namespace velmora

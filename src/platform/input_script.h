@@ -1,0 +1,50 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/input_states.h"
+
+namespace velmora {
+
+// One timed line of an input script (see test_hooks.h for the format).
+struct TScriptEvent {
+  enum class TAction { Click, Move, Key, Text, Hold, Screenshot };
+  double Time = 0.0;  // s of the game's clock after the loop started
+  TAction Action = TAction::Key;
+  int X = 0;  // window pixels, for Click and Move
+  int Y = 0;
+  // The key's name for Key, the typed UTF-8 text for Text, the input state's name for Hold
+  // (Up, Down, Left, Right, Button1, Button2 or Tab), the PNG file for Screenshot.
+  std::string Argument;
+  double Duration = 0.0;  // s, for Hold
+};
+
+// Reads a script; a line that cannot be read is reported (common/error_handler.h) with its
+// number and left out, and so is the whole file when it cannot be opened. Blank lines and
+// lines starting with '#' are skipped. `isKnownKey` tells key names apart.
+std::vector<TScriptEvent> ReadInputScript(const std::string& fileName,
+                                          const std::function<bool(const std::string&)>& isKnownKey);
+
+// Plays a script back against the game's clock.
+class TInputScript {
+ public:
+  explicit TInputScript(std::vector<TScriptEvent> events);
+
+  // Runs `inject` for every event whose time has come by `now` and that has not run yet, in
+  // the script's order (holds included: they start then).
+  void RunDue(double now, const std::function<void(const TScriptEvent&)>& inject);
+
+  // What the holds that have started and not yet ended hold down, as of the last RunDue.
+  TInputStates HeldStates() const { return FHeld; }
+  bool TabHeld() const { return FTabHeld; }
+
+ private:
+  std::vector<TScriptEvent> FEvents;  // by time, ties in file order
+  size_t FNext = 0;
+  std::vector<const TScriptEvent*> FActiveHolds;
+  TInputStates FHeld;
+  bool FTabHeld = false;
+};
+
+}  // namespace velmora

@@ -1,0 +1,139 @@
+// Which voice the network module picks from the "SpeechEngine" setting, and when it speaks.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/settings.h"
+#include "common/temp_folder.h"
+#include "net/network_module.h"
+#include "net/voice_service.h"
+
+namespace velmora {
+namespace {
+
+// Three voices, every call written down.
+class TFakeVoiceService final : public IVoiceService {
+ public:
+  std::vector<std::string> Voices() override {
+    Calls.push_back("Voices");
+    if (FailVoices) throw std::runtime_error("speech service gone");
+    return VoiceList;
+  }
+  void SetVoice(int index) override {
+    Calls.push_back("SetVoice " + std::to_string(index));
+    if (FailSetVoice) throw std::runtime_error("voice cannot be used");
+  }
+  void Speak(const std::string& text, bool interrupt) override {
+    Calls.push_back("Speak " + text + (interrupt ? " interrupt" : ""));
+  }
+  void Beep(int hz, int ms) override {
+    Calls.push_back("Beep " + std::to_string(hz) + " " + std::to_string(ms));
+  }
+
+  std::vector<std::string> VoiceList{"English", "Finnish", "German"};
+  bool FailVoices = false;
+  bool FailSetVoice = false;
+  std::vector<std::string> Calls;
+};
+
+class VoiceSelectionTest : public ::testing::Test {
+ protected:
+  VoiceSelectionTest() { SetProgramFolderForTesting(FFolder.Path().string()); }
+  ~VoiceSelectionTest() override { SetProgramFolderForTesting(""); }
+
+  std::unique_ptr<Tdm> Create(const std::string& speechEngine, IVoiceService* voice) {
+    WriteSetting("General", "SpeechEngine", speechEngine);
+    return std::make_unique<Tdm>(FClock, voice);
+  }
+
+  tests::TTempFolder FFolder;
+  TManualClock FClock;
+  TFakeVoiceService FVoice;
+};
+
+TEST_F(VoiceSelectionTest, TheSettingPicksAVoiceByItsPlace) {
+  struct TCase {
+    std::string Setting;
+    int32_t VoiceIndex;
+    std::vector<std::string> Calls;
+  };
+  const TCase cases[] = {
+      {"-1", 0, {"Voices", "Voices", "SetVoice 0"}},
+      {"0", 0, {"Voices", "SetVoice 0"}},
+      {"2", 2, {"Voices", "SetVoice 2"}},
+      // Past the last voice, or -2 and below: silent, and no beep while the list can be read.
+      {"3", -2, {"Voices"}},
+      {"-2", -2, {"Voices"}},
+      {"-7", -2, {"Voices"}},
+      // Not a whole number: the first voice.
+      {"Finnish", 0, {"Voices", "SetVoice 0"}},
+  };
+  for (const TCase& c : cases) {
+    FVoice.Calls.clear();
+    const auto dm = Create(c.Setting, &FVoice);
+    EXPECT_EQ(dm->VoiceIndex, c.VoiceIndex) << c.Setting;
+    EXPECT_EQ(FVoice.Calls, c.Calls) << c.Setting;
+  }
+}
+
+TEST_F(VoiceSelectionTest, AFirstRunWritesTheDefaultAndTakesTheFirstVoice) {
+  const Tdm dm(FClock, &FVoice);
+  EXPECT_EQ(ReadSetting("General", "SpeechEngine"), "-1");
+  EXPECT_EQ(dm.VoiceIndex, 0);
+}
+
+TEST_F(VoiceSelectionTest, AFailingServiceLeavesTheGameSilentWithOneBeep) {
+  FVoice.FailVoices = true;
+  const auto dm = Create("-1", &FVoice);
+  EXPECT_EQ(dm->VoiceIndex, -2);
+  EXPECT_TRUE(dm->ListVoices().empty());
+  EXPECT_EQ(FVoice.Calls,
+            (std::vector<std::string>{"Voices", "Voices", "Beep 1000 100", "Voices"}));
+}
+
+TEST_F(VoiceSelectionTest, AVoiceThatCannotBeSetBeepsAndStaysOff) {
+  FVoice.FailSetVoice = true;
+  const auto dm = Create("1", &FVoice);
+  EXPECT_EQ(dm->VoiceIndex, -2);
+  EXPECT_EQ(FVoice.Calls, (std::vector<std::string>{"Voices", "SetVoice 1", "Beep 1000 100"}));
+}
+
+TEST_F(VoiceSelectionTest, NoServiceAtAllIsSilent) {
+  for (const std::string setting : {"-1", "0", "2"}) {
+    const auto dm = Create(setting, nullptr);
+    EXPECT_EQ(dm->VoiceIndex, -2) << setting;
+    EXPECT_TRUE(dm->ListVoices().empty());
+    dm->Speak("Go", true);
+  }
+}
+
+TEST_F(VoiceSelectionTest, SpeechOffNeverTouchesTheService) {
+  const auto dm = Create("3", &FVoice);
+  FVoice.Calls.clear();
+  dm->Speak("3", true);
+  dm->Speak("Go", false);
+  EXPECT_TRUE(FVoice.Calls.empty());
+}
+
+TEST_F(VoiceSelectionTest, ACountDownCutsOffTheNumberBefore) {
+  const auto dm = Create("2", &FVoice);
+  FVoice.Calls.clear();
+  dm->Speak("Race finished", false);
+  dm->Speak("3", true);
+  dm->Speak("2", true);
+  EXPECT_EQ(FVoice.Calls, (std::vector<std::string>{"Speak Race finished", "Speak 3 interrupt",
+                                                    "Speak 2 interrupt"}));
+}
+
+TEST_F(VoiceSelectionTest, ListVoicesGivesTheServicesOrder) {
+  const auto dm = Create("0", &FVoice);
+  EXPECT_EQ(dm->ListVoices(), (std::vector<std::string>{"English", "Finnish", "German"}));
+}
+
+}  // namespace
+}  // namespace velmora
