@@ -4,6 +4,8 @@
 
 namespace velmora {
 
+class TCamera;
+
 // Where the view looks from and how it projects: what a renderer needs from the camera.
 struct TCameraView {
   glm::vec3 Position{0.0f, 0.0f, 0.0f};
@@ -18,6 +20,21 @@ struct TCameraView {
 
   glm::mat4 ViewMatrix() const;
   glm::mat4 ProjectionMatrix() const;
+  float Aspect() const;
 };
+
+// The vertical field of view, in degrees, of a lens of `focalLength` millimetres.
+//
+// It is the camera formula 2·atan(h / 2f) with a picture h = 100 mm tall, so a 50 mm lens
+// sees 90° from the top of the view to the bottom. The chase views look level at a car about
+// 40° below their line of sight; a true 35 mm frame (24 mm tall, 27° at 50 mm) would leave
+// the car out of the picture. The angle is vertical whatever the window's shape: resizing
+// only widens or narrows the view sideways, the car keeps its place and nothing stretches.
+// A longer lens zooms in.
+float VerticalFieldOfView(float focalLength);
+
+// The view from the camera node's absolute place in the scene: its far plane at DepthOfView,
+// its near plane at NearPlane, over a drawable of width × height pixels.
+TCameraView CameraViewOf(const TCamera& camera, int width, int height);
 
 }  // namespace velmora

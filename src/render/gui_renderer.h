@@ -11,10 +11,10 @@ class TGuiLabel;
 class TOverlayAtlas;
 class TTextRenderer;
 
-// Turns the in-view menus' forms, buttons and labels into overlay quads. Frames are the skin
-// cut into nine parts (corners kept, edges and centre stretched), or plain translucent
-// rectangles when the atlas has no skin. Captions need the text renderer; without one (no
-// font) only the frames are drawn.
+// Turns the in-view menus' forms, buttons and labels into overlay quads, all on whole pixels.
+// Frames are the skin cut into nine parts (corners kept, edges and centre stretched), buttons
+// the panel made from it, or plain translucent rectangles when the atlas has no skin. Captions need the text
+// renderer; without one (no font) only the frames are drawn.
 class TGuiRenderer {
  public:
   // Both are read at every call, so a changed atlas takes effect on the next frame.
@@ -26,9 +26,11 @@ class TGuiRenderer {
   void AddLabel(TQuadBatch& batch, const TGuiLabel& label) const;
 
  private:
-  // The skin over `rect`, tinted by colour; a panel's inside is filled solid instead of
-  // showing the skin's dark centre, so dark captions stay readable on it.
-  void AddFrame(TQuadBatch& batch, const TRect& rect, const glm::vec4& colour, bool panel) const;
+  // The nine parts of `skin` (atlas pixels) over `rect`, tinted by colour. With solidCentre,
+  // the centre part is filled with that colour instead, and first: a solid fill is far
+  // cheaper for a software rasteriser, and it lies under everything else on the form.
+  void AddNineParts(TQuadBatch& batch, const TRect& rect, const TRect& skin, const glm::vec4& colour,
+                    const glm::vec4* solidCentre) const;
 
   const TOverlayAtlas& FAtlas;
   const TTextRenderer* FText;

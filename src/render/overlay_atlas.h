@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <glm/vec4.hpp>
+#include <optional>
 #include <vector>
 
 #include "render/quad_batch.h"
@@ -9,9 +11,10 @@ namespace velmora {
 class TFontAtlas;
 struct TPicture;
 
-// The overlay's one texture: the font's glyphs, a block of white for plain colour and the
-// frame skin side by side in one RGBA picture, so a whole frame of text and frames needs
-// only one texture and one draw call. Needs no GL; the overlay renderer uploads it.
+// The overlay's one texture: the font's glyphs, a block of white for plain colour, the frame
+// skin and the buttons' panel made from it side by side in one RGBA picture, so text and
+// frames share one texture and need no switching. Needs no GL; the overlay renderer uploads
+// it.
 class TOverlayAtlas {
  public:
   // Either may be missing: no font leaves the glyphs out, no skin leaves frames plain. The
@@ -24,19 +27,26 @@ class TOverlayAtlas {
   // Width × Height × 4 bytes, top row first; glyphs are white with their coverage as alpha.
   const std::vector<uint8_t>& Pixels() const { return FPixels; }
 
-  // Atlas pixels that read as pure white everywhere inside, even filtered.
+  // Atlas pixels that read as pure white everywhere inside.
   const TRect& WhiteTexels() const { return FWhite; }
   bool HasSkin() const { return FHasSkin; }
-  // The skin picture's own rectangle in atlas pixels (meaningful only with a skin).
+  // The skin's and the panel's rectangles in atlas pixels (meaningful only with a skin).
   const TRect& SkinTexels() const { return FSkin; }
+  const TRect& PanelTexels() const { return FPanel; }
+  // See FlatCentreColour.
+  const std::optional<glm::vec4>& SkinCentreColour() const { return FSkinCentre; }
 
  private:
+  void CopyPicture(const TPicture& picture, int left, int top);
+
   int FWidth = 0;
   int FHeight = 0;
   std::vector<uint8_t> FPixels;
   TRect FWhite;
   bool FHasSkin = false;
   TRect FSkin;
+  TRect FPanel;
+  std::optional<glm::vec4> FSkinCentre;
 };
 
 }  // namespace velmora

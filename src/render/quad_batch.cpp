@@ -12,7 +12,17 @@ uint8_t ColourByte(const float value) {
 }  // namespace
 
 void TQuadBatch::AddQuad(const TRect& screen, const TRect& texels, const glm::vec4& colour) {
+  Add(screen, texels, colour, true);
+}
+
+void TQuadBatch::AddSolidQuad(const TRect& screen, const glm::vec4& colour) { Add(screen, {}, colour, false); }
+
+void TQuadBatch::Add(const TRect& screen, const TRect& texels, const glm::vec4& colour, const bool textured) {
   if (!(screen.Max.x > screen.Min.x && screen.Max.y > screen.Min.y)) return;
+  if (FRuns.empty() || FRuns.back().Textured != textured) {
+    FRuns.push_back({textured, static_cast<int>(FVertices.size()), 0});
+  }
+  FRuns.back().VertexCount += 6;
   TOverlayVertex corner{};
   corner.Colour[0] = ColourByte(colour.r);
   corner.Colour[1] = ColourByte(colour.g);

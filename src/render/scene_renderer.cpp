@@ -1,112 +1,100 @@
 #include "render/scene_renderer.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
-#include <glm/geometric.hpp>
+#include <algorithm>
+#include <glm/mat4x4.hpp>
 
-#include "render/flat_shading_source.h"
+#include "render/frame_lighting.h"
+#include "render/frustum.h"
 #include "render/gl_check.h"
-#include "render/unit_meshes.h"
-#include "scene/nodes.h"
-#include "scene/scene.h"
-#include "scene/terrain_height.h"
+#include "render/lamps.h"
+#include "render/lens_flare_renderer.h"
+#include "render/object_renderer.h"
+#include "render/sky_renderer.h"
+#include "render/terrain_drawer.h"
+#include "render/texture_cache.h"
+#include "scene/camera.h"
+#include "scene/material.h"
+#include "scene/terrain_renderer.h"
+#include "scene/viewer_buffer.h"
 
 namespace velmora {
 
 namespace {
-constexpr int kCylinderSegments = 24;
-
-// A library material, when the node names one that exists, decides the colour.
-const glm::vec4& FrontDiffuse(const TMaterial& material) {
-  return material.LibMaterial ? material.LibMaterial->Material.FrontProperties.Diffuse
-                              : material.FrontProperties.Diffuse;
-}
+const char* const kSkinMaterial = "Gui";  // the library material the forms' frames are cut from
+const glm::vec4 kNoBackground{1.0f, 1.0f, 1.0f, 1.0f};
 }  // namespace
 
-TSceneRenderer::TSceneRenderer()
-    : FProgram(kFlatShadingVertexSource, kFlatShadingFragmentSource),
-      FModelLocation(FProgram.UniformLocation("uModel")),
-      FViewProjectionLocation(FProgram.UniformLocation("uViewProjection")),
-      FRadiiLocation(FProgram.UniformLocation("uRadii")),
-      FColourLocation(FProgram.UniformLocation("uColour")),
-      FLightDirectionLocation(FProgram.UniformLocation("uLightDirection")),
-      FAmbientLocation(FProgram.UniformLocation("uAmbient")),
-      FCube(UnitCubeTriangles()),
-      FCylinder(UnitCylinderTriangles(kCylinderSegments)),
-      FPlane(UnitPlaneTriangles()) {
+TSceneRenderer::TSceneRenderer(const std::string& fontFile)
+    : FTextures(std::make_unique<TTextureCache>()),
+      FObjects(std::make_unique<TObjectRenderer>()),
+      FTerrain(std::make_unique<TTerrainDrawer>()),
+      FSky(std::make_unique<TSkyRenderer>()),
+      FLensFlare(std::make_unique<TLensFlareRenderer>()),
+      FOverlay(std::make_unique<TOverlayRenderer>(fontFile)) {
   CheckGlError("creating the scene renderer");
 }
 
 TSceneRenderer::~TSceneRenderer() = default;
 
-void TSceneRenderer::SetGround(const ITerrainHeight& terrain, const TGroundArea& area) {
-  FGround = std::make_unique<TGlMesh>(GroundTriangles(terrain, area));
-  CheckGlError("building the ground");
+float TSceneRenderer::LensFlareVisibility() const { return FLensFlare->Visibility(); }
+
+int TSceneRenderer::CachedTerrainTiles() const { return FTerrain->CachedTiles(); }
+
+void TSceneRenderer::UpdateSkin(const TMaterialLibrary* materials) {
+  const TLibMaterial* skin = materials ? materials->Find(kSkinMaterial) : nullptr;
+  const TPicture* picture = skin ? skin->Material.Texture.get() : nullptr;
+  const uint32_t revision = skin ? skin->Revision : 0;
+  if (picture == FSkinPicture && revision == FSkinRevision) return;
+  FOverlay->SetSkin(picture);
+  FSkinPicture = picture;
+  FSkinRevision = revision;
 }
 
-void TSceneRenderer::Render(const TScene& scene, const TCameraView& camera) {
-  FLastTriangleCount = 0;
-  glViewport(0, 0, camera.ViewportWidth, camera.ViewportHeight);
-  glClearColor(BackgroundColour.r, BackgroundColour.g, BackgroundColour.b, BackgroundColour.a);
+TRenderStats TSceneRenderer::Render(const TRenderFrame& frame) {
+  FStats = {};
+  RenderView(frame);
+  if (frame.Terrain) frame.Terrain->LastTriangleCount = FStats.TerrainTriangles;
+  UpdateSkin(frame.Materials);
+  if (frame.Root) {
+    FOverlay->Draw(*frame.Root, frame.ViewWidth, frame.ViewHeight);
+    FStats.DrawCalls += FOverlay->LastDrawCallCount();
+  }
+  return FStats;
+}
+
+void TSceneRenderer::RenderView(const TRenderFrame& frame) {
+  const int width = std::max(frame.ViewWidth, 1);
+  const int height = std::max(frame.ViewHeight, 1);
+  glViewport(0, 0, width, height);
+  const glm::vec4 background = frame.Buffer ? frame.Buffer->BackgroundColor : kNoBackground;
+  glClearColor(background.r, background.g, background.b, background.a);
   glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!frame.Camera || !frame.Root) return;
+
+  const TCameraView view = CameraViewOf(*frame.Camera, width, height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  // Planes are single quads seen from either side.
-  glDisable(GL_CULL_FACE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const glm::mat4 viewProjection = view.ProjectionMatrix() * view.ViewMatrix();
+  const TFrustum frustum(viewProjection);
+  CollectScene(*frame.Root, view, frustum, FContents);
+  const int lamps = SelectNearestLamps(FContents.Lamps, view.Position, kMaxLamps);
+  const TFrameLighting lighting =
+      MakeFrameLighting(view.Position, FContents.SkyDome, FContents.SkySprites, FContents.Lamps, lamps, frame.Buffer);
 
-  FProgram.Use();
-  const glm::mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
-  glUniformMatrix4fv(FViewProjectionLocation, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  const glm::vec3 light = glm::normalize(LightDirection);
-  glUniform3f(FLightDirectionLocation, light.x, light.y, light.z);
-  glUniform1f(FAmbientLocation, Ambient);
-
-  if (FGround) DrawMesh(*FGround, glm::mat4(1.0f), GroundColour, 1.0f, 1.0f);
-  DrawNode(scene.Objects(), glm::mat4(1.0f));
-
-  glBindVertexArray(0);
-  glUseProgram(0);
-  CheckGlError("rendering the scene");
-}
-
-void TSceneRenderer::DrawNode(const TSceneNode& node, const glm::mat4& parentMatrix) {
-  // An invisible node hides everything below it.
-  if (!node.Visible) return;
-  const glm::mat4 matrix = parentMatrix * node.LocalMatrix();
-  switch (node.Kind()) {
-    case TNodeKind::Cube: {
-      const auto& cube = static_cast<const TCube&>(node);
-      DrawMesh(FCube, glm::scale(matrix, {cube.CubeWidth, cube.CubeHeight, cube.CubeDepth}),
-               FrontDiffuse(node.Material), 1.0f, 1.0f);
-      break;
-    }
-    case TNodeKind::Cylinder: {
-      const auto& cylinder = static_cast<const TCylinder&>(node);
-      DrawMesh(FCylinder, glm::scale(matrix, {1.0f, cylinder.Height, 1.0f}), FrontDiffuse(node.Material),
-               cylinder.BottomRadius, cylinder.TopRadius);
-      break;
-    }
-    case TNodeKind::Plane: {
-      const auto& plane = static_cast<const TPlane&>(node);
-      DrawMesh(FPlane, glm::scale(matrix, {plane.Width, plane.Height, 1.0f}), FrontDiffuse(node.Material), 1.0f,
-               1.0f);
-      break;
-    }
-    default:
-      // Anchors, lights, arrows and sprites have no shape of their own here.
-      break;
+  FObjects->Upload(FContents.Objects);
+  FStats.DrawCalls += FObjects->Draw(FContents.Objects, false, viewProjection, lighting, *FTextures, FStats.Triangles);
+  if (frame.Terrain) {
+    FStats.DrawCalls += FTerrain->Draw(*frame.Terrain, frame.Materials, view, viewProjection, frustum, lighting,
+                                       *FTextures, FStats.TerrainTriangles);
+    FStats.Triangles += FStats.TerrainTriangles;
   }
-  for (int i = 0; i < node.Count(); ++i) DrawNode(*node.Children(i), matrix);
-}
-
-void TSceneRenderer::DrawMesh(const TGlMesh& mesh, const glm::mat4& model, const glm::vec4& colour,
-                              float bottomRadius, float topRadius) {
-  glUniformMatrix4fv(FModelLocation, 1, GL_FALSE, glm::value_ptr(model));
-  glUniform2f(FRadiiLocation, bottomRadius, topRadius);
-  glUniform4f(FColourLocation, colour.r, colour.g, colour.b, colour.a);
-  mesh.Draw();
-  FLastTriangleCount += mesh.TriangleCount();
+  FStats.DrawCalls += FSky->Draw(FContents, view, viewProjection, frame.Seconds, *FTextures, FStats.Triangles);
+  FStats.DrawCalls += FObjects->Draw(FContents.Objects, true, viewProjection, lighting, *FTextures, FStats.Triangles);
+  FStats.DrawCalls += FLensFlare->Draw(FContents, view, viewProjection);
+  glDisable(GL_DEPTH_TEST);
+  CheckGlError("rendering the scene");
 }
 
 }  // namespace velmora

@@ -1,65 +1,67 @@
 #pragma once
-#include <glm/mat4x4.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "render/camera_view.h"
-#include "render/ground_grid.h"
-#include "render/gl_mesh.h"
-#include "render/shader_program.h"
+#include "render/overlay_renderer.h"
+#include "render/render_frame.h"
+#include "render/scene_contents.h"
 
 namespace velmora {
 
-class ITerrainHeight;
-class TScene;
-class TSceneNode;
+class TLensFlareRenderer;
+class TObjectRenderer;
+class TSkyRenderer;
+class TTerrainDrawer;
+class TTextureCache;
 
-// The plain renderer: every visible cube, cylinder and plane of the scene in its material's
-// front diffuse colour, flat-shaded under one directional light, over the ground. It holds
-// GL objects, so it lives inside the window's GL context and must be destroyed before it.
+// Draws the view: the scene tree seen from its camera, the terrain, the sky and the lens
+// flare, then the HUD texts and the in-view forms over them.
 //
-// A richer renderer replaces this class as a whole: the platform only calls SetGround once,
-// then per frame Render(scene, camera) and reads LastTriangleCount().
+// A frame, in this order: clear to the background colour; the opaque shapes (instanced, one
+// call per batch of shapes that share a material); the terrain, nearest tiles first, so
+// that whatever stands on it hides its pixels before they are shaded; the sky, only where
+// nothing was drawn; the blended shapes and sprites; the lens flare; the overlay.
+//
+// It holds GL objects, so it lives inside the window's GL context, is used on the thread that
+// context is current on, and is destroyed before the context.
 class TSceneRenderer {
  public:
-  TSceneRenderer();
+  // Bakes the overlay's font from `fontFile` (a missing font is reported once, and the frames
+  // are drawn without text).
+  explicit TSceneRenderer(const std::string& fontFile = kGameFontFile);
   ~TSceneRenderer();
   TSceneRenderer(const TSceneRenderer&) = delete;
   TSceneRenderer& operator=(const TSceneRenderer&) = delete;
 
-  // Builds the ground's mesh from the terrain over the area; until then no ground is drawn.
-  void SetGround(const ITerrainHeight& terrain, const TGroundArea& area = {});
+  // Draws one frame into the current framebuffer, frame.ViewWidth × frame.ViewHeight pixels,
+  // and writes the terrain's LastTriangleCount.
+  TRenderStats Render(const TRenderFrame& frame);
 
-  // Clears to BackgroundColour and draws one frame into the current framebuffer, sized by
-  // the camera's viewport.
-  void Render(const TScene& scene, const TCameraView& camera);
-
-  int LastTriangleCount() const { return FLastTriangleCount; }
-
-  glm::vec4 BackgroundColour{1.0f, 1.0f, 1.0f, 1.0f};
-  glm::vec4 GroundColour{0.5f, 0.5f, 0.5f, 1.0f};
-  // Points from the scene toward the light.
-  glm::vec3 LightDirection{0.35f, 1.0f, 0.55f};
-  float Ambient = 0.35f;  // share of the colour that unlit faces keep, 0..1
+  // The HUD and forms: the menus measure their texts with it.
+  TOverlayRenderer& Overlay() { return *FOverlay; }
+  const TRenderStats& LastStats() const { return FStats; }
+  // The share of the lens flare's source seen when it was last measured, 0..1.
+  float LensFlareVisibility() const;
+  // Terrain tiles built so far.
+  int CachedTerrainTiles() const;
 
  private:
-  void DrawNode(const TSceneNode& node, const glm::mat4& parentMatrix);
-  void DrawMesh(const TGlMesh& mesh, const glm::mat4& model, const glm::vec4& colour, float bottomRadius,
-                float topRadius);
+  void RenderView(const TRenderFrame& frame);
+  void UpdateSkin(const TMaterialLibrary* materials);
 
-  TShaderProgram FProgram;
-  GLint FModelLocation;
-  GLint FViewProjectionLocation;
-  GLint FRadiiLocation;
-  GLint FColourLocation;
-  GLint FLightDirectionLocation;
-  GLint FAmbientLocation;
-  TGlMesh FCube;
-  TGlMesh FCylinder;
-  TGlMesh FPlane;
-  std::unique_ptr<TGlMesh> FGround;
-  int FLastTriangleCount = 0;
+  std::unique_ptr<TTextureCache> FTextures;
+  std::unique_ptr<TObjectRenderer> FObjects;
+  std::unique_ptr<TTerrainDrawer> FTerrain;
+  std::unique_ptr<TSkyRenderer> FSky;
+  std::unique_ptr<TLensFlareRenderer> FLensFlare;
+  std::unique_ptr<TOverlayRenderer> FOverlay;
+  TSceneContents FContents;
+  TRenderStats FStats;
+  // The skin the overlay was last given: the "Gui" material's picture and revision.
+  const void* FSkinPicture = nullptr;
+  uint32_t FSkinRevision = 0;
 };
 
 }  // namespace velmora

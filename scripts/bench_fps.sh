@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# bench_fps.sh: how fast the real game draws, on this machine, with software GL.
+#
+# Builds the Release game if needed (build/release, as scripts/play.sh does), runs it on a
+# private Xvfb server with Mesa's llvmpipe (LIBGL_ALWAYS_SOFTWARE=1) at the design size of
+# 631 x 758 for 20 seconds on the default course, and prints:
+#   - the median frames per second and the median terrain triangle count,
+#   - the time from the process's start to its first drawn frame,
+#   - the peak memory (maximum resident set size).
+#
+# The game reports through its test hooks: VELMORA_EXIT_AFTER_SECONDS ends the run, and
+# VELMORA_STATS_FILE=<file> makes it write, once,
+#     first_frame_ms <milliseconds from the process's start to the first frame swapped>
+# and then once a second
+#     fps <frames per second> triangles <terrain triangles> draw_calls <draw calls>
+# (further words on a line are ignored).
+#
+# Settings, all optional:
+#   VELMORA_BENCH_EXECUTABLE=<file>  run this game (or a stand-in) instead of building one
+#   VELMORA_BENCH_SECONDS=<s>        run for s seconds instead of 20
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${VELMORA_BENCH_SECONDS:-20}
+
+exe=${VELMORA_BENCH_EXECUTABLE:-}
+if [ -z "$exe" ]; then
+  cmake -S "$source_dir" -B "$source_dir/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
+  cmake --build "$source_dir/build/release" --target velmora >/dev/null
+  exe="$source_dir/build/release/velmora"
+fi
+[ -x "$exe" ] || { echo "bench_fps: $exe is not an executable" >&2; exit 1; }
+command -v Xvfb >/dev/null 2>&1 || { echo "bench_fps: Xvfb is not installed" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "bench_fps: /usr/bin/time is not installed" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "bench_fps: Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "bench_fps: Xvfb did not report a display" >&2; exit 1; }
+
+# A program folder of its own, so settings.ini is written there and not in the build tree.
+mkdir "$work/game"
+cp "$exe" "$work/game/velmora"
+ln -s "$source_dir/data" "$work/game/data"
+stats="$work/stats.txt"
+status=0
+(
+  cd "$work/game"
+  unset WAYLAND_DISPLAY
+  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1
+  export VELMORA_EXIT_AFTER_SECONDS="$seconds" VELMORA_STATS_FILE="$stats" VELMORA_ERRORS_TO_STDERR=1
+  exec /usr/bin/time -v -o "$work/time.txt" timeout $((seconds + 60)) ./velmora
+) >"$work/stdout.txt" 2>"$work/stderr.txt" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "bench_fps: the game exited with status $status" >&2
+  cat "$work/stderr.txt" >&2
+  exit 1
+fi
+[ -s "$stats" ] || { echo "bench_fps: the game wrote no stats (does it know VELMORA_STATS_FILE?)" >&2; exit 1; }
+
+python3 - "$stats" "$work/time.txt" "$seconds" <<'PY'
+import statistics, sys
+
+stats_file, time_file, seconds = sys.argv[1], sys.argv[2], sys.argv[3]
+fps, triangles, draw_calls, first_frame = [], [], [], None
+for line in open(stats_file):
+    words = line.split()
+    if len(words) >= 2 and words[0] == "first_frame_ms":
+        first_frame = float(words[1])
+    elif len(words) >= 2 and words[0] == "fps":
+        values = dict(zip(words[0::2], words[1::2]))
+        fps.append(float(values["fps"]))
+        if "triangles" in values:
+            triangles.append(int(values["triangles"]))
+        if "draw_calls" in values:
+            draw_calls.append(int(values["draw_calls"]))
+peak_kb = None
+for line in open(time_file):
+    if "Maximum resident set size" in line:
+        peak_kb = int(line.rsplit(":", 1)[1])
+if not fps:
+    sys.exit("bench_fps: the stats hold no frame rate")
+print(f"run:             {seconds} s at 631 x 758, software GL, default course")
+print(f"frame rate:      {statistics.median(fps):.1f} FPS median ({min(fps):.1f} to {max(fps):.1f} over {len(fps)} s)")
+if triangles:
+    print(f"terrain:         {int(statistics.median(triangles))} triangles median")
+if draw_calls:
+    print(f"draw calls:      {int(statistics.median(draw_calls))} median")
+print(f"first frame:     {first_frame:.0f} ms after the process started" if first_frame is not None
+      else "first frame:     not reported")
+print(f"peak memory:     {peak_kb / 1024:.1f} MiB" if peak_kb is not None else "peak memory:     not reported")
+PY

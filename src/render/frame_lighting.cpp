@@ -1,0 +1,81 @@
+#include "render/frame_lighting.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+#include <glm/vec4.hpp>
+
+#include "render/scene_contents.h"
+#include "render/shader_program.h"
+#include "scene/sky_dome.h"
+#include "scene/viewer_buffer.h"
+
+namespace velmora {
+
+namespace {
+// Where the sun stands when the sky shows none: 23° up, in the same place as the game's sun.
+const glm::vec3 kDefaultSunDirection = glm::normalize(glm::vec3(140.0f, 75.0f, -100.0f));
+}  // namespace
+
+TFrameLighting MakeFrameLighting(const glm::vec3& eye, const TSkyDome* sky, const std::vector<TSkySprite>& skySprites,
+                                 const std::vector<TLamp>& lamps, const int lampCount, const TViewerBuffer* buffer) {
+  TFrameLighting lighting;
+  lighting.Eye = eye;
+  const bool night = sky && !sky->Stars.empty();
+  if (night) {
+    lighting.SceneAmbient = glm::vec3(kNightAmbient);
+    lighting.SunColour = glm::vec3(0.0f);
+  } else {
+    lighting.SceneAmbient = glm::vec3(kDayAmbient);
+    lighting.SunColour = glm::vec3(kSunStrength);
+    lighting.SunDirection = skySprites.empty() ? kDefaultSunDirection : skySprites.front().Direction;
+  }
+  lighting.LampCount = std::clamp(lampCount, 0, std::min(kMaxLamps, static_cast<int>(lamps.size())));
+  std::copy_n(lamps.begin(), lighting.LampCount, lighting.Lamps.begin());
+  if (buffer && buffer->FogEnable) {
+    lighting.FogOn = true;
+    lighting.FogStart = buffer->FogStart;
+    lighting.FogEnd = buffer->FogEnd;
+    lighting.FogColour = glm::vec3(buffer->FogColor);
+  }
+  return lighting;
+}
+
+TLightingUniforms::TLightingUniforms(const TShaderProgram& program)
+    : FEye(program.UniformLocation("uEye")),
+      FSceneAmbient(program.UniformLocation("uSceneAmbient")),
+      FSunDirection(program.UniformLocation("uSunDirection")),
+      FSunColour(program.UniformLocation("uSunColour")),
+      FLampCount(program.UniformLocation("uLampCount")),
+      FLampPosition(program.UniformLocation("uLampPosition")),
+      FLampColour(program.UniformLocation("uLampColour")),
+      FLampAmbient(program.UniformLocation("uLampAmbient")),
+      FLampSpot(program.UniformLocation("uLampSpot")),
+      FLampAttenuation(program.UniformLocation("uLampAttenuation")),
+      FFog(program.UniformLocation("uFog")),
+      FFogColour(program.UniformLocation("uFogColour")) {}
+
+void TLightingUniforms::Set(const TFrameLighting& lighting) const {
+  glUniform3f(FEye, lighting.Eye.x, lighting.Eye.y, lighting.Eye.z);
+  glUniform3f(FSceneAmbient, lighting.SceneAmbient.r, lighting.SceneAmbient.g, lighting.SceneAmbient.b);
+  glUniform3f(FSunDirection, lighting.SunDirection.x, lighting.SunDirection.y, lighting.SunDirection.z);
+  glUniform3f(FSunColour, lighting.SunColour.r, lighting.SunColour.g, lighting.SunColour.b);
+  glUniform1i(FLampCount, lighting.LampCount);
+  std::array<glm::vec4, kMaxLamps> position{}, colour{}, ambient{}, spot{}, attenuation{};
+  for (int i = 0; i < lighting.LampCount; ++i) {
+    const TLamp& lamp = lighting.Lamps[static_cast<size_t>(i)];
+    position[static_cast<size_t>(i)] = glm::vec4(lamp.Position, lamp.Reach);
+    colour[static_cast<size_t>(i)] = glm::vec4(lamp.Colour, 1.0f);
+    ambient[static_cast<size_t>(i)] = glm::vec4(lamp.Ambient, 1.0f);
+    spot[static_cast<size_t>(i)] = glm::vec4(lamp.SpotDirection, lamp.SpotCosCutOff);
+    attenuation[static_cast<size_t>(i)] = glm::vec4(lamp.Attenuation, 0.0f);
+  }
+  glUniform4fv(FLampPosition, kMaxLamps, &position[0].x);
+  glUniform4fv(FLampColour, kMaxLamps, &colour[0].x);
+  glUniform4fv(FLampAmbient, kMaxLamps, &ambient[0].x);
+  glUniform4fv(FLampSpot, kMaxLamps, &spot[0].x);
+  glUniform4fv(FLampAttenuation, kMaxLamps, &attenuation[0].x);
+  glUniform3f(FFog, lighting.FogStart, lighting.FogEnd, lighting.FogOn ? 1.0f : 0.0f);
+  glUniform3f(FFogColour, lighting.FogColour.r, lighting.FogColour.g, lighting.FogColour.b);
+}
+
+}  // namespace velmora

@@ -1,0 +1,54 @@
+#pragma once
+#include <array>
+#include <glm/vec3.hpp>
+#include <vector>
+
+#include "render/lamps.h"
+
+namespace velmora {
+
+class TShaderProgram;
+class TSkyDome;
+struct TSkySprite;
+struct TViewerBuffer;
+
+// The light and fog of one frame, as every lit program receives them.
+struct TFrameLighting {
+  glm::vec3 Eye{0.0f};
+  glm::vec3 SceneAmbient{1.0f};
+  glm::vec3 SunDirection{0.0f, 1.0f, 0.0f};  // toward the sun, unit
+  glm::vec3 SunColour{0.0f};
+  int LampCount = 0;
+  std::array<TLamp, kMaxLamps> Lamps{};
+  bool FogOn = false;
+  float FogStart = 0.0f;  // scene units from the eye; may be negative
+  float FogEnd = 0.0f;    // scene units
+  glm::vec3 FogColour{1.0f};
+};
+
+// Ambient light: bright by day, dim at night.
+inline constexpr float kDayAmbient = 0.5f;
+inline constexpr float kNightAmbient = 0.15f;
+inline constexpr float kSunStrength = 0.8f;
+
+// By day (a sky without stars, or no sky) the sun shines from the sky's first visible sprite,
+// or from high in the south-west when there is none; at night (the sky holds stars) only the
+// dim ambient light and the lamps remain. `lamps` must be sorted nearest first; the first
+// kMaxLamps are used. Fog comes from the buffer (none without one).
+TFrameLighting MakeFrameLighting(const glm::vec3& eye, const TSkyDome* sky, const std::vector<TSkySprite>& skySprites,
+                                 const std::vector<TLamp>& lamps, int lampCount, const TViewerBuffer* buffer);
+
+// The uniform locations of kLightingShaderSource in one program.
+class TLightingUniforms {
+ public:
+  explicit TLightingUniforms(const TShaderProgram& program);
+  // Writes the frame's light into the program, which must be in use.
+  void Set(const TFrameLighting& lighting) const;
+
+ private:
+  int FEye, FSceneAmbient, FSunDirection, FSunColour, FLampCount;
+  int FLampPosition, FLampColour, FLampAmbient, FLampSpot, FLampAttenuation;
+  int FFog, FFogColour;
+};
+
+}  // namespace velmora

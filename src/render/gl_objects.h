@@ -1,0 +1,51 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <utility>
+
+namespace velmora {
+
+// One GL object name, deleted with this. Needs a current GL context for its whole life.
+template <void (*Generate)(GLsizei, GLuint*), void (*Delete)(GLsizei, const GLuint*)>
+class TGlName {
+ public:
+  TGlName() { Generate(1, &FName); }
+  ~TGlName() {
+    if (FName != 0) Delete(1, &FName);
+  }
+  TGlName(TGlName&& other) noexcept : FName(std::exchange(other.FName, 0)) {}
+  TGlName& operator=(TGlName&& other) noexcept {
+    if (this != &other) {
+      if (FName != 0) Delete(1, &FName);
+      FName = std::exchange(other.FName, 0);
+    }
+    return *this;
+  }
+  TGlName(const TGlName&) = delete;
+  TGlName& operator=(const TGlName&) = delete;
+
+  GLuint Name() const { return FName; }
+
+ private:
+  GLuint FName = 0;
+};
+
+// libepoxy's entry points are function pointers filled in at run time, so they cannot be
+// template arguments; these forward to them.
+namespace gl_names {
+inline void GenBuffers(GLsizei n, GLuint* names) { glGenBuffers(n, names); }
+inline void DeleteBuffers(GLsizei n, const GLuint* names) { glDeleteBuffers(n, names); }
+inline void GenVertexArrays(GLsizei n, GLuint* names) { glGenVertexArrays(n, names); }
+inline void DeleteVertexArrays(GLsizei n, const GLuint* names) { glDeleteVertexArrays(n, names); }
+inline void GenTextures(GLsizei n, GLuint* names) { glGenTextures(n, names); }
+inline void DeleteTextures(GLsizei n, const GLuint* names) { glDeleteTextures(n, names); }
+inline void GenQueries(GLsizei n, GLuint* names) { glGenQueries(n, names); }
+inline void DeleteQueries(GLsizei n, const GLuint* names) { glDeleteQueries(n, names); }
+}  // namespace gl_names
+
+using TGlBuffer = TGlName<gl_names::GenBuffers, gl_names::DeleteBuffers>;
+using TGlVertexArray = TGlName<gl_names::GenVertexArrays, gl_names::DeleteVertexArrays>;
+using TGlTexture = TGlName<gl_names::GenTextures, gl_names::DeleteTextures>;
+using TGlQuery = TGlName<gl_names::GenQueries, gl_names::DeleteQueries>;
+
+}  // namespace velmora

@@ -1,0 +1,46 @@
+#include "render/lamps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "scene/nodes.h"
+
+namespace velmora {
+
+namespace {
+constexpr float kLongestCutOff = 90.0f;  // degrees: a wider spot is a point light in GL too
+}
+
+TLamp LampOf(const TLightSource& light, const glm::mat4& world) {
+  TLamp lamp;
+  lamp.Position = glm::vec3(world[3]);
+  lamp.Colour = glm::vec3(light.Diffuse);
+  lamp.Ambient = glm::vec3(light.Ambient) + glm::vec3(light.Diffuse) * kPointFill;
+  lamp.Attenuation = {light.ConstAttenuation, light.LinearAttenuation, light.QuadraticAttenuation};
+  if (light.SpotCutOff <= kLongestCutOff) {
+    const glm::vec3 direction = glm::mat3(world) * light.SpotDirection;
+    const float length = glm::length(direction);
+    if (length > 0.0f) {
+      lamp.SpotDirection = direction / length;
+      lamp.SpotCosCutOff = std::cos(glm::radians(std::max(light.SpotCutOff, 0.0f)));
+      lamp.Reach = kSpotReach;
+      lamp.Ambient = glm::vec3(light.Ambient) + glm::vec3(light.Diffuse) * kSpotFill;
+    }
+  }
+  return lamp;
+}
+
+int SelectNearestLamps(std::vector<TLamp>& lamps, const glm::vec3& eye, const int count) {
+  for (TLamp& lamp : lamps) {
+    const glm::vec3 offset = lamp.Position - eye;
+    lamp.DistanceSquared = glm::dot(offset, offset);
+  }
+  const int chosen = std::clamp(count, 0, static_cast<int>(lamps.size()));
+  std::partial_sort(lamps.begin(), lamps.begin() + chosen, lamps.end(),
+                    [](const TLamp& a, const TLamp& b) { return a.DistanceSquared < b.DistanceSquared; });
+  return chosen;
+}
+
+}  // namespace velmora

@@ -1,0 +1,45 @@
+#pragma once
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <vector>
+
+namespace velmora {
+
+class TLightSource;
+
+// The lamps the object shader lights with per frame. GL's fixed eight, and enough for the
+// cars around the camera: each car brings a roof light and two headlights.
+inline constexpr int kMaxLamps = 8;
+
+// How far a lamp without attenuation of its own lights things, in scene units. A light that
+// never fades would light the whole course from every car; these fade smoothly to nothing.
+inline constexpr float kSpotReach = 160.0f;
+inline constexpr float kPointReach = 50.0f;
+
+// A point or spot light in world space, ready for the shader.
+struct TLamp {
+  glm::vec3 Position{0.0f};
+  float Reach = kPointReach;      // scene units
+  glm::vec3 Colour{1.0f};         // lights the diffuse colour, by the angle of incidence
+  glm::vec3 Ambient{0.0f};        // lights the ambient colour, whatever the angle
+  glm::vec3 SpotDirection{0.0f, 0.0f, -1.0f};
+  float SpotCosCutOff = -1.0f;    // cosine of the cone's half angle; -1 shines all round
+  glm::vec3 Attenuation{1.0f, 0.0f, 0.0f};  // constant, linear (1/unit), quadratic (1/unit²)
+  float DistanceSquared = 0.0f;   // scene units², from the eye; filled by SelectNearestLamps
+};
+
+// How much of a lamp's light also fills its pool as ambient light, reaching surfaces whatever
+// way they face: a headlight's beam shows on the black road it grazes; a roof light only
+// brightens its surroundings a little.
+inline constexpr float kSpotFill = 1.0f;
+inline constexpr float kPointFill = 0.25f;
+
+// The lamp of a light source whose node sits at `world`. A spot shines along SpotDirection
+// turned with the node.
+TLamp LampOf(const TLightSource& light, const glm::mat4& world);
+
+// Puts the `count` lamps nearest to `eye` at the front of `lamps`, nearest first, and
+// returns how many that is. Sorts in place: nothing is allocated.
+int SelectNearestLamps(std::vector<TLamp>& lamps, const glm::vec3& eye, int count);
+
+}  // namespace velmora

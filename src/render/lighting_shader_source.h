@@ -1,0 +1,64 @@
+#pragma once
+
+namespace velmora {
+
+// The lighting and fog every lit program shares, pasted into their fragment shaders. Lit and
+// unlit surfaces get programs of their own (LIT defined or not): software GL runs both sides
+// of a branch, so a lighting loop that is switched off by a uniform still costs every pixel.
+//
+// Light follows GL's model: the scene's ambient light on the ambient colour, the sun on the
+// diffuse colour by the angle it strikes at, and each lamp on both, fading out toward its
+// reach, inside a spot's cone only. Ambient light reflects off the brighter of the ambient
+// and the diffuse colour: the game sets only diffuse colours, and a red box in the shade
+// should still look red, while a black road keeps its grey ambient and shows where a
+// headlight falls on it. Fog is linear in the distance from the eye (not the depth), so
+// turning the view does not move it; a start below zero fogs from the eye on.
+inline constexpr const char* kShaderVersion = "#version 330 core\n";
+inline constexpr const char* kLitDefinition = "#define LIT\n";
+
+inline constexpr const char* kLightingShaderSource = R"(
+const int kMaxLamps = 8;
+uniform vec3 uEye;
+uniform vec3 uSceneAmbient;
+uniform vec3 uSunDirection;  // toward the sun, unit
+uniform vec3 uSunColour;     // black at night
+uniform int uLampCount;
+uniform vec4 uLampPosition[kMaxLamps];     // xyz, reach
+uniform vec4 uLampColour[kMaxLamps];       // rgb
+uniform vec4 uLampAmbient[kMaxLamps];      // rgb
+uniform vec4 uLampSpot[kMaxLamps];         // direction xyz, cosine of the cut-off (-1: all round)
+uniform vec4 uLampAttenuation[kMaxLamps];  // constant, linear, quadratic
+uniform vec3 uFog;                         // start, end, on (1) or off (0)
+uniform vec3 uFogColour;
+
+vec3 Lighting(vec3 p, vec3 n, vec3 diffuse, vec3 ambient) {
+  ambient = max(ambient, diffuse);
+  vec3 light = uSceneAmbient * ambient + uSunColour * diffuse * max(dot(n, uSunDirection), 0.0);
+  for (int i = 0; i < uLampCount; ++i) {
+    vec3 toLamp = uLampPosition[i].xyz - p;
+    float d = length(toLamp);
+    float reach = uLampPosition[i].w;
+    if (d >= reach) continue;
+    vec3 l = toLamp / max(d, 1e-4);
+    float fade = 1.0 - (d * d) / (reach * reach);
+    fade *= fade;
+    vec4 a = uLampAttenuation[i];
+    fade /= max(a.x + a.y * d + a.z * d * d, 1e-4);
+    vec4 spot = uLampSpot[i];
+    if (spot.w > -1.0) fade *= smoothstep(spot.w, mix(spot.w, 1.0, 0.2), dot(-l, spot.xyz));
+    light += fade * (uLampColour[i].rgb * diffuse * max(dot(n, l), 0.0) + uLampAmbient[i].rgb * ambient);
+  }
+  return light;
+}
+
+// 1 where there is no fog, 0 where the fog hides everything.
+float FogFactor(vec3 p) {
+  if (uFog.z < 0.5) return 1.0;
+  float d = length(p - uEye);
+  float span = uFog.y - uFog.x;
+  if (span <= 0.0) return d < uFog.y ? 1.0 : 0.0;
+  return clamp((uFog.y - d) / span, 0.0, 1.0);
+}
+)";
+
+}  // namespace velmora

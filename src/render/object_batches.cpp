@@ -1,0 +1,40 @@
+#include "render/object_batches.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+// Batches left empty by a scene that changed (a texture that went away) are dropped once
+// there are this many, so old keys do not pile up.
+constexpr size_t kMostBatches = 64;
+}  // namespace
+
+void TObjectBatches::Clear() {
+  if (FBatches.size() > kMostBatches) {
+    std::erase_if(FBatches, [](const TObjectBatch& batch) { return batch.Instances.empty(); });
+  }
+  for (TObjectBatch& batch : FBatches) batch.Instances.clear();
+  FLast = 0;
+  FInstanceCount = 0;
+}
+
+void TObjectBatches::Add(const TBatchKey& key, const std::shared_ptr<const TPicture>* picture,
+                         const TObjectInstance& instance) {
+  if (FLast >= FBatches.size() || !(FBatches[FLast].Key == key)) {
+    const auto found =
+        std::find_if(FBatches.begin(), FBatches.end(), [&key](const TObjectBatch& batch) { return batch.Key == key; });
+    if (found == FBatches.end()) {
+      FBatches.push_back({key, picture, {}});
+      FLast = FBatches.size() - 1;
+    } else {
+      FLast = static_cast<size_t>(found - FBatches.begin());
+    }
+  }
+  TObjectBatch& batch = FBatches[FLast];
+  batch.Picture = picture;
+  batch.Instances.push_back(instance);
+  ++FInstanceCount;
+}
+
+}  // namespace velmora

@@ -1,0 +1,74 @@
+#pragma once
+
+namespace velmora {
+
+// The terrain's tiles, which cover most of the view: every pixel counts here. A vertex holds its sample coordinates within the tile and its height
+// in grey levels; the tile's origin and the terrain's placement put it in the world. The
+// base texture repeats every uTexturePeriod samples; the detail map, when there is one,
+// repeats uDetailScale times as often and brightens or darkens it by its luminance.
+inline constexpr const char* kTerrainVertexSource = R"(
+layout(location = 0) in vec3 aLocal;
+layout(location = 1) in vec4 aNormal;
+uniform mat4 uViewProjection;
+uniform mat4 uPlacement;
+uniform vec2 uTileOrigin;
+uniform vec3 uNormalScale;
+uniform float uTexturePeriod;
+uniform vec3 uEye;
+uniform vec3 uFog;  // start, end, on (1) or off (0)
+out float vFog;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vTexCoord;
+void main() {
+  vec3 local = vec3(uTileOrigin + aLocal.xy, aLocal.z);
+  vec4 world = uPlacement * vec4(local, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(uPlacement) * (aNormal.xyz * uNormalScale);
+  vTexCoord = local.xy / uTexturePeriod;
+  // Per corner: the tiles are small near the eye, and far off a long triangle's error in
+  // distance is a sliver of the fog's depth.
+  float d = length(world.xyz - uEye);
+  float span = uFog.y - uFog.x;
+  vFog = uFog.z < 0.5 ? 1.0 : (span > 0.0 ? clamp((uFog.y - d) / span, 0.0, 1.0) : (d < uFog.y ? 1.0 : 0.0));
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kTerrainFragmentHeader = R"(
+in float vFog;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vTexCoord;
+uniform sampler2D uGround;
+uniform sampler2D uDetail;
+uniform bool uGroundTextured;
+uniform vec2 uGroundScale;
+uniform vec2 uDetailScale;
+uniform float uDetailGain;
+uniform bool uFogged;
+uniform vec4 uDiffuse;
+uniform vec3 uAmbient;
+uniform vec3 uEmission;
+out vec4 fragColour;
+)";
+
+// Unlit (the program without LIT) and textured, the picture replaces the colour, as the
+// ground is drawn; lit, it modulates the lit colour. Both textures are always read: a white
+// one stands in for a missing picture, so no pixel pays for a branch.
+inline constexpr const char* kTerrainFragmentMain = R"(
+void main() {
+  vec3 texel = texture(uGround, vTexCoord * uGroundScale).rgb;
+  vec3 detail = texture(uDetail, vTexCoord * uDetailScale).rgb;
+  texel *= dot(detail, vec3(0.299, 0.587, 0.114)) * uDetailGain;
+#ifdef LIT
+  vec3 colour = texel * (uEmission + Lighting(vWorld, normalize(vNormal), uDiffuse.rgb, uAmbient));
+#else
+  vec3 colour = uGroundTextured ? texel : texel * uDiffuse.rgb;
+#endif
+  if (uFogged) colour = mix(uFogColour, colour, vFog);
+  fragColour = vec4(colour, 1.0);
+}
+)";
+
+}  // namespace velmora

@@ -1,0 +1,326 @@
+// The renderer's arithmetic, without GL: the field of view, the lamps, the terrain's levels,
+// the sky's directions and colours, the flare's pattern and the walk over the scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+#include <vector>
+
+#include "common/allocation_counter.h"
+#include "common/temp_folder.h"
+#include "render/camera_view.h"
+#include "render/frustum.h"
+#include "render/lamps.h"
+#include "render/lens_flare_pattern.h"
+#include "render/scene_contents.h"
+#include "render/sky_geometry.h"
+#include "render/terrain_tiles.h"
+#include "render_scene_fixture.h"
+#include "scene/gui.h"
+#include "scene/hud_text.h"
+#include "scene/lens_flare.h"
+#include "support/grey_bmp.h"
+
+namespace velmora {
+namespace {
+
+using tests::TRenderScene;
+
+// --- the camera ---
+
+TEST(CameraViewTest, AFiftyMillimetreLensSeesNinetyDegreesTopToBottom) {
+  EXPECT_NEAR(VerticalFieldOfView(50), 90.0f, 1e-3f);
+  EXPECT_LT(VerticalFieldOfView(100), VerticalFieldOfView(50));  // a longer lens zooms in
+  EXPECT_GT(VerticalFieldOfView(0), 170.0f);                      // and a zero one does not break
+}
+
+TEST(CameraViewTest, ResizingKeepsTheVerticalAngleAndFollowsTheAspect) {
+  TRenderScene scene;
+  TDummyCube& holder = *scene.Root().AddNewChild<TDummyCube>();
+  holder.SetPosition({100, 0, 0});
+  TCamera& camera = *holder.AddNewChild<TCamera>();
+  camera.SetPosition({0, 10, 20});
+  camera.DepthOfView = 650;
+  for (const auto& [width, height] : {std::pair{631, 758}, {1262, 758}, {300, 900}}) {
+    const TCameraView view = CameraViewOf(camera, width, height);
+    EXPECT_EQ(view.Position, glm::vec3(100, 10, 20));  // the absolute place
+    EXPECT_FLOAT_EQ(view.FarPlane, 650);
+    const glm::mat4 projection = view.ProjectionMatrix();
+    EXPECT_NEAR(projection[1][1], 1.0f, 1e-5f);  // cot(45°): the same height at any size
+    EXPECT_NEAR(projection[0][0], static_cast<float>(height) / width, 1e-5f);
+  }
+}
+
+// --- the lamps ---
+
+TEST(LampsTest, TheNearestLampsToTheEyeComeFirst) {
+  std::vector<TLamp> lamps;
+  for (const float x : {50.0f, -5.0f, 300.0f, 20.0f, -100.0f, 1.0f}) {
+    TLamp lamp;
+    lamp.Position = {x, 0, 0};
+    lamps.push_back(lamp);
+  }
+  const size_t capacity = lamps.capacity();
+  EXPECT_EQ(SelectNearestLamps(lamps, {0, 0, 0}, 3), 3);
+  EXPECT_EQ(lamps[0].Position.x, 1.0f);
+  EXPECT_EQ(lamps[1].Position.x, -5.0f);
+  EXPECT_EQ(lamps[2].Position.x, 20.0f);
+  EXPECT_EQ(lamps.capacity(), capacity);
+  EXPECT_EQ(SelectNearestLamps(lamps, {290, 0, 0}, 8), 6);  // fewer lamps than asked for
+  EXPECT_EQ(lamps[0].Position.x, 300.0f);
+}
+
+TEST(LampsTest, ASpotShinesAlongItsDirectionTurnedWithItsNode) {
+  TLightSource light;
+  light.SpotCutOff = 50;
+  // The node pitched up by 90 degrees: its -Z points down.
+  const glm::mat4 world = glm::rotate(glm::translate(glm::mat4(1.0f), {1, 2, 3}), glm::radians(-90.0f), {1, 0, 0});
+  const TLamp lamp = LampOf(light, world);
+  EXPECT_EQ(lamp.Position, glm::vec3(1, 2, 3));
+  EXPECT_NEAR(lamp.SpotDirection.y, -1.0f, 1e-5f);
+  EXPECT_NEAR(lamp.SpotCosCutOff, std::cos(glm::radians(50.0f)), 1e-6f);
+  EXPECT_EQ(lamp.Reach, kSpotReach);
+
+  light.SpotCutOff = 180;  // all round
+  EXPECT_EQ(LampOf(light, world).SpotCosCutOff, -1.0f);
+  EXPECT_EQ(LampOf(light, world).Reach, kPointReach);
+}
+
+// --- the terrain's levels ---
+
+TEST(TerrainTilesTest, EachLevelHalvesTheGridAndKeepsAFullSkirt) {
+  const TTerrainTileLayout layout(32);
+  EXPECT_EQ(layout.Levels(), 6);  // 32, 16, 8, 4, 2 and 1 cells a side
+  for (int level = 0; level < layout.Levels(); ++level) {
+    const int cells = 32 >> level;
+    EXPECT_EQ(layout.Level(level).Count, (cells * cells + 4 * cells) * 6) << "level " << level;
+  }
+  EXPECT_EQ(TTerrainTileLayout(24).Levels(), 4);  // 24, 12, 6, 3
+  const auto& indices = layout.Indices();
+  EXPECT_LT(*std::max_element(indices.begin(), indices.end()), static_cast<uint32_t>(layout.VertexCount()));
+}
+
+std::vector<std::vector<uint8_t>> Noise(int size, uint32_t seed) {
+  std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(size), std::vector<uint8_t>(static_cast<size_t>(size)));
+  for (auto& row : rows) {
+    for (auto& v : row) {
+      seed = seed * 1664525u + 1013904223u;
+      v = static_cast<uint8_t>(seed >> 24);
+    }
+  }
+  return rows;
+}
+
+TEST(TerrainTilesTest, FlatGroundNeedsNoDetailAndBumpsDo) {
+  const TTerrainTileLayout layout(16);
+  const TTerrainTile flat = BuildTerrainTile(nullptr, 0, 0, layout);
+  for (int level = 0; level < layout.Levels(); ++level) EXPECT_EQ(flat.LevelError[static_cast<size_t>(level)], 0.0f);
+
+  tests::TTempFolder folder;
+  const std::string file = (folder.Path() / "noise.bmp").string();
+  testing::WriteGreyBmp(file, Noise(32, 7));
+  const TBitmapHeightData heights(file);
+  const TTerrainTile bumpy = BuildTerrainTile(&heights, 16, 0, layout);
+  EXPECT_EQ(bumpy.LevelError[0], 0.0f);
+  for (int level = 1; level < layout.Levels(); ++level) {
+    EXPECT_GT(bumpy.LevelError[static_cast<size_t>(level)], 0.0f);
+    EXPECT_GE(bumpy.LevelError[static_cast<size_t>(level)], bumpy.LevelError[static_cast<size_t>(level - 1)]);
+  }
+  EXPECT_EQ(bumpy.Vertices.size(), static_cast<size_t>(layout.VertexCount()));
+  EXPECT_EQ(bumpy.Vertices[0].H, heights.Sample(16, 0));
+}
+
+// Where a tile meets a neighbour drawn coarser, the two edges part by at most the coarse
+// level's error, and the skirts reach further down than that, so no gap shows.
+TEST(TerrainTilesTest, SkirtsReachBelowTheWidestCrackBetweenLevels) {
+  tests::TTempFolder folder;
+  const std::string file = (folder.Path() / "noise.bmp").string();
+  testing::WriteGreyBmp(file, Noise(64, 11));
+  const TBitmapHeightData heights(file);
+  const TTerrainTileLayout layout(16);
+  const TTerrainTile left = BuildTerrainTile(&heights, 0, 0, layout);
+  const TTerrainTile right = BuildTerrainTile(&heights, 16, 0, layout);
+  const int side = 17;
+  for (int level = 1; level < layout.Levels(); ++level) {
+    const int step = 1 << level;
+    // The shared edge is x = 16 of the left tile and x = 0 of the right one.
+    for (int y = 0; y <= 16; ++y) {
+      const int y0 = y / step * step, y1 = std::min(y0 + step, 16);
+      const float t = static_cast<float>(y - y0) / step;
+      const float coarse = right.Vertices[static_cast<size_t>(y0 * side)].H * (1 - t) +
+                           right.Vertices[static_cast<size_t>(y1 * side)].H * t;
+      const float fine = left.Vertices[static_cast<size_t>(y * side + 16)].H;
+      const float crack = std::abs(coarse - fine);
+      // The lowered copy of the right tile's x = 0 edge is the last run of vertices.
+      const float skirtBottom = right.Vertices[static_cast<size_t>(side * side + 3 * side + y)].H;
+      EXPECT_LE(crack, right.LevelError[static_cast<size_t>(level)] + 1e-3f);
+      EXPECT_LT(skirtBottom, std::min(coarse, fine));
+    }
+  }
+}
+
+TEST(TerrainTilesTest, TheLevelFollowsDistanceQualityDistanceAndPrecision) {
+  const std::array<float, kMaxTerrainLevels> errors{0.0f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f};
+  struct TCase {
+    float Distance, QualityDistance;
+    float Precision;
+    int Level;
+  };
+  for (const TCase& c : {TCase{100, 150, 100, 0},    // inside the quality distance: full detail
+                         {160, 150, 100, 0},    // 0.1 units allowed just past it
+                         {300, 150, 100, 2},    // 1.5 units
+                         {550, 150, 100, 4},    // 4 units
+                         {550, 150, 20, 1},     // a finer precision keeps more
+                         {550, 500, 100, 1},    // a longer quality distance too
+                         {9000, 150, 1000, 5}}) {  // never past the coarsest level
+    EXPECT_EQ(ChooseTerrainLevel(errors, 6, c.Distance, c.QualityDistance, c.Precision), c.Level)
+        << c.Distance << " " << c.QualityDistance << " " << c.Precision;
+  }
+}
+
+// --- the sky ---
+
+TEST(SkyGeometryTest, TheGamesDomeMeasuresElevationFromTheWorldsHorizon) {
+  TRenderScene scene;
+  TSkyDome& sky = scene.AddSky();
+  const glm::mat3 rotation(sky.AbsoluteMatrix());
+  const glm::vec3 zenith = SkyDirection(rotation, 0, 90);
+  EXPECT_NEAR(zenith.y, 1.0f, 1e-5f);
+  EXPECT_NEAR(SkyDirection(rotation, 123, 0).y, 0.0f, 1e-5f);
+  EXPECT_NEAR(SkyDirection(rotation, 40, 30).y, 0.5f, 1e-5f);
+  std::vector<TSkyBandVertex> triangles;
+  BuildSkyBandTriangles(sky, rotation, triangles);
+  EXPECT_EQ(triangles.size(), static_cast<size_t>((9 * 1 + 9 * 4) * 6));
+  for (const TSkyBandVertex& v : triangles) {
+    // Each corner's blend matches its elevation within its band.
+    const float elevation = glm::degrees(std::asin(v.Direction.y));
+    const TSkyDomeBand& band = sky.Bands[static_cast<size_t>(v.Band)];
+    EXPECT_NEAR(elevation, band.StartAngle + v.Blend * (band.StopAngle - band.StartAngle), 1e-3f);
+  }
+}
+
+TEST(SkyGeometryTest, TheSkysColourBlendsWithinEachBand) {
+  TRenderScene scene;
+  const TSkyDome& sky = scene.AddSky();
+  EXPECT_EQ(SkyColourAt(sky, -5), sky.Bands[0].StartColor);
+  EXPECT_EQ(SkyColourAt(sky, 10), glm::mix(sky.Bands[0].StartColor, sky.Bands[0].StopColor, 0.5f));
+  EXPECT_EQ(SkyColourAt(sky, 90), sky.Bands[1].StopColor);
+  EXPECT_EQ(SkyColourAt(sky, -30), sky.Bands[0].StartColor);  // below every band: the nearest edge
+}
+
+TEST(SkyGeometryTest, StarsSitAtTheirPlaceWithAFlickerOfTheirOwn) {
+  TRenderScene scene;
+  TSkyDome& sky = scene.AddSky();
+  sky.Stars.push_back({0, 90, 0, {1, 1, 1, 1}});
+  sky.Stars.push_back({0, 10, 2.5f, {1, 0.8f, 0.8f, 1}});
+  std::vector<TStarPoint> stars;
+  BuildStarPoints(sky, glm::mat3(sky.AbsoluteMatrix()), stars);
+  ASSERT_EQ(stars.size(), 2u);
+  EXPECT_NEAR(stars[0].Direction.y, 1.0f, 1e-5f);
+  EXPECT_GT(stars[0].Size, stars[1].Size);  // the brighter star is larger
+  EXPECT_GT(stars[0].Colour.r, stars[1].Colour.r);
+  EXPECT_NE(stars[0].Phase, stars[1].Phase);
+}
+
+// --- the lens flare ---
+
+TEST(LensFlarePatternTest, TheSeedFixesThePattern) {
+  const auto a = BuildLensFlarePattern(1000, 978, 4, 8);
+  const auto b = BuildLensFlarePattern(1000, 978, 4, 8);
+  const auto c = BuildLensFlarePattern(1000, 979, 4, 8);
+  ASSERT_EQ(a.size(), b.size());
+  int rings = 0, streaks = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].Angle, b[i].Angle);
+    EXPECT_EQ(a[i].Length, b[i].Length);
+    EXPECT_EQ(a[i].Position, b[i].Position);
+    rings += a[i].Part == TFlarePart::Ring;
+    streaks += a[i].Part == TFlarePart::Streak;
+    if (a[i].Part == TFlarePart::Streak) {
+      EXPECT_EQ(a[i].Length, 500.0f);  // the streaks span Size
+    }
+  }
+  EXPECT_EQ(rings, 8);
+  EXPECT_EQ(streaks, 4);
+  bool differs = false;
+  for (size_t i = 0; i < a.size(); ++i) differs = differs || a[i].Position != c[i].Position;
+  EXPECT_TRUE(differs);
+}
+
+// --- the walk over the scene ---
+
+struct TWalk {
+  TRenderScene Scene;
+  TSceneContents Contents;
+
+  TWalk() { Scene.LookFrom({0, 0, 50}, {0, 0, -1}); }
+
+  void Collect() {
+    const TCameraView view = CameraViewOf(*Scene.Camera, 100, 100);
+    CollectScene(Scene.Root(), view, TFrustum(view.ProjectionMatrix() * view.ViewMatrix()), Contents);
+  }
+  size_t Shapes() const { return static_cast<size_t>(Contents.Objects.InstanceCount()); }
+};
+
+TEST(SceneContentsTest, OnlyVisibleShapesInViewAreCollected) {
+  TWalk walk;
+  TCube& seen = walk.Scene.AddCube({0, 0, 0}, 2, {1, 0, 0, 1});
+  walk.Scene.AddCube({0, 0, 100}, 2, {1, 0, 0, 1});  // behind the eye
+  walk.Scene.AddCube({0, 0, -2000}, 2, {1, 0, 0, 1});  // beyond the depth of view
+  TCube& hidden = walk.Scene.AddCube({5, 0, 0}, 2, {1, 0, 0, 1});
+  hidden.Visible = false;
+  hidden.AddNewChild<TCube>();
+  seen.AddNewChild<TCube>()->SetPosition({0, 3, 0});
+  TArrowLine& arrow = *walk.Scene.Root().AddNewChild<TArrowLine>();
+  arrow.SetDirection({0, -1, 0});
+  walk.Scene.Root().AddNewChild<THUDText>()->AddNewChild<TCube>();  // the overlay's subtree
+  walk.Scene.Root().AddNewChild<TGuiForm>();
+  walk.Collect();
+  EXPECT_EQ(walk.Shapes(), 2u + 3u);  // two cubes, and the arrow's shaft and heads
+  EXPECT_EQ(walk.Contents.CulledShapes, 2);
+}
+
+TEST(SceneContentsTest, LightsSkyAndFlareAreFound) {
+  TWalk walk;
+  TSkyDome& sky = walk.Scene.AddSky();
+  TSprite& sun = *sky.AddNewChild<TSprite>();
+  sun.SetPosition({140, 100, 75});
+  sun.Width = 60;
+  TSprite& moon = *sky.AddNewChild<TSprite>();
+  moon.Visible = false;
+  TLightSource& off = *walk.Scene.Root().AddNewChild<TLightSource>();
+  off.Shining = false;
+  TCube& car = walk.Scene.AddCube({10, 0, 0}, 1, {0, 0, 1, 1});
+  car.AddNewChild<TLightSource>()->SetPosition({0, 10, 0});
+  walk.Scene.Root().AddNewChild<TLensFlare>()->SetPosition({1e9f, 0, 0});
+  walk.Collect();
+  EXPECT_EQ(walk.Contents.SkyDome, &sky);
+  ASSERT_EQ(walk.Contents.SkySprites.size(), 1u);
+  const glm::vec3 towardSun = glm::normalize(glm::vec3(140, 75, -100));
+  EXPECT_NEAR(glm::dot(walk.Contents.SkySprites[0].Direction, towardSun), 1.0f, 1e-5f);
+  EXPECT_NEAR(walk.Contents.SkySprites[0].HalfWidth, 30.0f / glm::length(glm::vec3(140, 100, 75)), 1e-5f);
+  ASSERT_EQ(walk.Contents.Lamps.size(), 1u);
+  EXPECT_EQ(walk.Contents.Lamps[0].Position, glm::vec3(10, 10, 0));
+  EXPECT_NE(walk.Contents.LensFlare, nullptr);
+}
+
+TEST(SceneContentsTest, AWalkOverAnUnchangedSceneAllocatesNothing) {
+  TWalk walk;
+  for (int i = 0; i < 200; ++i) {
+    TCube& cube = walk.Scene.AddCube({i % 20 - 10.0f, i / 20 - 5.0f, 0}, 0.5f, {0, 1, 0, 1});
+    if (i % 3 == 0) cube.AddNewChild<TLightSource>();
+  }
+  walk.Scene.AddSky().AddNewChild<TSprite>()->SetPosition({0, 0, 100});
+  walk.Collect();
+  const tests::TAllocationCounter allocations;
+  walk.Collect();
+  SelectNearestLamps(walk.Contents.Lamps, {0, 0, 50}, kMaxLamps);
+  EXPECT_EQ(allocations.Count(), 0u);
+  EXPECT_EQ(walk.Shapes(), 200u);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,407 @@
+#include "render/scene_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/temp_folder.h"
+#include "gl_test_context.h"
+#include "render_scene_fixture.h"
+#include "scene/lens_flare.h"
+#include "scene/picture.h"
+#include "scene_target.h"
+
+namespace velmora {
+namespace {
+
+using tests::kTestBackground;
+using tests::TPixels;
+using tests::TRenderScene;
+using tests::TSceneTarget;
+
+constexpr int kSize = 96;  // pixels: the test views are square
+
+struct TRgb {
+  int R, G, B;
+};
+
+TRgb At(const TPixels& pixels, int x, int y) {
+  const uint8_t* p = pixels.At(x, y);
+  return {p[0], p[1], p[2]};
+}
+
+TRgb Expected(const glm::vec4& colour) {
+  return {static_cast<int>(std::lround(colour.r * 255)), static_cast<int>(std::lround(colour.g * 255)),
+          static_cast<int>(std::lround(colour.b * 255))};
+}
+
+bool Near(const TRgb& a, const TRgb& b, int tolerance = 3) {
+  return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance && std::abs(a.B - b.B) <= tolerance;
+}
+
+::testing::AssertionResult Looks(const TRgb& actual, const TRgb& expected, int tolerance = 3) {
+  if (Near(actual, expected, tolerance)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << actual.R << ", " << actual.G << ", " << actual.B
+                                       << "), expected (" << expected.R << ", " << expected.G << ", " << expected.B
+                                       << ") within " << tolerance;
+}
+
+int Brightness(const TRgb& c) { return c.R + c.G + c.B; }
+
+class SceneRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VELMORA_REQUIRE_GL();
+    Target = std::make_unique<TSceneTarget>(kSize, kSize);
+    Renderer = std::make_unique<TSceneRenderer>();
+  }
+
+  TPixels Draw(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      LastStats = View.Draw(*Renderer, *Target);
+      glFinish();
+    }
+    return Target->Read();
+  }
+
+  tests::TTempFolder Folder;
+  TRenderScene View;
+  std::unique_ptr<TSceneTarget> Target;
+  std::unique_ptr<TSceneRenderer> Renderer;
+  TRenderStats LastStats;
+};
+
+TEST_F(SceneRendererTest, ACubeInFrontOfTheCameraShowsItsColourOverTheBackground) {
+  View.LookFrom({0, 0, 10}, {0, 0, -1});
+  View.AddCube({0, 0, 0}, 2, {1, 0, 0, 1});
+  const TPixels pixels = Draw();
+
+  const TRgb centre = At(pixels, kSize / 2, kSize / 2);
+  EXPECT_GT(centre.R, 90);
+  EXPECT_GT(centre.R, 3 * centre.G);
+  EXPECT_GT(centre.R, 3 * centre.B);
+  for (const auto& [x, y] : {std::pair{0, 0}, {kSize - 1, 0}, {0, kSize - 1}, {kSize - 1, kSize - 1}}) {
+    EXPECT_TRUE(Looks(At(pixels, x, y), Expected(kTestBackground))) << "corner " << x << ", " << y;
+  }
+  EXPECT_GE(LastStats.Triangles, 12);
+}
+
+TEST_F(SceneRendererTest, AHiddenParentHidesItsChildren) {
+  View.LookFrom({0, 0, 10}, {0, 0, -1});
+  TCube& parent = View.AddCube({0, 0, 0}, 2, {1, 0, 0, 1});
+  parent.Visible = false;
+  TCube& child = *parent.AddNewChild<TCube>();
+  child.CubeWidth = child.CubeHeight = child.CubeDepth = 3;
+  child.Material.SetColour({0, 1, 0, 1});
+  EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), Expected(kTestBackground)));
+}
+
+// The fog goes by the distance from the eye, and a start behind the eye already fogs what
+// is next to it.
+TEST_F(SceneRendererTest, FogBlendsTowardItsColourWithTheDistanceFromTheEye) {
+  View.LookFrom({0, 0, 0}, {0, 0, -1});
+  TCube& cube = View.AddCube({0, 0, -10}, 4, {1, 0, 0, 1});
+  cube.Material.NoLighting = true;  // plain red, so only the fog changes it
+  View.Buffer.FogColor = {0, 0, 0, 1};
+  View.Buffer.FogEnable = true;
+
+  struct TCase {
+    float Start, End, Distance;
+  };
+  for (const TCase& c : {TCase{0, 100, 50}, {0, 100, 150}, {-200, 650, 10}, {-200, 650, 500}, {50, 100, 30}}) {
+    SCOPED_TRACE(::testing::Message() << "fog " << c.Start << " to " << c.End << ", face at " << c.Distance);
+    View.Buffer.FogStart = c.Start;
+    View.Buffer.FogEnd = c.End;
+    // Large enough to cover the middle pixel however far it is.
+    const float size = 4 + c.Distance * 0.2f;
+    cube.CubeWidth = cube.CubeHeight = cube.CubeDepth = size;
+    cube.SetPosition({0, 0, -(c.Distance + size / 2)});
+    const float clear = std::clamp((c.End - c.Distance) / (c.End - c.Start), 0.0f, 1.0f);
+    EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), Expected({clear, 0, 0, 1}), 4));
+  }
+}
+
+TEST_F(SceneRendererTest, FogIsMeasuredRadiallyNotAlongTheViewingAxis) {
+  View.LookFrom({0, 0, 0}, {0, 0, -1});
+  View.Camera->DepthOfView = 2000;
+  for (const float x : {0.0f, 250.0f}) {
+    TCube& cube = View.AddCube({x, 0, -300}, 40, {1, 1, 1, 1});
+    cube.Material.NoLighting = true;
+  }
+  View.Buffer.FogEnable = true;
+  View.Buffer.FogColor = {0, 0, 0, 1};
+  View.Buffer.FogStart = 0;
+  View.Buffer.FogEnd = 400;
+  const TPixels pixels = Draw();
+  // The same depth, but the cube off to the side is further from the eye.
+  const TRgb ahead = At(pixels, kSize / 2, kSize / 2);
+  const float sideX = kSize / 2.0f * (1.0f + 250.0f / 280.0f);  // 90 degrees across: tan(45°) = 1
+  const TRgb aside = At(pixels, static_cast<int>(sideX), kSize / 2);
+  EXPECT_NEAR(ahead.R, 255 * (400 - 280) / 400.0, 6);
+  EXPECT_LT(aside.R, ahead.R - 40);
+}
+
+TEST_F(SceneRendererTest, AnObjectThatIgnoresTheFogKeepsItsColour) {
+  View.LookFrom({0, 0, 0}, {0, 0, -1});
+  TCube& cube = View.AddCube({0, 0, -300}, 40, {1, 0, 0, 1});
+  cube.Material.NoLighting = true;
+  cube.Material.IgnoreFog = true;
+  View.Buffer.FogEnable = true;
+  View.Buffer.FogStart = 0;
+  View.Buffer.FogEnd = 100;
+  EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), {255, 0, 0}));
+}
+
+TEST_F(SceneRendererTest, APlaneShowsItsBackColourFromBehind) {
+  TPlane& plane = *View.Root().AddNewChild<TPlane>();
+  plane.Width = plane.Height = 4;
+  plane.Material.FrontProperties.Diffuse = {1, 0, 0, 1};
+  plane.Material.BackProperties.Diffuse = {0, 1, 0, 1};
+  plane.Material.NoLighting = true;
+  View.LookFrom({0, 0, 10}, {0, 0, -1});  // the plane faces +Z, toward this eye
+  EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), {255, 0, 0}));
+  View.LookFrom({0, 0, -10}, {0, 0, 1});
+  EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), {0, 255, 0}));
+}
+
+TEST_F(SceneRendererTest, ALibraryMaterialsPictureShowsOnTheShape) {
+  TLibMaterial& green = View.Materials.Add("green");
+  auto picture = std::make_shared<TPicture>();
+  picture->Width = picture->Height = 2;
+  picture->Pixels.assign(16, 0);
+  for (int i = 0; i < 4; ++i) {
+    picture->Pixels[static_cast<size_t>(i) * 4 + 1] = 255;
+    picture->Pixels[static_cast<size_t>(i) * 4 + 3] = 255;
+  }
+  green.Material.Texture = picture;
+  green.Material.FrontProperties.Diffuse = {1, 1, 1, 1};
+  green.Material.NoLighting = true;
+  View.LookFrom({0, 0, 10}, {0, 0, -1});
+  for (const float x : {-3.0f, 3.0f}) {
+    TCube& cube = View.AddCube({x, 0, 0}, 2, {1, 0, 0, 1});
+    SetLibMaterial(cube.Material, &View.Materials, "green", true);
+  }
+  const TPixels pixels = Draw(2);
+  EXPECT_TRUE(Looks(At(pixels, kSize / 2 - 16, kSize / 2), {0, 255, 0}));
+  EXPECT_TRUE(Looks(At(pixels, kSize / 2 + 16, kSize / 2), {0, 255, 0}));
+  // Both cubes, two frames: one batch each frame, one upload in all.
+  EXPECT_EQ(LastStats.DrawCalls, 1);
+}
+
+// A picture is uploaded once; a changed one shows when its material's revision says so.
+TEST_F(SceneRendererTest, APictureIsUploadedAgainOnlyWhenItsRevisionChanges) {
+  TLibMaterial& wall = View.Materials.Add("wall");
+  auto picture = std::make_shared<TPicture>();
+  picture->Width = picture->Height = 1;
+  picture->Pixels = {0, 255, 0, 255};
+  wall.Material.Texture = picture;
+  wall.Material.FrontProperties.Diffuse = {1, 1, 1, 1};
+  wall.Material.NoLighting = true;
+  TCube& cube = View.AddCube({0, 0, 0}, 2, {1, 1, 1, 1});
+  SetLibMaterial(cube.Material, &View.Materials, "wall", true);
+  View.LookFrom({0, 0, 10}, {0, 0, -1});
+  EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), {0, 255, 0}));
+  picture->Pixels = {255, 0, 0, 255};
+  EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), {0, 255, 0}));
+  ++wall.Revision;
+  EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), {255, 0, 0}));
+  // Without its texture enabled on the node, the same material shows its colour only.
+  cube.Material.TextureEnabled = false;
+  EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), {255, 255, 255}));
+}
+
+TEST_F(SceneRendererTest, ASpriteFacesTheCameraFromEverySide) {
+  TSprite& sprite = *View.Root().AddNewChild<TSprite>();
+  sprite.Width = sprite.Height = 4;
+  sprite.Material.FrontProperties.Diffuse = {0, 0, 0, 1};
+  sprite.Material.FrontProperties.Emission = {1, 1, 0, 1};
+  for (const glm::vec3& eye : {glm::vec3(0, 0, 10), glm::vec3(10, 0, 0), glm::vec3(0, 0, -10), glm::vec3(0, 10, 0.1f)}) {
+    View.LookFrom(eye, -eye);
+    EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), {255, 255, 0})) << eye.x << " " << eye.y << " " << eye.z;
+  }
+  // Added to what lies behind it, when its material says so.
+  sprite.Material.BlendingMode = TBlendingMode::bmAdditive;
+  sprite.Material.FrontProperties.Emission = {0.5f, 0, 0, 1};
+  View.LookFrom({0, 0, 10}, {0, 0, -1});
+  const TRgb background = Expected(kTestBackground);
+  EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), {background.R + 128, background.G, background.B}));
+}
+
+TEST_F(SceneRendererTest, StarsTwinkleOnlyWhenTheSkySaysSo) {
+  TSkyDome& sky = View.AddSky();
+  sky.Bands.clear();
+  sky.Stars.push_back({0, 90, 0, {1, 1, 1, 1}});  // straight up, as bright as they come
+  sky.Changed();
+  View.LookFrom({0, 0, 0}, {0, 1, 0}, {0, 0, -1});
+  const auto star = [&](double seconds) {
+    View.Seconds = seconds;
+    return Brightness(At(Draw(), kSize / 2, kSize / 2));
+  };
+  EXPECT_GT(star(0.0), 600);
+  EXPECT_EQ(star(0.3), star(0.0));
+  sky.Twinkle = true;
+  std::vector<int> seen;
+  for (int i = 0; i < 8; ++i) seen.push_back(star(i * 0.13));
+  EXPECT_GT(*std::max_element(seen.begin(), seen.end()) - *std::min_element(seen.begin(), seen.end()), 100);
+}
+
+TEST_F(SceneRendererTest, ManyShapesOfOneKindTakeOneDrawCall) {
+  View.LookFrom({0, 50, 100}, {0, -0.5f, -1});
+  for (int i = 0; i < 400; ++i) View.AddCube({(i % 20) * 5.0f - 50, 0, (i / 20) * -5.0f}, 2, {0, 1, 0, 1});
+  for (int i = 0; i < 50; ++i) {
+    TCylinder& post = *View.Root().AddNewChild<TCylinder>();
+    post.SetPosition({i * 2.0f - 50, 0, 10});
+  }
+  Draw();
+  EXPECT_EQ(LastStats.DrawCalls, 2);
+}
+
+TEST_F(SceneRendererTest, TheTopOfTheSkyShowsTheUpperBandsStopColour) {
+  TSkyDome& sky = View.AddSky();
+  View.LookFrom({0, 5, 0}, {0, 1, 0}, {0, 0, -1});
+  EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), Expected(sky.Bands[1].StopColor)));
+
+  // Level with the horizon: a sixth of the way through the lower band; below it the background.
+  View.LookFrom({0, 5, 0}, {0, 0, -1});
+  const TPixels level = Draw();
+  EXPECT_TRUE(Looks(At(level, kSize / 2, kSize / 2 - 1), Expected(glm::mix(sky.Bands[0].StartColor,
+                                                                             sky.Bands[0].StopColor, 5.0f / 30.0f)),
+                    6));
+  EXPECT_TRUE(Looks(At(level, kSize / 2, kSize - 2), Expected(kTestBackground)));
+}
+
+TEST_F(SceneRendererTest, TheSunIsDrawnBeyondTheDepthOfView) {
+  TSkyDome& sky = View.AddSky();
+  sky.Bands.clear();
+  sky.Changed();
+  TSprite& sun = *sky.AddNewChild<TSprite>();
+  sun.Width = sun.Height = 60;
+  sun.SetPosition({140, 100, 75});  // in the dome's frame: 23.5 degrees up, toward +X and -Z
+  sun.Material.FrontProperties.Diffuse = {1, 1, 0, 1};
+  sun.Material.NoZWrite = true;
+  View.Camera->DepthOfView = 50;
+  View.LookFrom({0, 0, 0}, {140, 75, -100});
+  EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), {255, 255, 0}));
+}
+
+TEST_F(SceneRendererTest, ASpotLightBrightensTheGroundInItsConeOnly) {
+  View.AddSky().AddRandomStars(1, {1, 1, 1, 1}, true);  // night: no sun
+  TPlane& ground = *View.Root().AddNewChild<TPlane>();
+  ground.Width = ground.Height = 400;
+  ground.SetPitchAngle(90);  // lying flat, facing up
+  ground.Material.SetColour({0.6f, 0.6f, 0.6f, 1});
+  TLightSource& spot = *View.Root().AddNewChild<TLightSource>();
+  spot.SpotCutOff = 20;
+  spot.SetPosition({0, 20, 0});
+  spot.SetDirection({0, 1, 0});  // its -Z, the spot's axis, points down
+  spot.SetUp({0, 0, 1});
+  View.LookFrom({0, 60, 0.01f}, {0, -1, 0}, {0, 0, -1});
+  const TPixels pixels = Draw();
+
+  // 20 degrees from 20 units up reach about 7 units; the view spans 60 units at the ground.
+  const TRgb inside = At(pixels, kSize / 2, kSize / 2);
+  const TRgb outside = At(pixels, kSize / 2 + 30, kSize / 2);
+  EXPECT_GT(Brightness(inside), Brightness(outside) + 150);
+  spot.Shining = false;
+  EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), outside));
+}
+
+TEST_F(SceneRendererTest, AWireframeGroundLeavesGaps) {
+  TLibMaterial& ground = View.Materials.Add("ground");
+  ground.Material.NoLighting = true;
+  ground.Material.FrontProperties.Diffuse = {0, 0, 0, 1};
+  std::vector<std::vector<uint8_t>> flat(64, std::vector<uint8_t>(64, 40));
+  View.UseHeights((Folder.Path() / "flat.bmp").string(), flat);
+  View.LookFrom({-100, 60, 100}, {0, -1, 0.01f});
+  const auto backgroundShare = [&](const TPixels& pixels) {
+    int count = 0;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) count += Near(At(pixels, x, y), Expected(kTestBackground));
+    }
+    return static_cast<double>(count) / (kSize * kSize);
+  };
+  EXPECT_LT(backgroundShare(Draw()), 0.01);
+  ground.Material.FrontProperties.PolygonMode = TPolygonMode::pmLines;
+  EXPECT_GT(backgroundShare(Draw()), 0.3);
+}
+
+// Gently rolling ground, like the game's: coarser levels lose a little height, not much.
+std::vector<std::vector<uint8_t>> RollingHills(int size) {
+  std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(size), std::vector<uint8_t>(static_cast<size_t>(size)));
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const double h = 150 + 30 * std::sin(x * 2 * M_PI / size) * std::cos(y * 4 * M_PI / size) +
+                       6 * std::sin(x * 16 * M_PI / size + y * 0.3);
+      rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = static_cast<uint8_t>(std::clamp(h, 0.0, 255.0));
+    }
+  }
+  return rows;
+}
+
+TEST_F(SceneRendererTest, TheTerrainTradesTrianglesForDistanceAndPrecision) {
+  View.UseHeights((Folder.Path() / "hills.bmp").string(), RollingHills(128));
+  View.Camera->DepthOfView = 650;
+  View.LookFrom({-200, 120, 200}, {-1, -0.3f, 0.5f});
+  const auto triangles = [&](float qualityDistance, int precision) {
+    View.Terrain.QualityDistance = qualityDistance;
+    View.Terrain.CLODPrecision = precision;
+    Draw();
+    EXPECT_EQ(View.Terrain.LastTriangleCount, LastStats.TerrainTriangles);
+    return LastStats.TerrainTriangles;
+  };
+  const int usual = triangles(150, 100);
+  EXPECT_GT(usual, 0);
+  EXPECT_LT(triangles(40, 100), usual);
+  EXPECT_LT(triangles(150, 400), usual);
+  EXPECT_GT(triangles(150, 20), usual);
+  EXPECT_GT(triangles(1000, 100), triangles(150, 20));
+}
+
+TEST_F(SceneRendererTest, TheTerrainRepeatsAndIsDrawnAroundTheEyeWherever) {
+  View.UseHeights((Folder.Path() / "hills.bmp").string(), RollingHills(64));
+  View.LookFrom({1.0e5f, 150, 2.0e5f}, {0, -1, 0.01f});
+  const TPixels far = Draw();
+  EXPECT_FALSE(Looks(At(far, kSize / 2, kSize / 2), Expected(kTestBackground), 10));
+  EXPECT_GT(LastStats.TerrainTriangles, 0);
+}
+
+TEST_F(SceneRendererTest, ALensFlareShinesUntilSomethingHidesItsSource) {
+  View.AddSky();
+  TLensFlare& flare = *View.Root().AddNewChild<TLensFlare>();
+  flare.Size = 1000;
+  flare.Seed = 978;
+  flare.SetPosition({1.4e11f, 7.5e10f, -1e11f});
+  View.LookFrom({0, 0, 0}, {140, 75, -100});
+  flare.Visible = false;
+  const TPixels without = Draw();
+  flare.Visible = true;
+  // The source is measured in one frame and used in the next.
+  const TPixels with = Draw(3);
+  EXPECT_GT(Renderer->LensFlareVisibility(), 0.9f);
+  EXPECT_GT(Brightness(At(with, kSize / 2 + 8, kSize / 2)), Brightness(At(without, kSize / 2 + 8, kSize / 2)) + 30);
+
+  // A cube between the eye and the source.
+  View.AddCube(glm::normalize(glm::vec3(140, 75, -100)) * 20.0f, 8, {0.5f, 0.5f, 0.5f, 1});
+  const TPixels hidden = Draw(3);
+  EXPECT_EQ(Renderer->LensFlareVisibility(), 0.0f);
+  EXPECT_TRUE(Looks(At(hidden, 5, 5), At(without, 5, 5), 1));
+  EXPECT_TRUE(Looks(At(hidden, kSize - 5, kSize - 5), At(without, kSize - 5, kSize - 5), 1));
+}
+
+TEST_F(SceneRendererTest, ALensFlareBehindTheCameraIsNotDrawn) {
+  View.AddSky();
+  TLensFlare& flare = *View.Root().AddNewChild<TLensFlare>();
+  flare.Size = 200;
+  flare.SetPosition({1.4e11f, 7.5e10f, -1e11f});
+  View.LookFrom({0, 0, 0}, {-140, -75, 100});
+  Draw(3);
+  EXPECT_EQ(Renderer->LensFlareVisibility(), 0.0f);
+}
+
+}  // namespace
+}  // namespace velmora
