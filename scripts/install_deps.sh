@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comic-neue
   xvfb xauth x11-utils python3 libgl1-mesa-dri libegl-mesa0 mesa-utils
-  iproute2
+  iproute2 time
 )
 
 missing=()

@@ -56,6 +56,16 @@ void SetPicture(TSprite& sprite, const std::string& fileName) {
   sprite.Material.TextureEnabled = true;
 }
 
+// The moon's picture is drawn on black: black is its transparent colour.
+void SetPictureBlackTransparent(TSprite& sprite, const std::string& fileName) {
+  TPicture picture = TPicture::LoadFromFile(fileName);
+  for (size_t i = 0; i + 3 < picture.Pixels.size(); i += 4) {
+    if (picture.Pixels[i] == 0 && picture.Pixels[i + 1] == 0 && picture.Pixels[i + 2] == 0) picture.Pixels[i + 3] = 0;
+  }
+  sprite.Material.Texture = std::make_shared<const TPicture>(std::move(picture));
+  sprite.Material.TextureEnabled = true;
+}
+
 void SetUpSunOrMoon(TSprite& sprite) {
   sprite.SetPosition(kSunAndMoonPosition);
   sprite.Material.IgnoreFog = true;
@@ -99,7 +109,8 @@ void TfrmMain::BuildScene() {
   SPMoon->Visible = false;  // night only
   SPMoon->Material.FrontProperties.Emission = kWhite;
   SPMoon->Material.BlendingMode = TBlendingMode::bmTransparency;
-  SPMoon->Width = 1.0f;
+  // A round moon: the design's 1 × 30 would draw it as a sliver.
+  SPMoon->Width = 30.0f;
   SPMoon->Height = 30.0f;
 
   SPSun = SkyDome1->AddNewChild<TSprite>();
@@ -190,7 +201,7 @@ void TfrmMain::LoadAssets() {
 
   SetPicture(GLMaterialLibrary1.Materials(0), "snow512.jpg");
   SetPicture(GLMaterialLibrary1.Materials(1), "detailmap.jpg");
-  SetPicture(*SPMoon, "moon.bmp");
+  SetPictureBlackTransparent(*SPMoon, "moon.bmp");
   SetPicture(*SPSun, "flare1.bmp");
 
   // One texture repeat spans 256 heightmap pixels, whatever the tile size.

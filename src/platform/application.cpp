@@ -14,6 +14,7 @@
 #include "net/speech_engine.h"
 #include "platform/busy_cursor.h"
 #include "platform/error_reporting.h"
+#include "platform/frame_stats.h"
 #include "platform/input_reader.h"
 #include "platform/input_script.h"
 #include "platform/keyboard_events.h"
@@ -88,6 +89,7 @@ void TApplication::CreateMainWindow() {
   ConnectMainWindow();
   Guarded([this] { frmMain->FormCreate(); });
 
+  if (!FHooks.StatsFile.empty()) FStats = std::make_unique<TFrameStatsWriter>(FHooks.StatsFile);
   if (!FHooks.InputScriptFile.empty()) {
     FScript = std::make_unique<TInputScript>(ReadInputScript(FHooks.InputScriptFile, IsKnownKeyName));
   }
@@ -184,6 +186,7 @@ void TApplication::RunLoop() {
     for (const std::string& fileName : FPendingScreenshots) Guarded([&] { SaveFrame(fileName); });
     FPendingScreenshots.clear();
     FWindow->SwapBuffers();
+    if (FStats) FStats->FrameShown(FLastStats, SystemClock().Seconds());
     // Each timer handler guards itself (see TfrmMain and Tdm).
     frmMain->Timers.PollAll();
     if (dm) dm->Timers.PollAll();
@@ -313,8 +316,8 @@ void TApplication::DrawFrame() {
   frame.Materials = &frmMain->GLMaterialLibrary1;
   FWindow->DrawableSize(frame.ViewWidth, frame.ViewHeight);
   frame.Seconds = FClock->Seconds();
-  const TRenderStats stats = FRenderer->Render(frame);
-  frmMain->FrameRendered(stats.TerrainTriangles);
+  FLastStats = FRenderer->Render(frame);
+  frmMain->FrameRendered(FLastStats.TerrainTriangles);
 }
 
 void TApplication::SaveFrame(const std::string& fileName) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/event_pump.h"
+#include "render/render_frame.h"
 #include "platform/test_hooks.h"
 
 namespace velmora {
@@ -20,6 +21,7 @@ class TScaledClock;
 class TSdlWindow;
 class TSceneRenderer;
 class TfrmMain;
+class TFrameStatsWriter;
 class Tdm;
 struct TScriptEvent;
 
@@ -75,6 +77,8 @@ class TApplication {
   std::unique_ptr<TEspeakVoiceService> FVoice;
   std::unique_ptr<Tdm> dm;
   std::unique_ptr<TInputScript> FScript;
+  std::unique_ptr<TFrameStatsWriter> FStats;
+  TRenderStats FLastStats;
   std::vector<std::string> FPendingScreenshots;  // of the script, saved after the next draw
   bool FCloseRequested = false;
 };

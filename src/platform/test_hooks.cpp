@@ -29,6 +29,7 @@ TTestHooks ReadTestHooks() {
   hooks.TimeScale = ReadNumber("VELMORA_TIME_SCALE");
   if (hooks.TimeScale && *hooks.TimeScale <= 0.0) hooks.TimeScale.reset();
   hooks.InputScriptFile = ReadText("VELMORA_INPUT_SCRIPT");
+  hooks.StatsFile = ReadText("VELMORA_STATS_FILE");
   return hooks;
 }
 

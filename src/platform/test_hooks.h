@@ -26,6 +26,10 @@ namespace velmora {
 //                                    the window counts as having the keyboard focus (a
 //                                    display without a window manager may never give it).
 //
+//   VELMORA_STATS_FILE=<file>        writes frame statistics for scripts/bench_fps.sh: first
+//                                    "first_frame_ms <ms>", then each second "fps <f>
+//                                    triangles <n> draw_calls <n>" (platform/frame_stats.h).
+//
 // An input script has one event per line: a time in seconds of the game's clock after the
 // loop started, an action and its arguments. Blank lines and lines starting with '#' are
 // skipped; a line that cannot be read is reported as an error and left out.
@@ -47,6 +51,7 @@ struct TTestHooks {
   bool ErrorsToStderr = false;
   std::optional<double> TimeScale;
   std::string InputScriptFile;  // empty: no script
+  std::string StatsFile;        // empty: no statistics
 };
 
 TTestHooks ReadTestHooks();

@@ -53,10 +53,13 @@ TGameCar::TGameCar(TGLCarGameWorld* AWorld) : TGameObject(AWorld, TGameObjectKin
   FHeadlamp2->SetPosition({-0.9f, 0, 2.51f});
   FHeadlamp2->SetPitchAngle(90);
 
+  // The lamps are pitched, so their axis toward the car's front is their local -Y.
   FHeadlight1 = FHeadlamp1->AddNewChild<TLightSource>();
   FHeadlight1->SpotCutOff = 50;
+  FHeadlight1->SpotDirection = {0, -1, 0};
   FHeadlight2 = FHeadlamp2->AddNewChild<TLightSource>();
   FHeadlight2->SpotCutOff = 50;
+  FHeadlight2->SpotDirection = {0, -1, 0};
 
   FSurface = 2;
   NextWaypoint = 0;
