@@ -59,6 +59,7 @@ void TfrmMain::AddMessage(const std::string& Text) {
   // Events raised while the window is still being built find no list yet: nothing to show.
   if (!FMessages) return;
   FMessages->push_back(Text);
+  if (OnMessageShown && !Text.empty()) OnMessageShown(Text);
   RedrawMessages();
 }
 

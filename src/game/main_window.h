@@ -59,6 +59,7 @@ class TfrmMain {
   std::function<TInputStates()> PollInput;  // the keyboard and joystick 0, read now; unset: idle
   std::function<bool()> IsTabDown;        // the Tab key's state at this moment; unset: up
   std::function<void()> Close;            // closes the window, which ends the program
+  std::function<void(const std::string&)> OnMessageShown;  // every non-empty message line
   // Decodes a sound file into the library under its name without folder, throwing an error
   // that names the file when it cannot. Unset (headless), the file is only checked for being
   // there and its sample stays silent.

@@ -125,6 +125,12 @@ void TApplication::ConnectMainWindow() {
     return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_TAB] != 0 || (FScript && FScript->TabHeld());
   };
   frmMain->Close = [this] { FCloseRequested = true; };
+  if (FHooks.LogMessages) {
+    frmMain->OnMessageShown = [](const std::string& text) {
+      std::printf("message: %s\n", text.c_str());
+      std::fflush(stdout);
+    };
+  }
   int width = 0, height = 0;
   FWindow->DrawableSize(width, height);
   frmMain->ViewResized(width, height);

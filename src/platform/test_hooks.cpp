@@ -30,6 +30,7 @@ TTestHooks ReadTestHooks() {
   if (hooks.TimeScale && *hooks.TimeScale <= 0.0) hooks.TimeScale.reset();
   hooks.InputScriptFile = ReadText("VELMORA_INPUT_SCRIPT");
   hooks.StatsFile = ReadText("VELMORA_STATS_FILE");
+  hooks.LogMessages = std::getenv("VELMORA_LOG_MESSAGES") != nullptr;
   return hooks;
 }
 

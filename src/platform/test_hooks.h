@@ -26,6 +26,8 @@ namespace velmora {
 //                                    the window counts as having the keyboard focus (a
 //                                    display without a window manager may never give it).
 //
+//   VELMORA_LOG_MESSAGES=<any>       prints every message line shown on screen to stdout as
+//                                    "message: <text>" (flushed), for end-to-end tests.
 //   VELMORA_STATS_FILE=<file>        writes frame statistics for scripts/bench_fps.sh: first
 //                                    "first_frame_ms <ms>", then each second "fps <f>
 //                                    triangles <n> draw_calls <n>" (platform/frame_stats.h).
@@ -52,6 +54,7 @@ struct TTestHooks {
   std::optional<double> TimeScale;
   std::string InputScriptFile;  // empty: no script
   std::string StatsFile;        // empty: no statistics
+  bool LogMessages = false;
 };
 
 TTestHooks ReadTestHooks();
