@@ -78,4 +78,14 @@ class TSprite : public TSceneNode {
   float Height = 1.0f;
 };
 
+// Adds a cube of width × height × depth at `position` (relative to `parent`) as its last child.
+inline TCube* AddCube(TSceneNode& parent, float width, float height, float depth, const glm::vec3& position) {
+  TCube* cube = parent.AddNewChild<TCube>();
+  cube->CubeWidth = width;
+  cube->CubeHeight = height;
+  cube->CubeDepth = depth;
+  cube->SetPosition(position);
+  return cube;
+}
+
 }  // namespace velmora

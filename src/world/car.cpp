@@ -14,14 +14,6 @@ constexpr int kBrakeSample = 2;
 constexpr int kEngineSample = 3;
 constexpr float kWaypointReach = 50.0f;  // units in the ground plane
 
-TCube* AddCube(TSceneNode& parent, float w, float h, float d, const glm::vec3& pos) {
-  TCube* c = parent.AddNewChild<TCube>();
-  c->CubeWidth = w;
-  c->CubeHeight = h;
-  c->CubeDepth = d;
-  c->SetPosition(pos);
-  return c;
-}
 }  // namespace
 
 TGameCar::TGameCar(TGLCarGameWorld* AWorld) : TGameObject(AWorld, TGameObjectKind::Car) {

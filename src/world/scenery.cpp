@@ -17,15 +17,6 @@ constexpr glm::vec4 kPumpColour{1.0f, 1.0f, 1.0f, 1.0f};
 
 constexpr float kStoreyHeight = 20.0f;  // units an extra floor adds to an apartment block
 
-TCube* AddCube(TSceneNode& parent, float width, float height, float depth, const glm::vec3& position) {
-  TCube* cube = parent.AddNewChild<TCube>();
-  cube->CubeWidth = width;
-  cube->CubeHeight = height;
-  cube->CubeDepth = depth;
-  cube->SetPosition(position);
-  return cube;
-}
-
 TCollisionManager* Collisions(const TGLCarGameWorld* world) { return world ? world->CollisionManager : nullptr; }
 
 const TMaterialLibrary* Materials(const TGLCarGameWorld* world) { return world ? world->MaterialLibrary : nullptr; }

@@ -13,13 +13,9 @@ constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr glm::vec4 kYellow{1.0f, 1.0f, 0.0f, 1.0f};
 constexpr glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
-TCube* AddCube(TSceneNode& parent, float width, float height, float depth, const glm::vec3& position,
-               const glm::vec4& colour) {
-  TCube* cube = parent.AddNewChild<TCube>();
-  cube->CubeWidth = width;
-  cube->CubeHeight = height;
-  cube->CubeDepth = depth;
-  cube->SetPosition(position);
+TCube* AddColouredCube(TSceneNode& parent, float width, float height, float depth, const glm::vec3& position,
+                       const glm::vec4& colour) {
+  TCube* cube = AddCube(parent, width, height, depth, position);
   cube->Material.SetColour(colour);
   return cube;
 }
@@ -28,13 +24,13 @@ TCube* AddCube(TSceneNode& parent, float width, float height, float depth, const
 
 TGameStartStopLights::TGameStartStopLights(TGLCarGameWorld* AWorld)
     : TGameObject(AWorld, TGameObjectKind::StartLights) {
-  FPole = AddCube(*FRoot, 1.5f, 15, 1.5f, {0, 0, 0}, kPoleColour);
+  FPole = AddColouredCube(*FRoot, 1.5f, 15, 1.5f, {0, 0, 0}, kPoleColour);
   FPole->AddCollision(FWorld ? FWorld->CollisionManager : nullptr, TCollisionBoundingMode::cbmFaces)
       ->SetStatic(true);
-  FHousing = AddCube(*FPole, 3, 5, 3, {0, 8, 0}, kHousingColour);
-  FRedLamp = AddCube(*FHousing, 1, 1, 4, {0, 1.5f, 0}, kRed);
-  FYellowLamp = AddCube(*FHousing, 1, 1, 4, {0, 0, 0}, kYellow);
-  FGreenLamp = AddCube(*FHousing, 1, 1, 4, {0, -1.5f, 0}, kGreen);
+  FHousing = AddColouredCube(*FPole, 3, 5, 3, {0, 8, 0}, kHousingColour);
+  FRedLamp = AddColouredCube(*FHousing, 1, 1, 4, {0, 1.5f, 0}, kRed);
+  FYellowLamp = AddColouredCube(*FHousing, 1, 1, 4, {0, 0, 0}, kYellow);
+  FGreenLamp = AddColouredCube(*FHousing, 1, 1, 4, {0, -1.5f, 0}, kGreen);
   // The post is roadside decoration: the race's real lights are the goal line's lamps.
   FRedLamp->Visible = false;
   FYellowLamp->Visible = false;

@@ -22,15 +22,6 @@ constexpr double kArrowSpeed = 50.0;  // units/s
 // The whole waypoint floats this far above the ground it was placed on.
 constexpr float kWaypointLift = 50.0f;  // units
 
-TCube* AddCube(TSceneNode& parent, float width, float height, float depth, const glm::vec3& position) {
-  TCube* cube = parent.AddNewChild<TCube>();
-  cube->CubeWidth = width;
-  cube->CubeHeight = height;
-  cube->CubeDepth = depth;
-  cube->SetPosition(position);
-  return cube;
-}
-
 TCylinder* AddPost(TSceneNode& parent, const glm::vec3& position) {
   TCylinder* post = parent.AddNewChild<TCylinder>();
   post->Height = 40;
