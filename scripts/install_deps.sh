@@ -11,7 +11,7 @@ packages=(
   libenet-dev libespeak-ng-dev espeak-ng-data libsimpleini-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comic-neue
-  xvfb xauth x11-utils python3 libgl1-mesa-dri libegl-mesa0 mesa-utils
+  xvfb xauth x11-utils python3 python3-numpy libgl1-mesa-dri libegl-mesa0 mesa-utils
   iproute2 time
 )
 

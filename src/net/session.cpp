@@ -283,6 +283,12 @@ void TSession::Shutdown() {
       enet_packet_destroy(event.packet);
     }
   }
+  // Whoever has not acknowledged by now still gets an immediate goodbye, so it does not wait
+  // for its keep-alive timeout to notice we are gone.
+  for (ENetPeer* peer = host->peers; peer < host->peers + host->peerCount; ++peer) {
+    if (peer->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_disconnect_now(peer, 0);
+  }
+  enet_host_flush(host);
   FHost.reset();
   FPlayers.clear();
   FStrangers.clear();

@@ -9,10 +9,13 @@ namespace velmora {
 
 namespace {
 
+// ENet's own limits notice a dead peer only after 5 to 30 s. These notice it after 4 to 8 s,
+// yet a lossy LAN link (one packet in ten lost) keeps its peers: at 1 to 3 s such links were
+// dropped within a minute and the session split.
 constexpr enet_uint32 PingInterval = 500;          // ms
 constexpr enet_uint32 TimeoutLimit = 32;           // unacknowledged round trips
-constexpr enet_uint32 TimeoutMinimum = 1000;       // ms
-constexpr enet_uint32 TimeoutMaximum = 3000;       // ms
+constexpr enet_uint32 TimeoutMinimum = 4000;       // ms
+constexpr enet_uint32 TimeoutMaximum = 8000;       // ms
 
 }  // namespace
 

@@ -195,8 +195,8 @@ TEST_F(SessionLanTest, KilledHostIsReplacedByTheLowestRemainingPlayer) {
   FHost->Kill();
 
   // The keep-alive notices the dead host within a few seconds.
-  EXPECT_TRUE(FGil->Expect("delete 1 Hana", 8000));
-  EXPECT_TRUE(FCai->Expect("delete 1 Hana", 8000));
+  EXPECT_TRUE(FGil->Expect("delete 1 Hana", 12000));
+  EXPECT_TRUE(FCai->Expect("delete 1 Hana", 12000));
   EXPECT_TRUE(FGil->Expect("host-flag 1", 1000));
   FGil->Command("state");
   FCai->Command("state");

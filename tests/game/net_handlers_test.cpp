@@ -1,0 +1,558 @@
+// The main window's network handlers: car states matched by id, the cars made and removed as
+// players come and go, the host's race commands on a guest, and body changes. Single-peer cases
+// call the handlers as the network module would; the player cases run three games in this
+// process over ENet on 127.0.0.1.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/error_handler.h"
+#include "common/number_format.h"
+#include "common/settings.h"
+#include "common/temp_folder.h"
+#include "game/main_window.h"
+#include "net/network_module.h"
+#include "net/session.h"
+#include "support/grey_bmp.h"
+#include "world/car.h"
+#include "world/car_state.h"
+
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A course with no objects at all: the cars are the only objects, so their ids are 1, 2, ...
+const char* const kEmptyCourse = "!LAPS 3\n";
+
+// A UDP port nobody on this machine uses right now.
+uint16_t FreeUdpPort() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+std::string BodyOf(const TGameCar* car) {
+  if (!car) return "none";
+  if (dynamic_cast<const TGameCarVan*>(car)) return "Van";
+  if (dynamic_cast<const TGameCarWagon*>(car)) return "Wagon";
+  return "Sedan";
+}
+
+std::vector<int32_t> CarIds(const TGLCarGameWorld& world) {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < world.CarCount(); ++i) ids.push_back(world.CarByIndex(i)->GetId());
+  return ids;
+}
+
+TCarState StateAt(float id, float x, float z, float speed = 0) {
+  TCarState state;
+  state.CarId = id;
+  state.PosX = x;
+  state.PosY = 20;
+  state.PosZ = z;
+  state.DirX = 1;
+  state.Speed = speed;
+  state.BestLap = 1e8f;
+  return state;
+}
+
+// A program folder with a data folder the game can start from; every game of a test runs in it
+// (settings are the program's, one per process).
+class TGameFolder {
+ public:
+  TGameFolder() : FOldWorkingFolder(std::filesystem::current_path()) {
+    const std::filesystem::path data = FFolder.Path() / "data";
+    std::filesystem::create_directories(data / "sound");
+    const std::vector<std::vector<uint8_t>> grey(8, std::vector<uint8_t>(8, 40));
+    for (const char* picture : {"terrain2.bmp", "snow512.jpg", "detailmap.jpg", "moon.bmp", "flare1.bmp",
+                                "asphalt.jpg", "gui.png", "goalline.png", "tiiliseina2.jpg", "tiiliseina3.jpg"}) {
+      testing::WriteGreyBmp((data / picture).string(), grey);
+    }
+    for (const char* sound : {"ChillyWind.mp3", "howl.mp3", "sound/car_brake.wav", "sound/car3.wav"}) {
+      std::ofstream(data / sound, std::ios::binary);
+    }
+    std::ofstream(data / "map1.dat", std::ios::binary) << kEmptyCourse;
+    SetProgramFolderForTesting(FFolder.Path().string() + "/");
+    SetDecimalSeparatorForTesting('.');
+    // Nothing here may reach beyond this machine.
+    WriteSetting("network", "broadcast", "127.0.0.1");
+    WriteSetting("network", "port", std::to_string(FreeUdpPort()));
+    WriteSetting("General", "SpeechEngine", "-2");
+  }
+  ~TGameFolder() {
+    SetDecimalSeparatorForTesting('\0');
+    SetProgramFolderForTesting("");
+    std::filesystem::current_path(FOldWorkingFolder);
+  }
+  TGameFolder(const TGameFolder&) = delete;
+  TGameFolder& operator=(const TGameFolder&) = delete;
+
+ private:
+  tests::TTempFolder FFolder;
+  std::filesystem::path FOldWorkingFolder;
+};
+
+// One player's game as the platform starts it: the main window, then the network module, then
+// the window shown.
+struct TGame {
+  TGame(const IClock& clock, const std::string& name) {
+    frm = std::make_unique<TfrmMain>(clock);
+    Guarded([this] { frm->FormCreate(); });
+    dm = std::make_unique<Tdm>(clock, nullptr);
+    dm->PlayerName = name;
+    frm->dm = dm.get();
+    Guarded([this] { frm->FormShow(); });
+  }
+  ~TGame() {
+    dm.reset();
+    frm->dm = nullptr;
+  }
+  TGame(const TGame&) = delete;
+  TGame& operator=(const TGame&) = delete;
+
+  TGLCarGameWorld& World() const { return frm->GLCarGameWorld1; }
+  TGameCar* LocalCar() const { return World().CarByID(frm->LocalCarID); }
+  bool HasMessage(const std::string& text) const {
+    return std::find(frm->FMessages->begin(), frm->FMessages->end(), text) != frm->FMessages->end();
+  }
+  // Frames of 100 ms on a manual clock.
+  void RunFrames(TManualClock& clock, double seconds) {
+    for (int i = 0; i < static_cast<int>(std::lround(seconds * 10)); ++i) {
+      clock.Advance(100);
+      Guarded([this] { frm->GLCadencer1Progress(0.1); });
+    }
+  }
+
+  std::unique_ptr<TfrmMain> frm;
+  std::unique_ptr<Tdm> dm;
+};
+
+// One game with four cars (ids 1 to 4; the first is the local car), no session.
+class NetHandlersTest : public ::testing::Test {
+ protected:
+  NetHandlersTest() {
+    SetErrorHandler([this](const std::string& message) { Errors.push_back(message); });
+    game = std::make_unique<TGame>(clock, "Solo");
+    for (int i = 0; i < 3; ++i) game->frm->SpawnCar();
+  }
+  ~NetHandlersTest() override {
+    game.reset();
+    SetErrorHandler({});
+  }
+
+  TfrmMain& frm() const { return *game->frm; }
+  TGLCarGameWorld& World() const { return game->World(); }
+  glm::vec3 PositionOf(int32_t id) const { return World().CarByID(id)->Root().Position(); }
+
+  TGameFolder folder;
+  TManualClock clock{5000};
+  std::vector<std::string> Errors;
+  std::unique_ptr<TGame> game;
+};
+
+TEST_F(NetHandlersTest, AStateGoesToTheCarWhoseIdIsNearestItsFirstFloatHalvesToEven) {
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+  ASSERT_EQ(CarIds(World()), (std::vector<int32_t>{1, 2, 3, 4}));
+  ASSERT_EQ(frm().LocalCarID, 1);
+  struct Case {
+    float sent;
+    int32_t to;
+  };
+  for (const Case c : {Case{2.0f, 2}, Case{2.5f, 2}, Case{3.5f, 4}, Case{2.51f, 3}, Case{3.49f, 3}}) {
+    frm().NetCarState(-1, StateAt(c.sent, 700 + c.sent, 900));
+    EXPECT_EQ(PositionOf(c.to).x, 700 + c.sent) << c.sent;
+  }
+  // No car has id 9, nor 5: nothing changes, nothing is reported.
+  const std::vector<int32_t> before = CarIds(World());
+  frm().NetCarState(-1, StateAt(9, 1, 1));
+  frm().NetCarState(-1, StateAt(5.4f, 1, 1));
+  EXPECT_EQ(PositionOf(4).x, 703.5f);
+  EXPECT_EQ(CarIds(World()), before);
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(NetHandlersTest, AStateWithANumberThatIsNotFiniteIsNoCarsStateButStillCounts) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const glm::vec3 before = PositionOf(2);
+  for (TCarState state : {StateAt(2, nan, 0), StateAt(2, 0, inf), StateAt(nan, 0, 0)}) {
+    frm().NetCarState(-1, state);
+  }
+  TCarState badDirection = StateAt(2, 5, 5);
+  badDirection.DirY = -inf;
+  frm().NetCarState(-1, badDirection);
+  EXPECT_EQ(PositionOf(2), before);
+  EXPECT_EQ(frm().ReceivedStateCount, 4);
+  // The next good one is taken as usual.
+  frm().NetCarState(-1, StateAt(2, 5, 5));
+  EXPECT_EQ(PositionOf(2).x, 5.0f);
+}
+
+TEST_F(NetHandlersTest, TheLocalCarIsCorrectedFromTheNetworkOnlyAfterSixThousandStates) {
+  const glm::vec3 home = PositionOf(1);
+  // The peer's own states come back to it: they never move the car it drives.
+  for (int i = 0; i < 6000; ++i) frm().NetCarState(-1, StateAt(1, 111, 222));
+  EXPECT_EQ(PositionOf(1), home);
+  EXPECT_EQ(frm().ReceivedStateCount, 6000);
+  frm().NetCarState(-1, StateAt(1, 111, 222));  // 6000 is not above 6000
+  EXPECT_EQ(PositionOf(1), home);
+  frm().NetCarState(-1, StateAt(1, 333, 444));
+  EXPECT_EQ(PositionOf(1).x, 333.0f);
+  EXPECT_EQ(frm().ReceivedStateCount, 1);
+}
+
+TEST_F(NetHandlersTest, AfterARestartTheFirstOwnStateAfterAThousandMoreIsApplied) {
+  struct Case {
+    int others;  // states of other cars handled after the restart, before the own one
+    bool applied;
+  };
+  for (const Case c : {Case{999, false}, Case{1000, true}}) {
+    frm().NetRestart();
+    EXPECT_EQ(frm().ReceivedStateCount, 5001);
+    for (int i = 0; i < c.others; ++i) frm().NetCarState(-1, StateAt(3, 10, 10));
+    frm().NetCarState(-1, StateAt(1, 50.0f + c.others, 60));
+    EXPECT_EQ(PositionOf(1).x == 50.0f + c.others, c.applied) << c.others;
+  }
+}
+
+TEST_F(NetHandlersTest, ARestartOnAGuestOpensTheCarSelectionSaysSoAndWaitsForTheHostsCountDown) {
+  // What is left of an earlier count-down must not start the new race early.
+  World().SetRaceState(RS_CountDown);
+  World().StartCountDown(1);
+  game->RunFrames(clock, 0.8);
+  ASSERT_EQ(World().RaceState(), RS_CountDown);
+
+  frm().NetRestart();
+
+  EXPECT_TRUE(frm().GLfrmSelectCar->Visible);
+  EXPECT_TRUE(frm().tmrSelectCar.Enabled());
+  EXPECT_EQ(frm().FMessages->back(), "Game Restart");
+  EXPECT_EQ(World().RaceState(), RS_CountDown);
+  game->RunFrames(clock, 3.0);
+  EXPECT_EQ(World().RaceState(), RS_CountDown);
+  // The host's count-down commands run it, and its end starts the race.
+  frm().NetCountDown(2);
+  game->RunFrames(clock, 2.1);
+  EXPECT_EQ(World().RaceState(), RS_Running);
+}
+
+TEST_F(NetHandlersTest, TheHostsRaceStatesPauseAndResumeAGuestWhatEverCountDownWasPending) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> commands;  // as the host sends them
+  };
+  // F5 on the host during a count-down starts the race (2) and a second F5 pauses it (0); a
+  // count-down the guest still had from the host's "CountDown:" must not resume it later.
+  for (const Case& c : {Case{"paused after the start", {"CountDown:3", "RaceEnabled:2", "RaceEnabled:0"}},
+                        Case{"paused during the count-down", {"CountDown:3", "RaceEnabled:0"}}}) {
+    World().SetRaceState(RS_CountDown);
+    for (const std::string& command : c.commands) game->dm->HandleHostCommand(command);
+    game->RunFrames(clock, 4.0);
+    EXPECT_EQ(World().RaceState(), RS_Idle) << c.name;
+  }
+
+  game->frm->FMessages->clear();
+  game->dm->HandleHostCommand("RaceEnabled:0");
+  EXPECT_EQ(World().RaceState(), RS_Idle);
+  EXPECT_EQ(frm().FMessages->back(), "Game paused");
+  game->dm->HandleHostCommand("RACEENABLED:2");
+  EXPECT_EQ(World().RaceState(), RS_Running);
+  EXPECT_EQ(frm().FMessages->back(), "GO! GO! GO!");
+  // The count-down command itself is left running: it is how a guest's race starts.
+  World().SetRaceState(RS_CountDown);
+  game->dm->HandleHostCommand("RaceEnabled:1");
+  game->dm->HandleHostCommand("CountDown:1");
+  game->RunFrames(clock, 1.1);
+  EXPECT_EQ(World().RaceState(), RS_Running);
+}
+
+TEST_F(NetHandlersTest, ABodyChangeReplacesTheCarWithThatIdTheLocalOneIncluded) {
+  const glm::vec3 where = PositionOf(3);
+  game->dm->HandleCarType(3, kCarTypeVan);
+  EXPECT_EQ(BodyOf(World().CarByID(3)), "Van");
+  EXPECT_EQ(PositionOf(3), where);
+  EXPECT_EQ(CarIds(World()), (std::vector<int32_t>{1, 2, 4, 3}));
+
+  // The local car keeps its id in its new body: the player drives on, the camera follows.
+  game->dm->HandleCarType(1, kCarTypeWagon);
+  EXPECT_EQ(frm().LocalCarID, 1);
+  EXPECT_EQ(World().LocalPlayerCarID, 1);
+  EXPECT_EQ(BodyOf(game->LocalCar()), "Wagon");
+  game->dm->GameMode = kGameModeJoined;
+  frm().DriveLocalCar(TInputStates{.Up = true}, 0.1);
+  EXPECT_GT(game->LocalCar()->FSpeed, 0.0);
+
+  // An id no car has changes nothing.
+  game->dm->HandleCarType(42, kCarTypeVan);
+  EXPECT_EQ(CarIds(World()), (std::vector<int32_t>{2, 4, 3, 1}));
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(NetHandlersTest, APlayerLeavingTakesItsBoundCarAndAnUnboundOneTakesNone) {
+  game->dm->AddPlayerCar(7, 3);
+  game->dm->AddPlayerCar(8, 4);
+  // Car 3 is replaced: it moves to the end of the list, keeping its id and its player.
+  game->dm->HandleCarType(3, kCarTypeVan);
+  frm().NetPlayerDeleted(8);
+  EXPECT_EQ(CarIds(World()), (std::vector<int32_t>{1, 2, 3}));
+  frm().NetPlayerDeleted(99);
+  EXPECT_EQ(CarIds(World()), (std::vector<int32_t>{1, 2, 3}));
+  frm().NetPlayerDeleted(7);
+  EXPECT_EQ(CarIds(World()), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(game->dm->CarIndexOfPlayer(7), -1);
+}
+
+TEST_F(NetHandlersTest, ALostConnectionReturnsToTheMainMenuAndLeavesTheCars) {
+  game->dm->GameMode = kGameModeJoined;
+  frm().UpdateMenuButtons();
+  frm().ShowMenu(false);
+  game->dm->OnConnectionLost();
+  EXPECT_EQ(game->dm->GameMode, kGameModeNone);
+  EXPECT_TRUE(frm().GLfrmMain->Visible);
+  EXPECT_EQ(frm().FActiveForm, 0);
+  EXPECT_EQ(frm().GLbtnJoinNetGame->Caption, "Join Net Game");
+  EXPECT_FALSE(frm().GLbtnResume->Visible);
+  EXPECT_EQ(World().CarCount(), 4);
+}
+
+TEST_F(NetHandlersTest, EveryEventOfTheNetworkModuleReachesItsHandler) {
+  game->dm->ShowText("hello");
+  EXPECT_EQ(frm().FMessages->back(), "hello");
+  game->dm->OnCarState(-1, StateAt(2, 77, 0));
+  EXPECT_EQ(PositionOf(2).x, 77.0f);
+  game->dm->OnWorldSnapshot(StateAt(0, 88, 0));
+  EXPECT_EQ(PositionOf(1).x, 88.0f);
+  game->dm->OnCountDown(4);
+  EXPECT_EQ(World().CountDownMs(), 4000);
+  game->dm->OnRaceEnabled(RS_Idle);
+  EXPECT_EQ(World().RaceState(), RS_Idle);
+  game->dm->OnRestart();
+  EXPECT_EQ(frm().ReceivedStateCount, 5001);
+  game->dm->OnCarType(2, kCarTypeWagon);
+  EXPECT_EQ(BodyOf(World().CarByID(2)), "Wagon");
+  game->dm->AddPlayerCar(5, 4);
+  game->dm->OnLocalPlayer(5);
+  EXPECT_EQ(frm().LocalCarID, 4);
+  game->dm->OnPlayerDeleted(5);
+  EXPECT_EQ(World().CarByID(4), nullptr);
+  // Without a session there is nobody to count or to send to: the player takes the last car.
+  game->dm->OnPlayerAdded(6);
+  EXPECT_EQ(game->dm->CarIDOfPlayer(6), CarIds(World()).back());
+  game->dm->OnBroadcastStates();
+  game->dm->GameMode = kGameModeHosted;
+  game->dm->OnConnectionLost();
+  EXPECT_EQ(game->dm->GameMode, kGameModeNone);
+  EXPECT_TRUE(Errors.empty());
+}
+
+// Three games in this process, playing over ENet on 127.0.0.1.
+class NetworkGameTest : public ::testing::Test {
+ protected:
+  NetworkGameTest() {
+    SetErrorHandler([this](const std::string& message) { Errors.push_back(message); });
+  }
+  ~NetworkGameTest() override {
+    Games.clear();
+    SetErrorHandler({});
+  }
+
+  TGame& AddGame(const std::string& name) {
+    Games.push_back(std::make_unique<TGame>(SystemClock(), name));
+    return *Games.back();
+  }
+
+  // One pass of each game's loop but the frames (a joining game's is left to its own thread).
+  void ServiceAll(const TGame* except = nullptr) {
+    for (const auto& game : Games) {
+      if (game.get() == except) continue;
+      Guarded([&] { game->dm->Service(); });
+      game->frm->Timers.PollAll();
+      game->dm->Timers.PollAll();
+    }
+  }
+  bool ServiceUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      ServiceAll();
+      if (done()) return true;
+      std::this_thread::sleep_for(1ms);
+    }
+    return done();
+  }
+
+  void Host(TGame& game) {
+    game.frm->GLbtnHostNetGameButtonClick();
+    ASSERT_EQ(game.dm->GameMode, kGameModeHosted);
+  }
+
+  // Joining waits for the host's answers, so the others are serviced meanwhile; the joiner is
+  // left to the joining thread until it is in.
+  void Join(TGame& game) {
+    game.frm->GLbtnJoinNetGameButtonClick();
+    game.frm->GLedtIPAddress->Caption = "127.0.0.1";
+    auto joined = std::async(std::launch::async, [&game] { game.frm->GLbtnJoinButtonClick(); });
+    while (joined.wait_for(1ms) != std::future_status::ready) ServiceAll(&game);
+    joined.get();
+    ASSERT_EQ(game.dm->GameMode, kGameModeJoined);
+    const int32_t players = game.dm->PlayerCount();
+    ASSERT_TRUE(ServiceUntil([&] {
+      return std::all_of(Games.begin(), Games.end(), [&](const auto& g) {
+        return !g->dm->SessionOpen() || (g->dm->PlayerCount() == players && g->World().CarCount() == players);
+      });
+    }));
+  }
+
+  TGameFolder folder;
+  std::vector<std::string> Errors;
+  std::vector<std::unique_ptr<TGame>> Games;
+};
+
+TEST_F(NetworkGameTest, AThirdPlayerGetsOneNewCarOnEachPeerAndDrivesTheThirdOnItsOwn) {
+  TGame& host = AddGame("Hana");
+  TGame& first = AddGame("Ivo");
+  TGame& third = AddGame("Jun");
+  Host(host);
+  Join(first);
+  const std::vector<int32_t> twoCars = CarIds(host.World());
+  ASSERT_EQ(twoCars.size(), 2u);
+
+  Join(third);
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+  // The host and the first guest each added one car at the end and bound the newcomer to it;
+  // the newcomer made all three at once and drives the third.
+  for (const TGame* game : {&host, &first, &third}) {
+    const std::vector<int32_t> ids = CarIds(game->World());
+    ASSERT_EQ(ids.size(), 3u) << game->dm->PlayerName;
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 2), twoCars) << game->dm->PlayerName;
+    EXPECT_EQ(ids, CarIds(host.World())) << game->dm->PlayerName;
+  }
+  const int32_t newcomerCar = CarIds(host.World())[2];
+  EXPECT_EQ(host.dm->CarIDOfPlayer(3), newcomerCar);
+  EXPECT_EQ(first.dm->CarIDOfPlayer(3), newcomerCar);
+  EXPECT_EQ(third.frm->LocalCarID, newcomerCar);
+  EXPECT_EQ(first.frm->LocalCarID, twoCars[1]);
+  EXPECT_EQ(host.frm->LocalCarID, twoCars[0]);
+  // The newcomer also knows whose the first two cars are.
+  EXPECT_EQ(third.dm->CarIDOfPlayer(1), twoCars[0]);
+  EXPECT_EQ(third.dm->CarIDOfPlayer(2), twoCars[1]);
+
+  // A state sent by the newcomer moves its car on the others, never theirs.
+  third.LocalCar()->GetPosition().SetVector({321, 20, 654});
+  third.frm->SendLocalCarState();
+  ASSERT_TRUE(ServiceUntil([&] {
+    return host.World().CarByID(newcomerCar)->Root().Position().x == 321 &&
+           first.World().CarByID(newcomerCar)->Root().Position().x == 321;
+  }));
+  EXPECT_NE(host.LocalCar()->Root().Position().x, 321);
+
+  // A restart reaches the host only as its own: no command comes back to it, yet the count is
+  // set all the same.
+  host.frm->NetRestart();
+  EXPECT_EQ(host.frm->ReceivedStateCount, 5001);
+  EXPECT_FALSE(host.HasMessage("Game Restart"));
+  EXPECT_EQ(host.World().RaceState(), RS_Running);
+}
+
+TEST_F(NetworkGameTest, AGuestsBodyChangeIsAppliedOnceOnTheHostTwiceElsewhereAndALeaveTakesTheRightCar) {
+  TGame& host = AddGame("Hana");
+  TGame& first = AddGame("Ivo");
+  TGame& second = AddGame("Jun");
+  Host(host);
+  Join(first);
+  Join(second);
+  const std::vector<int32_t> ids = CarIds(host.World());
+  ASSERT_EQ(ids.size(), 3u);
+
+  std::vector<int> changes(3, 0);
+  for (std::size_t i = 0; i < Games.size(); ++i) {
+    auto handler = Games[i]->dm->OnCarType;
+    Games[i]->dm->OnCarType = [&changes, i, handler](int32_t id, int32_t type) {
+      ++changes[i];
+      handler(id, type);
+    };
+  }
+  // The first guest picks the van: its car is replaced at once and goes to the end of the list.
+  first.frm->StartCarSelection();
+  first.frm->GLbtnVanButtonClick();
+  EXPECT_EQ(BodyOf(first.LocalCar()), "Van");
+  ASSERT_TRUE(ServiceUntil([&] { return changes == std::vector<int>{1, 1, 2}; }));
+  ServiceUntil([] { return false; }, 300ms);
+  EXPECT_EQ(changes, (std::vector<int>{1, 1, 2}));
+  for (const TGame* game : {&host, &first, &second}) {
+    EXPECT_EQ(CarIds(game->World()), (std::vector<int32_t>{ids[0], ids[2], ids[1]})) << game->dm->PlayerName;
+    EXPECT_EQ(BodyOf(game->World().CarByID(ids[1])), "Van") << game->dm->PlayerName;
+  }
+  EXPECT_EQ(first.frm->LocalCarID, ids[1]);
+
+  // The second guest leaves. Its car is now second in the list, where the first guest's was:
+  // the car that goes is the leaver's, on the host and on the first guest alike.
+  second.frm->GLbtnJoinNetGameButtonClick();
+  ASSERT_TRUE(ServiceUntil([&] { return host.World().CarCount() == 2 && first.World().CarCount() == 2; }));
+  for (const TGame* game : {&host, &first}) {
+    EXPECT_EQ(CarIds(game->World()), (std::vector<int32_t>{ids[0], ids[1]})) << game->dm->PlayerName;
+    EXPECT_EQ(BodyOf(game->World().CarByID(ids[1])), "Van") << game->dm->PlayerName;
+  }
+  EXPECT_EQ(first.frm->LocalCarID, ids[1]);
+  // The one who left is back at the main menu with the cars it had.
+  EXPECT_EQ(second.dm->GameMode, kGameModeNone);
+  EXPECT_TRUE(second.frm->GLfrmMain->Visible);
+  EXPECT_EQ(second.World().CarCount(), 3);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// Disabled until the race world hands out car ids that every peer can agree on after a player
+// has left: today a car gets the size of the object list plus one, so after a leave the next
+// newcomer's car takes the id of a car that is still there on the host and the older guests,
+// while the newcomer numbers its own cars 1, 2, 3 afresh. Its states then move another player's
+// car, and the other players never see its own.
+TEST_F(NetworkGameTest, DISABLED_APlayerJoiningAfterAnotherLeftGetsACarOfItsOwnEverywhere) {
+  TGame& host = AddGame("Hana");
+  TGame& first = AddGame("Ivo");
+  TGame& second = AddGame("Jun");
+  TGame& late = AddGame("Kai");
+  Host(host);
+  Join(first);
+  Join(second);
+  first.frm->GLbtnJoinNetGameButtonClick();
+  ASSERT_TRUE(ServiceUntil([&] { return host.World().CarCount() == 2 && second.World().CarCount() == 2; }));
+  Join(late);
+  for (const TGame* game : {&host, &second, &late}) {
+    std::vector<int32_t> ids = CarIds(game->World());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end()) == ids.end())
+        << game->dm->PlayerName << " has two cars of one id";
+    EXPECT_EQ(ids.size(), 3u) << game->dm->PlayerName;
+  }
+  std::vector<int32_t> hostIds = CarIds(host.World());
+  std::vector<int32_t> lateIds = CarIds(late.World());
+  std::sort(hostIds.begin(), hostIds.end());
+  std::sort(lateIds.begin(), lateIds.end());
+  EXPECT_EQ(lateIds, hostIds);
+  EXPECT_EQ(host.dm->CarIDOfPlayer(4), late.frm->LocalCarID);
+}
+
+}  // namespace
+}  // namespace velmora

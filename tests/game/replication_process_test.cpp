@@ -1,0 +1,472 @@
+// Network games between separate processes on this machine: each player is a game_peer (the
+// game's main window and network module without a window, on the system clock), driven over a
+// pipe. What the tests read is what the peers print: their screen lines, the host commands they
+// obey, their worlds' cars. These tests take seconds each: they make a binary of their own,
+// replication_process_tests, labelled slow, apart from the quick game tests.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/temp_folder.h"
+
+namespace velmora {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// A UDP port nobody on this machine uses right now, so tests running side by side do not meet
+// each other's sessions.
+uint16_t FreeUdpPort() {
+  const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  socklen_t length = sizeof address;
+  if (probe < 0 || bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    throw std::runtime_error("no free UDP port");
+  }
+  close(probe);
+  return ntohs(address.sin_port);
+}
+
+// The value after "key=" in a line of words, or "" when there is none.
+std::string Field(const std::string& line, const std::string& key) {
+  std::istringstream words(line);
+  for (std::string word; words >> word;) {
+    if (word.starts_with(key + "=")) return word.substr(key.size() + 1);
+  }
+  return {};
+}
+
+// One car of a "state" line: id, body and position.
+struct TCarSeen {
+  int Id = 0;
+  std::string Body;
+};
+
+std::vector<TCarSeen> CarsOf(const std::string& stateLine) {
+  std::vector<TCarSeen> cars;
+  std::istringstream list(Field(stateLine, "cars"));
+  for (std::string car; std::getline(list, car, ';');) {
+    const std::size_t colon = car.find(':');
+    const std::size_t second = car.find(':', colon + 1);
+    cars.push_back(TCarSeen{std::stoi(car.substr(0, colon)), car.substr(colon + 1, second - colon - 1)});
+  }
+  return cars;
+}
+
+std::vector<int> SortedIds(const std::string& stateLine) {
+  std::vector<int> ids;
+  for (const TCarSeen& car : CarsOf(stateLine)) ids.push_back(car.Id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// The car states received per sender, from a "stats" line: "from=2:31,3:10".
+std::map<int, int> CountsOf(const std::string& statsLine) {
+  std::map<int, int> counts;
+  std::istringstream list(Field(statsLine, "from"));
+  for (std::string entry; std::getline(list, entry, ',');) {
+    const std::size_t colon = entry.find(':');
+    counts[std::stoi(entry.substr(0, colon))] = std::stoi(entry.substr(colon + 1));
+  }
+  return counts;
+}
+
+// A game_peer in its own process. Its lines are kept in order; Expect walks through them with a
+// cursor, so a test states the order it expects. The process dies with this object, and with
+// the test process too.
+class TGamePeerProcess {
+ public:
+  TGamePeerProcess(std::string name, uint16_t port, const std::string& folder, const char* version = nullptr)
+      : FName(std::move(name)) {
+    signal(SIGPIPE, SIG_IGN);
+    int toChild[2];
+    int fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const pid_t parent = getpid();
+    const std::string portText = std::to_string(port);
+    FPid = fork();
+    if (FPid < 0) throw std::runtime_error("fork failed");
+    if (FPid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(1);
+      dup2(toChild[0], STDIN_FILENO);
+      dup2(fromChild[1], STDOUT_FILENO);
+      if (version) setenv("VELMORA_PEER_VERSION", version, 1);
+      execl(VELMORA_GAME_PEER, "game_peer", "--name", FName.c_str(), "--port", portText.c_str(), "--broadcast",
+            "127.0.0.1", "--folder", folder.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    FToChild = toChild[1];
+    FFromChild = fromChild[0];
+    fcntl(FFromChild, F_SETFL, fcntl(FFromChild, F_GETFL) | O_NONBLOCK);
+  }
+
+  ~TGamePeerProcess() {
+    Kill();
+    close(FToChild);
+    close(FFromChild);
+  }
+  TGamePeerProcess(const TGamePeerProcess&) = delete;
+  TGamePeerProcess& operator=(const TGamePeerProcess&) = delete;
+
+  const std::string& Name() const { return FName; }
+
+  void Command(const std::string& line) {
+    const std::string text = line + "\n";
+    // A dead peer shows up as a missing answer.
+    static_cast<void>(write(FToChild, text.data(), text.size()));
+  }
+
+  // Waits for a line starting with prefix after the cursor and moves the cursor past it.
+  testing::AssertionResult Expect(const std::string& prefix, int timeoutMs = 5000, std::string* line = nullptr) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      for (std::size_t i = FCursor; i < FLines.size(); ++i) {
+        if (!FLines[i].starts_with(prefix)) continue;
+        FCursor = i + 1;
+        if (line) *line = FLines[i];
+        return testing::AssertionSuccess();
+      }
+      if (MillisecondsLeft(deadline) == 0) {
+        return testing::AssertionFailure() << FName << " printed no \"" << prefix << "\" within " << timeoutMs
+                                           << " ms after line " << FCursor << "; its output:\n"
+                                           << Transcript();
+      }
+      ReadFor(MillisecondsLeft(deadline));
+    }
+  }
+
+  // The answer to a command: the next line starting with prefix.
+  std::string Ask(const std::string& command, const std::string& prefix) {
+    Command(command);
+    std::string line;
+    EXPECT_TRUE(Expect(prefix, 5000, &line));
+    return line;
+  }
+
+  // Every line so far after the cursor, and those that come in the next waitMs, that start with
+  // prefix; the cursor stays.
+  std::vector<std::string> LinesAfterCursor(const std::string& prefix, int waitMs = 0) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    do ReadFor(MillisecondsLeft(deadline));
+    while (MillisecondsLeft(deadline) > 0);
+    std::vector<std::string> lines;
+    for (std::size_t i = FCursor; i < FLines.size(); ++i) {
+      if (FLines[i].starts_with(prefix)) lines.push_back(FLines[i]);
+    }
+    return lines;
+  }
+
+  // Reads what the peer prints for that long.
+  void WaitFor(int ms) { LinesAfterCursor("", ms); }
+
+  // Moves the cursor past everything printed so far.
+  void SkipAll() {
+    ReadFor(0);
+    FCursor = FLines.size();
+  }
+
+  // SIGKILL, like a crash or a pulled plug: no goodbye reaches the others.
+  void Kill() {
+    if (FPid <= 0) return;
+    kill(FPid, SIGKILL);
+    waitpid(FPid, nullptr, 0);
+    FPid = -1;
+  }
+
+  std::string Transcript() const {
+    std::string text;
+    for (std::size_t i = 0; i < FLines.size(); ++i) text += "  " + FName + "[" + std::to_string(i) + "] " + FLines[i] + "\n";
+    return text;
+  }
+
+ private:
+  void ReadFor(int waitMs) {
+    pollfd output{FFromChild, POLLIN, 0};
+    if (poll(&output, 1, waitMs) <= 0) return;
+    char buffer[8192];
+    const ssize_t length = read(FFromChild, buffer, sizeof buffer);
+    if (length <= 0) {
+      // The peer is gone; don't spin on its closed pipe.
+      if (waitMs > 0) poll(nullptr, 0, std::min(waitMs, 20));
+      return;
+    }
+    FPartial.append(buffer, static_cast<std::size_t>(length));
+    for (std::size_t end = FPartial.find('\n'); end != std::string::npos; end = FPartial.find('\n')) {
+      FLines.push_back(FPartial.substr(0, end));
+      FPartial.erase(0, end + 1);
+    }
+  }
+
+  std::string FName;
+  pid_t FPid = -1;
+  int FToChild = -1;
+  int FFromChild = -1;
+  std::string FPartial;
+  std::vector<std::string> FLines;
+  std::size_t FCursor = 0;
+};
+
+class ReplicationProcessTest : public ::testing::Test {
+ protected:
+  TGamePeerProcess& Start(const std::string& name, const char* version = nullptr) {
+    FPeers.push_back(
+        std::make_unique<TGamePeerProcess>(name, Port, FFolder.File(name + std::to_string(FPeers.size())), version));
+    TGamePeerProcess& peer = *FPeers.back();
+    EXPECT_TRUE(peer.Expect("ready", 20000));
+    return peer;
+  }
+
+  void Host(TGamePeerProcess& peer) {
+    peer.Command("host");
+    ASSERT_TRUE(peer.Expect("msg " + peer.Name() + " connected"));
+    ASSERT_TRUE(peer.Expect("hosted"));
+  }
+
+  // Joins the host at the address typed into the join form, and waits until the host has
+  // announced the newcomer to everyone already in.
+  void Join(TGamePeerProcess& peer, const std::vector<TGamePeerProcess*>& others) {
+    peer.Command("join 127.0.0.1");
+    ASSERT_TRUE(peer.Expect("msg " + peer.Name() + " connected", 10000));
+    ASSERT_TRUE(peer.Expect("joined"));
+    for (TGamePeerProcess* other : others) ASSERT_TRUE(other->Expect("msg " + peer.Name() + " connected"));
+  }
+
+  const uint16_t Port = FreeUdpPort();
+
+ private:
+  tests::TTempFolder FFolder;
+  // Declared after the folder, so every peer is gone before its folder goes.
+  std::vector<std::unique_ptr<TGamePeerProcess>> FPeers;
+};
+
+// Slow: about 8 s, most of it the restart's count-down.
+TEST_F(ReplicationProcessTest, AHostAndTwoGuestsShareCarsMovesRestartsChatBodiesAndLeaves) {
+  TGamePeerProcess& host = Start("Hoster");
+  TGamePeerProcess& first = Start("First");
+  TGamePeerProcess& second = Start("Second");
+  Host(host);
+  Join(first, {&host});
+  Join(second, {&host, &first});
+
+  // The same cars on every peer, each driving the one the host made for it.
+  const std::string hostState = host.Ask("state", "state");
+  const std::vector<TCarSeen> hostCars = CarsOf(hostState);
+  ASSERT_EQ(hostCars.size(), 3u) << hostState;
+  const std::vector<std::string> states = {hostState, first.Ask("state", "state"), second.Ask("state", "state")};
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    EXPECT_EQ(SortedIds(states[i]), SortedIds(hostState)) << states[i];
+    EXPECT_EQ(Field(states[i], "local"), std::to_string(hostCars[i].Id)) << states[i];
+  }
+
+  // Whoever drives, the others see the car move within 200 ms.
+  const std::vector<TGamePeerProcess*> peers = {&host, &first, &second};
+  for (std::size_t driver = 0; driver < peers.size(); ++driver) {
+    const std::string id = std::to_string(hostCars[driver].Id);
+    for (std::size_t watcher = 0; watcher < peers.size(); ++watcher) {
+      if (watcher == driver) continue;
+      peers[watcher]->Command("watch " + id);
+      ASSERT_TRUE(peers[watcher]->Expect("watching 1"));
+    }
+    peers[driver]->Command("drive 0.5");
+    std::string start;
+    ASSERT_TRUE(peers[driver]->Expect("drive-start", 2000, &start));
+    for (std::size_t watcher = 0; watcher < peers.size(); ++watcher) {
+      if (watcher == driver) continue;
+      std::string moved;
+      ASSERT_TRUE(peers[watcher]->Expect("moved id=" + id, 2000, &moved));
+      EXPECT_LE(std::stoll(Field(moved, "t")) - std::stoll(Field(start, "t")), 200)
+          << peers[watcher]->Name() << " saw " << peers[driver]->Name() << "'s car move late";
+    }
+  }
+
+  // A restart on the host: the command, the race state it causes, every car, then the
+  // count-down second by second and the start.
+  for (TGamePeerProcess* guest : {&first, &second}) {
+    guest->Command("trace-states on");
+    guest->SkipAll();
+  }
+  host.Command("restart");
+  ASSERT_TRUE(host.Expect("msg Game Restart"));
+  for (TGamePeerProcess* guest : {&first, &second}) {
+    ASSERT_TRUE(guest->Expect("command Restart"));
+    ASSERT_TRUE(guest->Expect("msg Game Restart"));
+    ASSERT_TRUE(guest->Expect("command RaceEnabled:1"));
+    // Right behind it on the host's link: one state of every car, in the host's order.
+    for (const TCarSeen& car : hostCars) {
+      ASSERT_TRUE(guest->Expect("car-state from=1 car=" + std::to_string(car.Id)));
+    }
+    for (int second = 6; second >= 1; --second) {
+      ASSERT_TRUE(guest->Expect("command CountDown:" + std::to_string(second), 3000));
+    }
+    ASSERT_TRUE(guest->Expect("command RaceEnabled:2", 3000));
+    guest->Command("trace-states off");
+  }
+  for (TGamePeerProcess* peer : peers) {
+    EXPECT_EQ(Field(peer->Ask("state", "state"), "race"), "2") << peer->Name();
+  }
+
+  // A chat line shows on every peer, the sender's own screen included.
+  first.Command("chat hello all");
+  for (TGamePeerProcess* peer : peers) EXPECT_TRUE(peer->Expect("msg First> hello all")) << peer->Name();
+
+  // The second guest's new body: once on the host, twice on the first guest (from the sender
+  // and as the host's relay), once back at the sender.
+  const std::string secondCar = std::to_string(hostCars[2].Id);
+  for (TGamePeerProcess* peer : peers) peer->SkipAll();
+  ASSERT_EQ(second.Ask("car 2", "car-chosen"), "car-chosen id=" + secondCar + " body=Van");
+  ASSERT_TRUE(first.Expect("car-type " + secondCar + " Van"));
+  ASSERT_TRUE(first.Expect("car-type " + secondCar + " Van"));
+  ASSERT_TRUE(host.Expect("car-type " + secondCar + " Van"));
+  ASSERT_TRUE(second.Expect("car-type " + secondCar + " Van"));
+  EXPECT_EQ(host.LinesAfterCursor("car-type", 500).size(), 0u);
+  EXPECT_EQ(first.LinesAfterCursor("car-type").size(), 0u);
+  EXPECT_EQ(second.LinesAfterCursor("car-type").size(), 0u);
+  const std::string afterBody = second.Ask("state", "state");
+  EXPECT_EQ(Field(afterBody, "local"), secondCar) << afterBody;
+
+  // The first guest leaves: its car goes on the others, and the replaced car of the second
+  // guest (now last in the list) stays, a Van.
+  first.Command("leave");
+  ASSERT_TRUE(first.Expect("msg Connection lost", 3000));
+  for (TGamePeerProcess* peer : {&host, &second}) {
+    ASSERT_TRUE(peer->Expect("msg First disconnected", 5000));
+    const std::string state = peer->Ask("state", "state");
+    const std::vector<TCarSeen> cars = CarsOf(state);
+    ASSERT_EQ(cars.size(), 2u) << state;
+    EXPECT_EQ(SortedIds(state), (std::vector<int>{hostCars[0].Id, hostCars[2].Id})) << state;
+    EXPECT_EQ(cars[1].Body, "Van") << state;
+  }
+}
+
+TEST_F(ReplicationProcessTest, AGuestOfAnotherVersionIsSentAwayAndItsCarGoes) {
+  TGamePeerProcess& host = Start("Hoster");
+  TGamePeerProcess& guest = Start("Guest");
+  TGamePeerProcess& odd = Start("Odd", "9.9.9.9 ");
+  Host(host);
+  Join(guest, {&host});
+  odd.Command("join 127.0.0.1");
+  ASSERT_TRUE(odd.Expect("joined", 10000));
+
+  ASSERT_TRUE(odd.Expect("msg Version mismatch"));
+  ASSERT_TRUE(odd.Expect("connection-lost", 3000));
+  ASSERT_TRUE(odd.Expect("game-mode 0"));
+  const std::string mismatch =
+      "msg Versions do NOT Match \\n\\r\\n\\rOdd's Version: 9.9.9.9 \\n\\rYour Version: 0.5.1.17 ";
+  for (TGamePeerProcess* peer : {&host, &guest}) {
+    ASSERT_TRUE(peer->Expect(mismatch)) << peer->Name();
+    ASSERT_TRUE(peer->Expect("msg Odd disconnected", 5000));
+    EXPECT_EQ(Field(peer->Ask("state", "state"), "count"), "2") << peer->Name();
+  }
+}
+
+// Slow: about 7 s, most of it waiting for the others to notice the host is gone.
+TEST_F(ReplicationProcessTest, WhenTheHostDiesTheGuestsPlayOnWithANewHost) {
+  TGamePeerProcess& host = Start("Hoster");
+  TGamePeerProcess& first = Start("First");
+  TGamePeerProcess& second = Start("Second");
+  Host(host);
+  Join(first, {&host});
+  Join(second, {&host, &first});
+  const std::vector<TCarSeen> cars = CarsOf(host.Ask("state", "state"));
+  ASSERT_EQ(cars.size(), 3u);
+
+  host.Kill();
+  for (TGamePeerProcess* guest : {&first, &second}) {
+    ASSERT_TRUE(guest->Expect("msg Hoster disconnected", 15000));
+    ASSERT_TRUE(guest->Expect("player-deleted 1"));
+  }
+  ASSERT_TRUE(first.Expect("host-flag 1"));
+  for (TGamePeerProcess* guest : {&first, &second}) {
+    const std::string state = guest->Ask("state", "state");
+    EXPECT_EQ(SortedIds(state), (std::vector<int>{cars[1].Id, cars[2].Id})) << state;
+    EXPECT_EQ(Field(state, "race"), "2") << state;
+    EXPECT_EQ(Field(state, "open"), "1") << state;
+  }
+  EXPECT_EQ(Field(second.Ask("state", "state"), "host"), "0");
+
+  // The new host sends every car ten times a second besides its own car's state: about 30
+  // states a second reach the other guest from it, where a guest alone would send 10.
+  second.Ask("stats", "stats");
+  second.WaitFor(1000);
+  const std::map<int, int> counts = CountsOf(second.Ask("stats", "stats"));
+  ASSERT_TRUE(counts.contains(2));
+  EXPECT_GE(counts.at(2), 20);
+
+  // And it runs the race now.
+  first.Command("restart");
+  ASSERT_TRUE(first.Expect("msg Game Restart"));
+  ASSERT_TRUE(second.Expect("command Restart"));
+  ASSERT_TRUE(second.Expect("command RaceEnabled:1"));
+  ASSERT_TRUE(second.Expect("command CountDown:6"));
+  ASSERT_TRUE(second.Expect("command CountDown:5", 3000));
+}
+
+// Slow: about 7 s, waiting out a count-down that must not start the guest's race.
+TEST_F(ReplicationProcessTest, APauseOnTheHostDuringTheCountDownHoldsTheGuestToo) {
+  TGamePeerProcess& host = Start("Hoster");
+  TGamePeerProcess& guest = Start("Guest");
+  Host(host);
+  Join(guest, {&host});
+  host.Command("restart");
+  ASSERT_TRUE(guest.Expect("command CountDown:5", 5000));
+  // F5 starts the race at once, F5 again pauses it.
+  host.Command("pause");
+  ASSERT_TRUE(guest.Expect("command RaceEnabled:2"));
+  host.Command("pause");
+  ASSERT_TRUE(guest.Expect("command RaceEnabled:0"));
+  ASSERT_TRUE(guest.Expect("msg Game paused"));
+  // Longer than what was left of the count-down: the guest stays paused with the host.
+  EXPECT_TRUE(guest.LinesAfterCursor("race-state", 6000).empty());
+  for (TGamePeerProcess* peer : {&host, &guest}) {
+    EXPECT_EQ(Field(peer->Ask("state", "state"), "race"), "0") << peer->Name();
+  }
+}
+
+TEST_F(ReplicationProcessTest, HostingOnAPortThatIsTakenSaysSo) {
+  // Whatever holds the port, the game cannot host there.
+  const int holder = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(Port);
+  ASSERT_EQ(bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+  TGamePeerProcess& peer = Start("Hoster");
+  peer.Command("host");
+  ASSERT_TRUE(peer.Expect("error Cannot host the session on port " + std::to_string(Port) + ": Address already in use"));
+  ASSERT_TRUE(peer.Expect("host-failed"));
+  EXPECT_EQ(Field(peer.Ask("state", "state"), "mode"), "0");
+  close(holder);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,514 @@
+// One player of a network game in its own process, without a window: the main window's logic
+// and the network module run the game's own loop at about 60 frames a second on the system
+// clock, driven line by line over stdin. Everything worth watching goes to stdout as one line,
+// flushed at once, so a test or a script can wait for it.
+//
+// Usage: game_peer --name NAME --port PORT [--broadcast ADDRESS] [--folder FOLDER]
+//   The program folder (settings.ini and a "data" link to the game's assets) is FOLDER, or a
+//   temporary one removed at exit. VELMORA_PEER_VERSION, when set, stands in for the version
+//   text, as a build of another version would have it. VELMORA_PEER_SEND_LOSS=P loses P % of
+//   the datagrams this player sends, as a lossy link would.
+//
+// Commands:
+//   host                 Host Net Game                  -> "hosted" | "host-failed"
+//   join [ADDRESS]       Join Net Game, then Join       -> "joined" | "join-failed"
+//   leave                End Net Game (the session closes 500 ms later)
+//   restart | pause      F9 | F5
+//   chat TEXT            T, the text, Enter
+//   car N                a body button of the car selection (1 Sedan, 2 Van, 3 Wagon)
+//   drive [SECONDS]      hold accelerate (default 2 s)  -> "drive-start t=MS", "drive-end"
+//   watch [ID...]        "moved id=ID t=MS" once for each other car (or each named one) that
+//                        moves from here on
+//   state                "state race=.. countdown=.. host=.. mode=.. local=.. count=.. cars=.."
+//   stats                "stats from=ID:N,..": car states received per sender since last time
+//   trace-states on|off  "car-state from=ID car=ID" for every car state received
+//   traffic              "traffic sent=.. received=.. sent-datagrams=.. received-datagrams=..
+//                        dropped-datagrams=.."
+//   quit                 -> "bye"
+// Events: "msg TEXT" (every line shown on screen, control characters escaped), "race-state N",
+// "countdown N", "command Restart|RaceEnabled:N|CountDown:N" (host commands obeyed),
+// "car-type ID BODY", "player-added ID", "player-deleted ID", "local-player ID car=ID",
+// "connection-lost", "host-flag 0|1", "game-mode N", "error TEXT", "messagebox TEXT".
+// Times (MS) are of the monotonic clock, comparable between processes.
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/error_handler.h"
+#include "common/settings.h"
+#include "game/input_states.h"
+#include "game/key_codes.h"
+#include "game/main_window.h"
+#include "net/network_module.h"
+#include "net/session.h"
+#include "socket_traffic.h"
+#include "world/car.h"
+#include "world/car_state.h"
+
+namespace velmora {
+namespace {
+
+constexpr double kFramePeriod = 1.0 / 60.0;  // s
+constexpr double kDefaultDriveTime = 2.0;    // s
+// How far a watched car must get from where it stood, or how fast it must go, to count as
+// moving: well above what ground following does to a car that stands still.
+constexpr float kMoveDistance = 0.05f;  // scene units, in the ground plane
+constexpr float kMoveSpeed = 0.01f;     // scene units per second
+constexpr int kCarStateKind = 6;
+constexpr std::size_t kCarStateMinSize = 52;  // bytes: header and one record
+
+void Say(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      out += '?';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+int64_t MonotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string BodyOf(const TGameCar* car) {
+  if (dynamic_cast<const TGameCarVan*>(car)) return "Van";
+  if (dynamic_cast<const TGameCarWagon*>(car)) return "Wagon";
+  return "Sedan";
+}
+
+std::string Fixed(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+  return text;
+}
+
+struct TOptions {
+  std::string Name = "Player";
+  std::string Port = "6331";
+  std::string Broadcast = "127.0.0.1";
+  std::string Folder;
+};
+
+TOptions ReadOptions(int argc, char** argv) {
+  TOptions options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i];
+    const std::string value = argv[i + 1];
+    if (key == "--name") {
+      options.Name = value;
+    } else if (key == "--port") {
+      options.Port = value;
+    } else if (key == "--broadcast") {
+      options.Broadcast = value;
+    } else if (key == "--folder") {
+      options.Folder = value;
+    }
+  }
+  return options;
+}
+
+// The program folder: settings and a link to the game's assets.
+class TProgramFolder {
+ public:
+  explicit TProgramFolder(const TOptions& options) {
+    if (options.Folder.empty()) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "velmora-peer-XXXXXX").string();
+      if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+      FPath = pattern;
+      FOwned = true;
+    } else {
+      FPath = options.Folder;
+      std::filesystem::create_directories(FPath);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(FPath / "data", ignored);
+    std::filesystem::create_directory_symlink(VELMORA_GAME_DATA_DIR, FPath / "data");
+    SetProgramFolderForTesting(FPath.string() + "/");
+    WriteSetting("network", "port", options.Port);
+    WriteSetting("network", "broadcast", options.Broadcast);
+    WriteSetting("player", "name", options.Name);
+    // No speech service here: say so, rather than look for voices.
+    WriteSetting("General", "SpeechEngine", "-2");
+  }
+  ~TProgramFolder() {
+    if (!FOwned) return;
+    std::error_code ignored;
+    // The game moved into the data folder; it must not stand inside what goes.
+    std::filesystem::current_path("/", ignored);
+    std::filesystem::remove_all(FPath, ignored);
+  }
+  TProgramFolder(const TProgramFolder&) = delete;
+  TProgramFolder& operator=(const TProgramFolder&) = delete;
+
+ private:
+  std::filesystem::path FPath;
+  bool FOwned = false;
+};
+
+class TGamePeer {
+ public:
+  explicit TGamePeer(const TOptions& options) : FFolder(options) {
+    SetErrorHandler([](const std::string& message) { Say("error " + Escaped(message)); });
+    frm = std::make_unique<TfrmMain>(FClock);
+    frm->PollInput = [this] {
+      TInputStates states;
+      states.Up = FDriving;
+      return states;
+    };
+    Guarded([this] { frm->FormCreate(); });
+    dm = std::make_unique<Tdm>(FClock, nullptr);
+    if (const char* version = std::getenv("VELMORA_PEER_VERSION")) dm->VersionTextForTesting = version;
+    if (const char* loss = std::getenv("VELMORA_PEER_SEND_LOSS")) tests::SetSendLossPercent(std::atof(loss));
+    dm->ShowMessageBox = [](const std::string& text) { Say("messagebox " + Escaped(text)); };
+    frm->dm = dm.get();
+    Guarded([this] { frm->FormShow(); });
+    Listen();
+    FLastFrame = FClock.Seconds();
+  }
+
+  ~TGamePeer() {
+    Guarded([this] { frm->FormDestroy(); });
+    frm->dm = nullptr;
+    dm.reset();
+    frm.reset();
+  }
+  TGamePeer(const TGamePeer&) = delete;
+  TGamePeer& operator=(const TGamePeer&) = delete;
+
+  // False when the peer should end.
+  bool Run(const std::string& line) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    bool goOn = true;
+    Guarded([&] { goOn = Execute(command, in, line); });
+    FlushMessages();
+    return goOn;
+  }
+
+  // One pass of the game's loop: the frame, the network, the timers.
+  void Frame() {
+    const double now = FClock.Seconds();
+    const double deltaTime = now - FLastFrame;  // s
+    FLastFrame = now;
+    if (FDriving && now >= FDriveUntil) {
+      FDriving = false;
+      Say("drive-end");
+    }
+    if (FDriving && !FDriveAnnounced) {
+      FDriveAnnounced = true;
+      Say("drive-start t=" + std::to_string(MonotonicMs()));
+    }
+    Guarded([&] { frm->GLCadencer1Progress(deltaTime); });
+    Guarded([this] { dm->Service(); });
+    frm->Timers.PollAll();
+    dm->Timers.PollAll();
+    FlushMessages();
+    ReportChanges();
+    ReportMovingCars();
+  }
+
+  double NextFrameIn() const {
+    const double left = FLastFrame + kFramePeriod - FClock.Seconds();  // s
+    return left > 0 ? left : 0;
+  }
+
+ private:
+  // Every event worth watching is written down, then handled as the game handles it; lines the
+  // handler puts on the screen follow it.
+  template <class... Args>
+  void Watch(std::function<void(Args...)>& event,
+             std::type_identity_t<std::function<std::string(Args...)>> describe) {
+    event = [this, inner = event, describe = std::move(describe)](Args... args) {
+      FlushMessages();
+      Say(describe(args...));
+      if (inner) inner(args...);
+      FlushMessages();
+    };
+  }
+
+  void Listen() {
+    TGLCarGameWorld& world = frm->GLCarGameWorld1;
+    Watch<TRaceState>(world.OnRaceStateChange,
+                      [](TRaceState state) { return "race-state " + std::to_string(static_cast<int>(state)); });
+    Watch<int32_t>(world.OnCountDownEvent, [](int32_t seconds) { return "countdown " + std::to_string(seconds); });
+    Watch<>(dm->OnRestart, [] { return std::string("command Restart"); });
+    Watch<TRaceState>(dm->OnRaceEnabled, [](TRaceState state) {
+      return "command RaceEnabled:" + std::to_string(static_cast<int>(state));
+    });
+    Watch<int32_t>(dm->OnCountDown, [](int32_t seconds) { return "command CountDown:" + std::to_string(seconds); });
+    Watch<int32_t>(dm->OnPlayerAdded, [](int32_t player) { return "player-added " + std::to_string(player); });
+    Watch<int32_t>(dm->OnPlayerDeleted, [](int32_t player) { return "player-deleted " + std::to_string(player); });
+    Watch<>(dm->OnConnectionLost, [] { return std::string("connection-lost"); });
+    // These two say what came of the event, so they speak after the game has handled it.
+    auto carType = dm->OnCarType;
+    dm->OnCarType = [this, carType](int32_t id, int32_t type) {
+      FlushMessages();
+      if (carType) carType(id, type);
+      const TGameCar* car = frm->GLCarGameWorld1.CarByID(id);
+      Say("car-type " + std::to_string(id) + " " + (car ? BodyOf(car) : std::string("none")));
+    };
+    auto local = dm->OnLocalPlayer;
+    dm->OnLocalPlayer = [this, local](int32_t player) {
+      FlushMessages();
+      if (local) local(player);
+      Say("local-player " + std::to_string(player) + " car=" + std::to_string(frm->LocalCarID));
+    };
+
+    // Car states, counted by sender as they arrive from the session.
+    TSession& session = dm->Session();
+    auto message = session.OnMessage;
+    session.OnMessage = [this, message](TPlayerId from, const uint8_t* data, std::size_t size) {
+      int32_t kind = -1;
+      if (size >= 4) std::memcpy(&kind, data, 4);
+      if (kind == kCarStateKind && size >= kCarStateMinSize) {
+        ++FStatesFrom[from];
+        if (FTraceStates) {
+          float id = 0;
+          std::memcpy(&id, data + 8, 4);
+          Say("car-state from=" + std::to_string(from) + " car=" + std::to_string(std::lround(id)));
+        }
+      }
+      if (message) message(from, data, size);
+    };
+
+    // Message ageing drops the oldest lines; whatever came before it must be written first.
+    frm->tmrUpdateFPS.SetOnTimer([this] {
+      FlushMessages();
+      Guarded([this] { frm->tmrUpdateFPSTimer(); });
+      FPrinted = frm->FMessages ? frm->FMessages->size() : 0;
+    });
+  }
+
+  void FlushMessages() {
+    if (!frm->FMessages) return;
+    const std::vector<std::string>& messages = *frm->FMessages;
+    for (std::size_t i = FPrinted; i < messages.size(); ++i) {
+      if (!messages[i].empty()) Say("msg " + Escaped(messages[i]));
+    }
+    FPrinted = messages.size();
+  }
+
+  void ReportChanges() {
+    const bool host = dm->SessionOpen() && dm->IsHost();
+    if (host != FWasHost) {
+      FWasHost = host;
+      Say(std::string("host-flag ") + (host ? "1" : "0"));
+    }
+    if (dm->GameMode != FGameMode) {
+      FGameMode = dm->GameMode;
+      Say("game-mode " + std::to_string(FGameMode));
+    }
+  }
+
+  void ReportMovingCars() {
+    for (auto it = FWatched.begin(); it != FWatched.end();) {
+      const TGameCar* car = frm->GLCarGameWorld1.CarByID(it->first);
+      if (!car) {
+        it = FWatched.erase(it);
+        continue;
+      }
+      const glm::vec3 p = car->Root().Position();
+      const float moved = std::hypot(p.x - it->second.x, p.z - it->second.z);
+      if (moved > kMoveDistance || std::fabs(car->FSpeed) > kMoveSpeed) {
+        Say("moved id=" + std::to_string(it->first) + " t=" + std::to_string(MonotonicMs()));
+        it = FWatched.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  std::string StateLine() const {
+    const TGLCarGameWorld& world = frm->GLCarGameWorld1;
+    std::string cars;
+    for (int i = 0; i < world.CarCount(); ++i) {
+      const TGameCar* car = world.CarByIndex(i);
+      const glm::vec3 p = car->Root().Position();
+      if (!cars.empty()) cars += ';';
+      cars += std::to_string(car->GetId()) + ":" + BodyOf(car) + ":" + Fixed(p.x) + "," + Fixed(p.y) + "," + Fixed(p.z);
+    }
+    return "state race=" + std::to_string(static_cast<int>(world.RaceState())) +
+           " countdown=" + std::to_string(world.CountDownMs()) + " host=" + (dm->IsHost() ? "1" : "0") +
+           " open=" + (dm->SessionOpen() ? "1" : "0") + " mode=" + std::to_string(dm->GameMode) +
+           " local=" + std::to_string(frm->LocalCarID) + " count=" + std::to_string(world.CarCount()) +
+           " cars=" + cars;
+  }
+
+  TGuiButton* BodyButton(int code) const {
+    switch (code) {
+      case kCarTypeVan: return frm->GLbtnVan;
+      case kCarTypeWagon: return frm->GLbtnWagon;
+      default: return frm->GLbtnSedan;
+    }
+  }
+
+  // A left press in the middle of the button, as the view would report it.
+  void Click(const TGuiButton* button) {
+    const int x = static_cast<int>(button->Left + button->Width / 2);
+    const int y = static_cast<int>(button->Top + button->Height / 2);
+    frm->GLSceneViewer1MouseDown(1, x, y);
+  }
+
+  void Key(uint16_t key) { frm->FormKeyDown(key); }
+  void Type(char character) { frm->FormKeyPress(character); }
+
+  bool Execute(const std::string& command, std::istringstream& in, const std::string& line) {
+    if (command == "host") {
+      // A refusal is shown as the game shows errors; the answer comes either way.
+      Guarded([this] { frm->GLbtnHostNetGameButtonClick(); });
+      Say(dm->GameMode == kGameModeHosted ? "hosted" : "host-failed");
+    } else if (command == "join") {
+      std::string address;
+      in >> address;
+      frm->GLbtnJoinNetGameButtonClick();
+      if (frm->GLedtIPAddress) frm->GLedtIPAddress->Caption = address;
+      Guarded([this] { frm->GLbtnJoinButtonClick(); });
+      Say(dm->GameMode == kGameModeJoined ? "joined" : "join-failed");
+    } else if (command == "leave") {
+      if (dm->GameMode == kGameModeJoined) frm->GLbtnJoinNetGameButtonClick();
+      if (dm->GameMode == kGameModeHosted) frm->GLbtnHostNetGameButtonClick();
+    } else if (command == "restart") {
+      Key(VK_F9);
+    } else if (command == "pause") {
+      Key(VK_F5);
+    } else if (command == "chat") {
+      const std::size_t start = line.find("chat") + 4;
+      const std::string text = start < line.size() ? line.substr(start + 1) : std::string();
+      Type('t');
+      for (const char c : text) Type(c);
+      Key(VK_RETURN);
+    } else if (command == "car") {
+      int code = kCarTypeSedan;
+      in >> code;
+      if (!frm->GLfrmSelectCar->Visible) frm->StartCarSelection();
+      Click(BodyButton(code));
+      const TGameCar* car = frm->GLCarGameWorld1.CarByID(frm->LocalCarID);
+      Say("car-chosen id=" + std::to_string(frm->LocalCarID) + " body=" + (car ? BodyOf(car) : "none"));
+    } else if (command == "drive") {
+      double seconds = kDefaultDriveTime;
+      in >> seconds;
+      FDriving = true;
+      FDriveAnnounced = false;
+      FDriveUntil = FClock.Seconds() + seconds;
+    } else if (command == "watch") {
+      FWatched.clear();
+      std::vector<int32_t> ids;
+      for (int32_t id = 0; in >> id;) ids.push_back(id);
+      const TGLCarGameWorld& world = frm->GLCarGameWorld1;
+      for (int i = 0; i < world.CarCount(); ++i) {
+        const TGameCar* car = world.CarByIndex(i);
+        const bool named = ids.empty() || std::find(ids.begin(), ids.end(), car->GetId()) != ids.end();
+        if (named && car->GetId() != frm->LocalCarID) FWatched[car->GetId()] = car->Root().Position();
+      }
+      Say("watching " + std::to_string(FWatched.size()));
+    } else if (command == "state") {
+      Say(StateLine());
+    } else if (command == "stats") {
+      std::string counts;
+      for (const auto& [from, count] : FStatesFrom) {
+        if (!counts.empty()) counts += ',';
+        counts += std::to_string(from) + ":" + std::to_string(count);
+      }
+      FStatesFrom.clear();
+      Say("stats from=" + counts);
+    } else if (command == "trace-states") {
+      std::string onOff;
+      in >> onOff;
+      FTraceStates = onOff == "on";
+    } else if (command == "traffic") {
+      const tests::TSocketTraffic traffic = tests::SocketTraffic();
+      Say("traffic sent=" + std::to_string(traffic.SentBytes) + " received=" + std::to_string(traffic.ReceivedBytes) +
+          " sent-datagrams=" + std::to_string(traffic.SentDatagrams) +
+          " received-datagrams=" + std::to_string(traffic.ReceivedDatagrams) +
+          " dropped-datagrams=" + std::to_string(traffic.DroppedDatagrams));
+    } else if (command == "quit") {
+      Say("bye");
+      return false;
+    } else if (!command.empty()) {
+      Say("error unknown command " + command);
+    }
+    return true;
+  }
+
+  const IClock& FClock = SystemClock();
+  TProgramFolder FFolder;
+  std::unique_ptr<TfrmMain> frm;
+  std::unique_ptr<Tdm> dm;
+  double FLastFrame = 0;  // s
+  std::size_t FPrinted = 0;
+  bool FWasHost = false;
+  uint8_t FGameMode = kGameModeNone;
+  bool FDriving = false;
+  bool FDriveAnnounced = false;
+  double FDriveUntil = 0;  // s
+  std::map<int32_t, glm::vec3> FWatched;
+  std::map<TPlayerId, int> FStatesFrom;
+  bool FTraceStates = false;
+};
+
+}  // namespace
+}  // namespace velmora
+
+int main(int argc, char** argv) {
+  const velmora::TOptions options = velmora::ReadOptions(argc, argv);
+  std::unique_ptr<velmora::TGamePeer> peer;
+  try {
+    peer = std::make_unique<velmora::TGamePeer>(options);
+  } catch (const std::exception& error) {
+    velmora::Say(std::string("error ") + error.what());
+    return 1;
+  }
+  velmora::Say("ready name=" + options.Name + " port=" + options.Port);
+  std::string pending;
+  for (;;) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int waitMs = static_cast<int>(std::ceil(peer->NextFrameIn() * 1000.0));
+    if (poll(&input, 1, waitMs) > 0) {
+      char buffer[4096];
+      const ssize_t length = read(STDIN_FILENO, buffer, sizeof buffer);
+      // The one who drove us went away: leave like a player closing the game.
+      if (length <= 0) return 0;
+      pending.append(buffer, static_cast<std::size_t>(length));
+      for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+        const std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        if (!peer->Run(line)) return 0;
+      }
+    }
+    if (peer->NextFrameIn() <= 0) peer->Frame();
+  }
+}
