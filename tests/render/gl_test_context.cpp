@@ -151,6 +151,11 @@ TGlAvailability StartGl(TGlProcessState& state, std::string& reason) {
   unsetenv("WAYLAND_DISPLAY");
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  // The leak checker stops every thread at exit; a driver worker thread still winding down
+  // then can crash its tracer and fail a test that passed. Without rasterizer and shader-cache
+  // workers the driver draws on this thread alone, which is plenty for these small targets.
+  setenv("LP_NUM_THREADS", "0", 0);
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     reason = std::string("Cannot start SDL video: ") + SDL_GetError();
