@@ -36,28 +36,12 @@ fi
 command -v Xvfb >/dev/null 2>&1 || { echo "bench_menus_fps: Xvfb is not installed" >&2; exit 1; }
 [ "$seconds" -gt $((settle + 2)) ] || { echo "bench_menus_fps: turns must last more than $((settle + 2)) s" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "bench_menus_fps: Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "bench_menus_fps: Xvfb did not report a display" >&2; exit 1; }
-
-# A program folder of its own, so settings.ini is written there and not in the build tree.
-mkdir "$work/game"
-cp "$exe" "$work/game/velmora"
-ln -s "$source_dir/data" "$work/game/data"
+# A private Xvfb server, and a program folder of its own so settings.ini is written there
+# and not in the build tree.
+# shellcheck source=../tests/e2e/game_harness.sh
+source "$source_dir/tests/e2e/game_harness.sh"
+harness_start
+harness_game_dir game
 
 # The menu turn plays nothing; the other clicks "Start Local Game" (main menu row 1 at
 # x 245.5 to 385.5, y 167.25 to 192.25) and then "Sedan" in the centred car selection
@@ -70,20 +54,10 @@ EOF
 
 # turn KIND N: one run; its frame rates from second $settle on go to $work/KIND.fps.
 turn() {
-  local kind=$1 n=$2 stats="$work/$1.$2.stats" status=0
-  (
-    cd "$work/game"
-    unset WAYLAND_DISPLAY
-    export DISPLAY=":$(tr -d '[:space:]' <"$work/display")" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1
-    export VELMORA_EXIT_AFTER_SECONDS="$seconds" VELMORA_STATS_FILE="$stats" VELMORA_ERRORS_TO_STDERR=1
-    export VELMORA_INPUT_SCRIPT="$work/$kind.txt"
-    exec timeout $((seconds + 60)) ./velmora
-  ) >"$work/$kind.$n.stdout" 2>"$work/$kind.$n.stderr" || status=$?
-  if [ "$status" -ne 0 ]; then
-    echo "bench_menus_fps: the game exited with status $status" >&2
-    cat "$work/$kind.$n.stderr" >&2
-    exit 1
-  fi
+  local kind=$1 n=$2 stats="$work/$1.$2.stats"
+  harness_run game $((seconds + 60)) VELMORA_EXIT_AFTER_SECONDS="$seconds" VELMORA_STATS_FILE="$stats" \
+    VELMORA_INPUT_SCRIPT="$work/$kind.txt"
+  [ "$status" -eq 0 ] || fail "the game exited with status $status"
   [ -s "$stats" ] || { echo "bench_menus_fps: the game wrote no stats" >&2; exit 1; }
   awk -v settle="$settle" '$1 == "fps" { if (++n > settle) print $2 }' "$stats" >>"$work/$kind.fps"
 }

@@ -6,6 +6,8 @@
 #   harness_game_dir race "$course"     # $work/race: the game with data/ (map1.dat = course)
 #   harness_run race 120 VAR=VALUE...   # runs it; $status, $elapsed, $work/race.stdout
 #
+# harness_wrapper, an array, goes before the game's command line (a measuring tool, say).
+#
 # The game's stdout is kept with the wall-clock time at which each line arrived
 # ("<seconds> <line>"), so a test can tell how far apart two messages came.
 #
@@ -17,6 +19,7 @@ harness_source_dir=$(realpath "${source_dir:?the sourcing script sets source_dir
 work=""
 display=""
 xvfb_pid=""
+harness_wrapper=()
 
 harness_cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
@@ -99,10 +102,12 @@ harness_run() {
     unset WAYLAND_DISPLAY
     export DISPLAY="$display" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1
     export VELMORA_ERRORS_TO_STDERR=1 VELMORA_LOG_MESSAGES=1
-    # See window_smoke.sh: the GL driver's leftovers cannot be told from ours.
+    # In a sanitizer build, the system's GL driver and D-Bus leave allocations behind in
+    # libraries that are unloaded before the leak check runs, so their leftovers cannot be
+    # told from ours; the unit tests check the game's own code for leaks.
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     export "$@"
-    exec timeout "$limit" ./velmora
+    exec "${harness_wrapper[@]}" timeout "$limit" ./velmora
   ) 2>"$work/$name.stderr" | while IFS= read -r line; do
     printf '%s %s\n' "$EPOCHREALTIME" "$line"
   done >"$work/$name.stdout"
