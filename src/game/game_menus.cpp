@@ -1,5 +1,6 @@
 // The in-view menus and the game flow they drive: starting and ending games, the car
 // selection at every start, restarting and pausing races, mouse routing and the forms' layout.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -282,38 +283,29 @@ void TfrmMain::ShowMenu(bool Value) {
 
 void TfrmMain::UpdateMenuButtons() {
   if (!GLfrmMain) return;
-  switch (GameMode(*this)) {
-    case kGameModeLocal:
-      GLbtnStartLocalGame->Caption = "End Local Game";
-      GLbtnStartLocalGame->Visible = true;
-      GLbtnJoinNetGame->Visible = false;
-      GLbtnHostNetGame->Visible = false;
-      GLbtnResume->Visible = true;
-      break;
-    case kGameModeJoined:
-      GLbtnJoinNetGame->Caption = "End Net Game";
-      GLbtnStartLocalGame->Visible = false;
-      GLbtnJoinNetGame->Visible = true;
-      GLbtnHostNetGame->Visible = false;
-      GLbtnResume->Visible = true;
-      break;
-    case kGameModeHosted:
-      GLbtnHostNetGame->Caption = "End Net Game";
-      GLbtnStartLocalGame->Visible = false;
-      GLbtnJoinNetGame->Visible = false;
-      GLbtnHostNetGame->Visible = true;
-      GLbtnResume->Visible = true;
-      break;
-    default:
-      GLbtnStartLocalGame->Caption = "Start Local Game";
-      GLbtnJoinNetGame->Caption = "Join Net Game";
-      GLbtnHostNetGame->Caption = "Host Net Game";
-      GLbtnStartLocalGame->Visible = true;
-      GLbtnJoinNetGame->Visible = true;
-      GLbtnHostNetGame->Visible = true;
-      GLbtnResume->Visible = false;
-      break;
+  // In a game, the button that began it is the one that ends it, and the other ways in are
+  // hidden; out of one, all three ways in are offered under their own captions.
+  struct TWayIn {
+    uint8_t Mode;
+    TGuiButton* Button;
+    const char* StartCaption;
+    const char* EndCaption;
+  };
+  const TWayIn waysIn[] = {{kGameModeLocal, GLbtnStartLocalGame, "Start Local Game", "End Local Game"},
+                           {kGameModeJoined, GLbtnJoinNetGame, "Join Net Game", "End Net Game"},
+                           {kGameModeHosted, GLbtnHostNetGame, "Host Net Game", "End Net Game"}};
+  const uint8_t mode = GameMode(*this);
+  const bool inGame = std::any_of(std::begin(waysIn), std::end(waysIn),
+                                  [mode](const TWayIn& way) { return way.Mode == mode; });
+  for (const TWayIn& way : waysIn) {
+    if (!inGame) {
+      way.Button->Caption = way.StartCaption;
+    } else if (way.Mode == mode) {
+      way.Button->Caption = way.EndCaption;
+    }
+    way.Button->Visible = !inGame || way.Mode == mode;
   }
+  GLbtnResume->Visible = inGame;
   GLbtnOptions->Visible = false;
   for (TGuiButton* button :
        {GLbtnStartLocalGame, GLbtnJoinNetGame, GLbtnHostNetGame, GLbtnResume, GLbtnOptions}) {
