@@ -26,11 +26,13 @@
 #include "net/network_module.h"
 #include "net/session.h"
 #include "net/voice_service.h"
-#include "support/grey_bmp.h"
+#include "support/game_folder.h"
 #include "world/car.h"
 
 namespace velmora {
 namespace {
+
+using testing::BodyOf;
 
 // A course with nothing near the spawn point: one tree at X 300, Z 500.
 const char* const kQuietCourse =
@@ -49,38 +51,12 @@ class TRecordingVoice : public IVoiceService {
   void Beep(int, int) override {}
 };
 
-// A UDP port nobody on this machine uses right now.
-uint16_t FreeUdpPort() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-std::string BodyOf(const TGameCar* car) {
-  if (!car) return "none";
-  if (dynamic_cast<const TGameCarVan*>(car)) return "Van";
-  if (dynamic_cast<const TGameCarWagon*>(car)) return "Wagon";
-  return "Sedan";
-}
-
 // The game as the platform starts it, in a program folder of its own: the main window
 // created, then the network module, then the window shown. Errors are recorded.
 class GameMenusTest : public ::testing::Test {
  protected:
-  GameMenusTest() : FOldWorkingFolder(std::filesystem::current_path()) {
-    WriteDataFolder();
-    SetProgramFolderForTesting(FFolder.Path().string() + "/");
+  GameMenusTest() {
     SetErrorHandler([this](const std::string& message) { Errors.push_back(message); });
-    SetDecimalSeparatorForTesting('.');
-    // Nothing here may reach beyond this machine.
-    WriteSetting("network", "broadcast", "127.0.0.1");
-    WriteSetting("network", "port", std::to_string(FreeUdpPort()));
 
     frm = std::make_unique<TfrmMain>(clock);
     frm->Close = [this] { ++CloseCount; };
@@ -96,24 +72,7 @@ class GameMenusTest : public ::testing::Test {
     dm.reset();
     frm->dm = nullptr;
     frm.reset();
-    SetDecimalSeparatorForTesting('\0');
     SetErrorHandler({});
-    SetProgramFolderForTesting("");
-    std::filesystem::current_path(FOldWorkingFolder);
-  }
-
-  void WriteDataFolder() const {
-    const std::filesystem::path data = FFolder.Path() / "data";
-    std::filesystem::create_directories(data / "sound");
-    const std::vector<std::vector<uint8_t>> grey(8, std::vector<uint8_t>(8, 40));
-    for (const char* picture : {"terrain2.bmp", "snow512.jpg", "detailmap.jpg", "moon.bmp", "flare1.bmp",
-                                "asphalt.jpg", "gui.png", "goalline.png", "tiiliseina2.jpg", "tiiliseina3.jpg"}) {
-      testing::WriteGreyBmp((data / picture).string(), grey);
-    }
-    for (const char* sound : {"ChillyWind.mp3", "howl.mp3", "sound/car_brake.wav", "sound/car3.wav"}) {
-      std::ofstream(data / sound, std::ios::binary);
-    }
-    std::ofstream(data / "map1.dat", std::ios::binary) << kQuietCourse;
   }
 
   // A left press in the middle of the button, as the view reports it.
@@ -155,6 +114,7 @@ class GameMenusTest : public ::testing::Test {
   TGLCarGameWorld& World() const { return frm->GLCarGameWorld1; }
   TGameCar* LocalCar() const { return World().CarByID(frm->LocalCarID); }
 
+  testing::TGameFolder FFolder{kQuietCourse};
   TManualClock clock{5000};
   TRecordingVoice Voice;
   std::vector<std::string> Errors;
@@ -163,10 +123,6 @@ class GameMenusTest : public ::testing::Test {
   int CloseCount = 0;
   std::unique_ptr<TfrmMain> frm;
   std::unique_ptr<Tdm> dm;
-
- private:
-  tests::TTempFolder FFolder;
-  std::filesystem::path FOldWorkingFolder;
 };
 
 TEST_F(GameMenusTest, StartUpShowsTheMainMenuWithEveryOtherFormHidden) {

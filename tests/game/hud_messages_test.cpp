@@ -20,7 +20,7 @@
 #include "game/main_window.h"
 #include "net/network_module.h"
 #include "net/voice_service.h"
-#include "support/grey_bmp.h"
+#include "support/game_folder.h"
 #include "support/recording_sound.h"
 #include "world/car.h"
 
@@ -43,13 +43,8 @@ class TRecordingVoice : public IVoiceService {
 // this peer is never the host. Errors are recorded.
 class HudMessagesTest : public ::testing::Test {
  protected:
-  HudMessagesTest() : FOldWorkingFolder(std::filesystem::current_path()) {
-    WriteDataFolder();
-    SetProgramFolderForTesting(FFolder.Path().string() + "/");
+  HudMessagesTest() {
     SetErrorHandler([this](const std::string& message) { Errors.push_back(message); });
-    SetDecimalSeparatorForTesting('.');
-    WriteSetting("network", "broadcast", "127.0.0.1");  // nothing may leave this machine
-
     frm = std::make_unique<TfrmMain>(clock);
     Guarded([this] { frm->FormCreate(); });
     dm = std::make_unique<Tdm>(clock, &Voice);
@@ -64,39 +59,19 @@ class HudMessagesTest : public ::testing::Test {
     dm.reset();
     frm->dm = nullptr;
     frm.reset();
-    SetDecimalSeparatorForTesting('\0');
     SetErrorHandler({});
-    SetProgramFolderForTesting("");
-    std::filesystem::current_path(FOldWorkingFolder);
-  }
-
-  void WriteDataFolder() const {
-    const std::filesystem::path data = FFolder.Path() / "data";
-    std::filesystem::create_directories(data / "sound");
-    const std::vector<std::vector<uint8_t>> grey(8, std::vector<uint8_t>(8, kGroundGrey));
-    for (const char* picture : {"terrain2.bmp", "snow512.jpg", "detailmap.jpg", "moon.bmp", "flare1.bmp",
-                                "asphalt.jpg", "gui.png", "goalline.png", "tiiliseina2.jpg", "tiiliseina3.jpg"}) {
-      testing::WriteGreyBmp((data / picture).string(), grey);
-    }
-    for (const char* sound : {"ChillyWind.mp3", "howl.mp3", "sound/car_brake.wav", "sound/car3.wav"}) {
-      std::ofstream(data / sound, std::ios::binary);
-    }
-    std::ofstream(data / "map1.dat", std::ios::binary) << "!LAPS 3\n";
   }
 
   const std::string& Lines() const { return frm->HUDtxt->Text; }
   float LinesTop() const { return frm->HUDtxt->TextPosition.y; }
   TGLCarGameWorld& World() const { return frm->GLCarGameWorld1; }
 
+  testing::TGameFolder FFolder{"!LAPS 3\n", kGroundGrey};
   TManualClock clock{5000};
   TRecordingVoice Voice;
   std::vector<std::string> Errors;
   std::unique_ptr<TfrmMain> frm;
   std::unique_ptr<Tdm> dm;
-
- private:
-  tests::TTempFolder FFolder;
-  std::filesystem::path FOldWorkingFolder;
 };
 
 // --- messages ----------------------------------------------------------------------------

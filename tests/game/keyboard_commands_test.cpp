@@ -16,7 +16,7 @@
 #include "game/key_codes.h"
 #include "game/main_window.h"
 #include "net/network_module.h"
-#include "support/grey_bmp.h"
+#include "support/game_folder.h"
 #include "world/car.h"
 
 namespace velmora {
@@ -26,9 +26,7 @@ namespace {
 // a course of one tree: the main menu is open, one car stands in the world, no game is on.
 class KeyboardCommandsTest : public ::testing::Test {
  protected:
-  KeyboardCommandsTest() : FOldWorkingFolder(std::filesystem::current_path()) {
-    WriteDataFolder();
-    SetProgramFolderForTesting(FFolder.Path().string() + "/");
+  KeyboardCommandsTest() {
     SetErrorHandler([this](const std::string& message) { Errors.push_back(message); });
     frm = std::make_unique<TfrmMain>(clock);
     Guarded([this] { frm->FormCreate(); });
@@ -41,22 +39,6 @@ class KeyboardCommandsTest : public ::testing::Test {
     dm.reset();
     frm.reset();
     SetErrorHandler({});
-    SetProgramFolderForTesting("");
-    std::filesystem::current_path(FOldWorkingFolder);
-  }
-
-  void WriteDataFolder() const {
-    const std::filesystem::path data = FFolder.Path() / "data";
-    std::filesystem::create_directories(data / "sound");
-    const std::vector<std::vector<uint8_t>> grey(8, std::vector<uint8_t>(8, 40));
-    for (const char* picture : {"terrain2.bmp", "snow512.jpg", "detailmap.jpg", "moon.bmp", "flare1.bmp",
-                                "asphalt.jpg", "gui.png", "goalline.png", "tiiliseina2.jpg", "tiiliseina3.jpg"}) {
-      testing::WriteGreyBmp((data / picture).string(), grey);
-    }
-    for (const char* sound : {"ChillyWind.mp3", "howl.mp3", "sound/car_brake.wav", "sound/car3.wav"}) {
-      std::ofstream(data / sound, std::ios::binary) << "sound";
-    }
-    std::ofstream(data / "map1.dat", std::ios::binary) << "!LAPS 3\n\n\n\n     P\n";
   }
 
   // Types every character of `text`; each must come back cleared.
@@ -81,14 +63,11 @@ class KeyboardCommandsTest : public ::testing::Test {
   TGLCarGameWorld& World() const { return frm->GLCarGameWorld1; }
   bool IsNight() const { return !frm->SkyDome1->Stars.empty(); }
 
+  testing::TGameFolder FFolder{"!LAPS 3\n\n\n\n     P\n"};
   TManualClock clock{5000};
   std::vector<std::string> Errors;
   std::unique_ptr<TfrmMain> frm;
   std::unique_ptr<Tdm> dm;
-
- private:
-  tests::TTempFolder FFolder;
-  const std::filesystem::path FOldWorkingFolder;
 };
 
 TEST_F(KeyboardCommandsTest, TheChatLineOpensOnlyInANetworkGame) {

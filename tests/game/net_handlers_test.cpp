@@ -29,37 +29,19 @@
 #include "game/main_window.h"
 #include "net/network_module.h"
 #include "net/session.h"
-#include "support/grey_bmp.h"
+#include "support/game_folder.h"
 #include "world/car.h"
 #include "world/car_state.h"
 
 namespace velmora {
 namespace {
 
+using testing::BodyOf;
+
 using namespace std::chrono_literals;
 
 // A course with no objects at all: the cars are the only objects, so their ids are 1, 2, ...
 const char* const kEmptyCourse = "!LAPS 3\n";
-
-// A UDP port nobody on this machine uses right now.
-uint16_t FreeUdpPort() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-std::string BodyOf(const TGameCar* car) {
-  if (!car) return "none";
-  if (dynamic_cast<const TGameCarVan*>(car)) return "Van";
-  if (dynamic_cast<const TGameCarWagon*>(car)) return "Wagon";
-  return "Sedan";
-}
 
 std::vector<int32_t> CarIds(const TGLCarGameWorld& world) {
   std::vector<int32_t> ids;
@@ -79,40 +61,11 @@ TCarState StateAt(float id, float x, float z, float speed = 0) {
   return state;
 }
 
-// A program folder with a data folder the game can start from; every game of a test runs in it
-// (settings are the program's, one per process).
-class TGameFolder {
+// Every game of a test runs in one program folder (settings are the program's, one per
+// process), with no speech.
+class TGameFolder : public testing::TGameFolder {
  public:
-  TGameFolder() : FOldWorkingFolder(std::filesystem::current_path()) {
-    const std::filesystem::path data = FFolder.Path() / "data";
-    std::filesystem::create_directories(data / "sound");
-    const std::vector<std::vector<uint8_t>> grey(8, std::vector<uint8_t>(8, 40));
-    for (const char* picture : {"terrain2.bmp", "snow512.jpg", "detailmap.jpg", "moon.bmp", "flare1.bmp",
-                                "asphalt.jpg", "gui.png", "goalline.png", "tiiliseina2.jpg", "tiiliseina3.jpg"}) {
-      testing::WriteGreyBmp((data / picture).string(), grey);
-    }
-    for (const char* sound : {"ChillyWind.mp3", "howl.mp3", "sound/car_brake.wav", "sound/car3.wav"}) {
-      std::ofstream(data / sound, std::ios::binary);
-    }
-    std::ofstream(data / "map1.dat", std::ios::binary) << kEmptyCourse;
-    SetProgramFolderForTesting(FFolder.Path().string() + "/");
-    SetDecimalSeparatorForTesting('.');
-    // Nothing here may reach beyond this machine.
-    WriteSetting("network", "broadcast", "127.0.0.1");
-    WriteSetting("network", "port", std::to_string(FreeUdpPort()));
-    WriteSetting("General", "SpeechEngine", "-2");
-  }
-  ~TGameFolder() {
-    SetDecimalSeparatorForTesting('\0');
-    SetProgramFolderForTesting("");
-    std::filesystem::current_path(FOldWorkingFolder);
-  }
-  TGameFolder(const TGameFolder&) = delete;
-  TGameFolder& operator=(const TGameFolder&) = delete;
-
- private:
-  tests::TTempFolder FFolder;
-  std::filesystem::path FOldWorkingFolder;
+  TGameFolder() : testing::TGameFolder(kEmptyCourse) { WriteSetting("General", "SpeechEngine", "-2"); }
 };
 
 // One player's game as the platform starts it: the main window, then the network module, then

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "common/temp_folder.h"
+#include "support/free_port.h"
 
 namespace velmora {
 namespace {
@@ -35,22 +36,6 @@ using Clock = std::chrono::steady_clock;
 int MillisecondsLeft(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
-}
-
-// A UDP port nobody on this machine uses right now, so tests running side by side do not meet
-// each other's sessions.
-uint16_t FreeUdpPort() {
-  const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  socklen_t length = sizeof address;
-  if (probe < 0 || bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("no free UDP port");
-  }
-  close(probe);
-  return ntohs(address.sin_port);
 }
 
 // The value after "key=" in a line of words, or "" when there is none.
@@ -260,7 +245,7 @@ class ReplicationProcessTest : public ::testing::Test {
     for (TGamePeerProcess* other : others) ASSERT_TRUE(other->Expect("msg " + peer.Name() + " connected"));
   }
 
-  const uint16_t Port = FreeUdpPort();
+  const uint16_t Port = tests::FreeUdpPort();
 
  private:
   tests::TTempFolder FFolder;

@@ -117,12 +117,12 @@ testing::AssertionResult TPeerProcess::Expect(const std::string& prefix, const i
         if (line != nullptr) {
           *line = FLines[i];
         }
-        return testing::AssertionSuccess();
+        return ::testing::AssertionSuccess();
       }
     }
     const int left = MillisecondsLeft(deadline);
     if (left == 0) {
-      return testing::AssertionFailure() << FLabel << " printed no \"" << prefix << "\" within "
+      return ::testing::AssertionFailure() << FLabel << " printed no \"" << prefix << "\" within "
                                          << timeoutMs << " ms after line " << FCursor
                                          << "; its output:\n"
                                          << Transcript();
@@ -136,12 +136,12 @@ testing::AssertionResult TPeerProcess::Seen(const std::string& prefix, const int
   for (std::size_t checked = 0;;) {
     for (; checked < FLines.size(); ++checked) {
       if (FLines[checked].starts_with(prefix)) {
-        return testing::AssertionSuccess();
+        return ::testing::AssertionSuccess();
       }
     }
     const int left = MillisecondsLeft(deadline);
     if (left == 0) {
-      return testing::AssertionFailure() << FLabel << " printed no \"" << prefix << "\" within "
+      return ::testing::AssertionFailure() << FLabel << " printed no \"" << prefix << "\" within "
                                          << timeoutMs << " ms; its output:\n"
                                          << Transcript();
     }
@@ -168,21 +168,6 @@ std::string TPeerProcess::Transcript() const {
     text += "  " + FLabel + "[" + std::to_string(i) + "] " + FLines[i] + "\n";
   }
   return text;
-}
-
-uint16_t FreeUdpPort() {
-  const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  address.sin_port = 0;
-  socklen_t length = sizeof(address);
-  if (probe < 0 || bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-      getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("no free UDP port");
-  }
-  close(probe);
-  return ntohs(address.sin_port);
 }
 
 }  // namespace velmora::tests

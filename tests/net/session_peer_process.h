@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/free_port.h"
+
 namespace velmora::tests {
 
 // A session peer (tests/net_peer/session_peer.cpp) running in its own process, fed commands
@@ -52,8 +54,5 @@ private:
   std::size_t FCursor = 0;
 };
 
-// A UDP port nobody on this machine uses right now, so that tests running side by side do not
-// meet each other's sessions.
-uint16_t FreeUdpPort();
 
 }  // namespace velmora::tests
