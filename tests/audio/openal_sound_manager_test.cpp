@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ TEST_F(OpenALSoundManagerTest, WithoutADeviceEverythingIsQuietlyIgnored) {
 struct TPitchCase {
   int Frequency;        // Hz the emitter asks for
   double ExpectedTone;  // Hz heard
+
+  friend void PrintTo(const TPitchCase& c, std::ostream* out) { *out << c.Frequency << " Hz"; }
 };
 
 class OpenALPitchTest : public OpenALSoundManagerTest, public ::testing::WithParamInterface<TPitchCase> {};

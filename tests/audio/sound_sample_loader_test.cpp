@@ -1,6 +1,7 @@
 #include "audio/sound_sample_loader.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -28,6 +29,8 @@ struct TDataFile {
   const char* FileName;   // under data/
   const char* Name;       // in the library
   double MinSeconds;      // s
+
+  friend void PrintTo(const TDataFile& c, std::ostream* out) { *out << c.FileName; }
 };
 
 class LoadGameSoundTest : public ::testing::TestWithParam<TDataFile> {};

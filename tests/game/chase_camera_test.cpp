@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <glm/geometric.hpp>
 
 #include "scene/camera.h"
@@ -77,6 +78,10 @@ struct TRestCase {
   glm::vec3 heading;
   float behind;  // scene units along the heading
   float above;   // scene units
+
+  friend void PrintTo(const TRestCase& c, std::ostream* out) {
+    *out << c.presses << " presses, heading (" << c.heading.x << ", " << c.heading.y << ", " << c.heading.z << ")";
+  }
 };
 
 class ChaseCameraRestTest : public ChaseCameraTest, public ::testing::WithParamInterface<TRestCase> {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,8 @@ struct TStepCase {
   std::function<void(ViewKeysTest&)> start;  // moves the value away from the game's start
   std::function<double(const ViewKeysTest&)> value;
   std::vector<double> afterEachPress;  // the last value repeats: the key has hit its limit
+
+  friend void PrintTo(const TStepCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ViewKeysStepTest : public ViewKeysTest, public ::testing::WithParamInterface<TStepCase> {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "net/session_peer_process.h"
@@ -70,6 +71,9 @@ struct TFindCase {
   const char* HostName;  // empty: search by broadcast
   const char* ApplicationId;
   bool Found;
+
+  // Test listings name the case instead of dumping its bytes.
+  friend void PrintTo(const TFindCase& c, std::ostream* out) { *out << c.Name; }
 };
 
 class SessionFindTest : public SessionLanTest, public testing::WithParamInterface<TFindCase> {};

@@ -6,6 +6,7 @@
 #include <functional>
 #include <glm/geometric.hpp>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "scene/collision_behaviour.h"
@@ -51,6 +52,8 @@ struct ObjectCase {
   std::function<std::unique_ptr<TGameObject>(TGLCarGameWorld*)> Make;
   std::function<std::vector<SolidPart>(TGameObject&)> Solid;   // the nodes with a collision body
   std::function<std::vector<TSceneNode*>(TGameObject&)> Tagged;  // the nodes besides the root that get the id
+
+  friend void PrintTo(const ObjectCase& c, std::ostream* out) { *out << c.Name; }
 };
 
 template <class T>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "scene/collision_behaviour.h"
@@ -84,6 +85,8 @@ struct LampCase {
   TRaceState State;
   int32_t SecondsLeft;
   std::array<glm::vec4, 5> Lamps;  // lamps 1..5
+
+  friend void PrintTo(const LampCase& c, std::ostream* out) { *out << c.Name; }
 };
 
 const LampCase kLampCases[] = {
