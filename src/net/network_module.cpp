@@ -1,5 +1,6 @@
 #include "net/network_module.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "common/executable_path.h"
@@ -307,6 +308,10 @@ bool Tdm::FromCurrentHost(int32_t FromID) const {
   return FromID > 0 && FromID == host;
 }
 
+bool Tdm::MaySpeakForCar(int32_t FromID, int32_t ACarID) const {
+  return FromCurrentHost(FromID) || (ACarID >= 0 && ACarID == CarIDOfPlayer(FromID));
+}
+
 void Tdm::DXPlay1Message(int32_t FromID, const uint8_t* Data, size_t DataSize) {
   const std::optional<TNetMessage> message = ParseNetMessage(Data, DataSize);
   if (!message) return;
@@ -327,6 +332,11 @@ void Tdm::DXPlay1Message(int32_t FromID, const uint8_t* Data, size_t DataSize) {
       break;
     }
     case mkCarState:
+      // A state with a number that is no number names no car; the window counts it and
+      // moves nothing.
+      if (std::isfinite(message->State.CarId) && !MaySpeakForCar(FromID, RoundHalfEven(message->State.CarId))) {
+        break;
+      }
       if (message->Parameter > 0 && OnCarState) OnCarState(CarIDOfPlayer(FromID), message->State);
       break;
     case mkNotice:
@@ -336,12 +346,15 @@ void Tdm::DXPlay1Message(int32_t FromID, const uint8_t* Data, size_t DataSize) {
       if (!DXPlay1->IsHost()) StartDisconnectTimer();
       break;
     case mkWorldSnapshot:
+      // The game sends none; a snapshot moves a car that need not be the sender's.
+      if (!FromCurrentHost(FromID)) break;
       if (message->Parameter > 0 && OnWorldSnapshot) OnWorldSnapshot(message->State);
       break;
     case mkHostCommand:
       if (!DXPlay1->IsHost() && FromCurrentHost(FromID)) HandleHostCommand(message->Text);
       break;
     case mkCarType:
+      if (!MaySpeakForCar(FromID, message->Parameter)) break;
       HandleCarType(message->Parameter, message->CarType);
       break;
   }

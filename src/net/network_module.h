@@ -127,6 +127,9 @@ class Tdm {
  private:
   // Host commands and notices count only from the player who hosts the session now.
   bool FromCurrentHost(int32_t FromID) const;
+  // A car's state or body comes from the player who drives it, or from the host, who passes
+  // everyone's on; anyone else could otherwise steer or swap other players' cars.
+  bool MaySpeakForCar(int32_t FromID, int32_t ACarID) const;
   // Binds the players a join found already there to the cars made for them.
   void BindPlayersPresentBeforeJoin();
   void SendToAllAndSelf(const std::vector<uint8_t>& AMessage);

@@ -429,6 +429,34 @@ TEST_F(NetworkGameTest, AThirdPlayerGetsOneNewCarOnEachPeerAndDrivesTheThirdOnIt
   EXPECT_EQ(host.World().RaceState(), RS_Running);
 }
 
+// A guest may send states and bodies for its own car only: a forged state or body change for
+// another player's car is dropped on every peer, while its own still go through.
+TEST_F(NetworkGameTest, AGuestCannotSteerOrRebodyAnotherPlayersCar) {
+  TGame& host = AddGame("Hana");
+  TGame& first = AddGame("Ivo");
+  TGame& second = AddGame("Jun");
+  Host(host);
+  Join(first);
+  Join(second);
+  const int32_t hostCar = host.frm->LocalCarID;
+  const int32_t secondCar = second.frm->LocalCarID;
+  const int32_t firstCar = first.frm->LocalCarID;
+
+  first.dm->SendCarState(StateAt(static_cast<float>(secondCar), 555, 555));
+  first.dm->SendCarType(hostCar, kCarTypeVan);
+  first.dm->SendCarState(StateAt(static_cast<float>(firstCar), 444, 444));
+  ASSERT_TRUE(ServiceUntil([&] {
+    return host.World().CarByID(firstCar)->Root().Position().x == 444 &&
+           second.World().CarByID(firstCar)->Root().Position().x == 444;
+  }));
+  ServiceUntil([] { return false; }, 300ms);
+  for (const TGame* game : {&host, &second}) {
+    EXPECT_NE(game->World().CarByID(secondCar)->Root().Position().x, 555) << game->dm->PlayerName;
+    EXPECT_EQ(BodyOf(game->World().CarByID(hostCar)), "Sedan") << game->dm->PlayerName;
+  }
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 TEST_F(NetworkGameTest, AGuestsBodyChangeIsAppliedOnceOnTheHostTwiceElsewhereAndALeaveTakesTheRightCar) {
   TGame& host = AddGame("Hana");
   TGame& first = AddGame("Ivo");

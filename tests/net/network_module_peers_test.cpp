@@ -199,6 +199,7 @@ TEST_F(NetworkModulePeersTest, PlayersAreAnnouncedAndChatReachesEveryoneTheSende
 
   // Car states name the car of the player who sent them, the sender's own copy included.
   TCarState state;
+  state.CarId = static_cast<float>(ivo.LocalCarID);
   state.Speed = 12;
   ivo.dm->SendCarState(state);
   EXPECT_EQ(ivo.CarStates, std::vector<int32_t>{2});

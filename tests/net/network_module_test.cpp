@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -184,27 +185,43 @@ TEST_F(NetworkModuleTest, PlayersLeaveWithTheirOwnCarsWhateverHappenedToTheOther
   EXPECT_EQ(FWorld.World.CarCount(), 1);
 }
 
-TEST_F(NetworkModuleTest, ReceivedCarStatesNameTheCarOfTheSendingPlayer) {
-  AddCars(2);
+// A guest speaks for its own car only; the host passes on everyone's. The event names the car
+// of the player who sent the state.
+TEST_F(NetworkModuleTest, CarStatesCountFromTheCarsDriverOrTheHostOnly) {
+  dm->HostPlayerIdForTesting = 1;
+  AddCars(3);
   dm->AddPlayerCar(2, 2);
+  dm->AddPlayerCar(3, 3);
   TCarState state;
-  state.CarId = 1;  // what the record claims does not matter here
   state.Speed = 42;
-  Receive(2, BuildCarStateMessage(mkCarState, state));
-  Receive(3, BuildCarStateMessage(mkCarState, state));
-  Receive(2, BuildCarStateMessage(mkWorldSnapshot, state));
+  const auto stateOf = [&state](float carId, TNetMessageKind kind = mkCarState) {
+    TCarState named = state;
+    named.CarId = carId;
+    return BuildCarStateMessage(kind, named);
+  };
+  Receive(2, stateOf(2));
+  Receive(2, stateOf(2.4f));                                        // rounds to its own car
+  Receive(2, stateOf(3));                                           // another player's car
+  Receive(7, stateOf(3));                                           // nobody's player
+  Receive(1, stateOf(3));                                           // the host passes it on
+  Receive(2, stateOf(std::numeric_limits<float>::quiet_NaN()));    // no car's: the window counts it
+  Receive(2, stateOf(2, mkWorldSnapshot));                          // snapshots: the host's only
+  Receive(1, stateOf(2, mkWorldSnapshot));
+  EXPECT_EQ(Events, (TEvents{"car state 2 speed 42", "car state 2 speed 42", "car state -1 speed 42",
+                             "car state 2 speed 42", "snapshot speed 42"}));
+
+  Events.clear();
   // A record that counts no floats is nothing.
-  TBytes empty = BuildCarStateMessage(mkCarState, state);
+  TBytes empty = stateOf(2);
   empty[4] = 0;
   Receive(2, empty);
-  TBytes negative = BuildCarStateMessage(mkWorldSnapshot, state);
+  TBytes negative = stateOf(2, mkWorldSnapshot);
   negative[7] = 0x80;
-  Receive(2, negative);
+  Receive(1, negative);
   // Short of the full record.
-  const TBytes full = BuildCarStateMessage(mkCarState, state);
+  const TBytes full = stateOf(2);
   Receive(2, TBytes(full.begin(), full.begin() + 51));
-  EXPECT_EQ(Events,
-            (TEvents{"car state 2 speed 42", "car state -1 speed 42", "snapshot speed 42"}));
+  EXPECT_TRUE(Events.empty());
 }
 
 TEST_F(NetworkModuleTest, HostCommandsAndNoticesCountOnlyFromTheCurrentHost) {
@@ -284,10 +301,17 @@ TEST_F(NetworkModuleTest, ChatTextsAreReadUpToLOrAZeroByte) {
   EXPECT_EQ(Events, (TEvents{"text > ", "text > ", "text > abc", "text > ab"}));
 }
 
-TEST_F(NetworkModuleTest, CarTypesAreRaisedAndOnlyTheHostPassesThemOn) {
+// As with states: a guest changes its own car's body, the host passes on anyone's.
+TEST_F(NetworkModuleTest, CarTypesCountFromTheCarsDriverOrTheHostOnly) {
+  dm->HostPlayerIdForTesting = 1;
+  AddCars(3);
+  dm->AddPlayerCar(2, 2);
+  Receive(2, BuildCarTypeMessage(2, 2));
   Receive(2, BuildCarTypeMessage(3, 2));
-  Receive(2, RawMessage(mkCarType, -1, std::string("\x07\0\0\0", 4)));
-  EXPECT_EQ(Events, (TEvents{"car type 3 2", "car type -1 7"}));
+  Receive(3, BuildCarTypeMessage(3, 2));  // a player with no car here
+  Receive(1, BuildCarTypeMessage(3, 2));
+  Receive(1, RawMessage(mkCarType, -1, std::string("\x07\0\0\0", 4)));
+  EXPECT_EQ(Events, (TEvents{"car type 2 2", "car type 3 2", "car type -1 7"}));
 }
 
 TEST_F(NetworkModuleTest, ThePortSettingIsReadStrictlyBeforeAnyNetworkCall) {
