@@ -48,4 +48,23 @@ using TGlVertexArray = TGlName<gl_names::GenVertexArrays, gl_names::DeleteVertex
 using TGlTexture = TGlName<gl_names::GenTextures, gl_names::DeleteTextures>;
 using TGlQuery = TGlName<gl_names::GenQueries, gl_names::DeleteQueries>;
 
+// A 1 x 1 white texture, for surfaces without a picture: the textured shader path then draws
+// them in their plain colour.
+class TGlWhiteTexture {
+ public:
+  TGlWhiteTexture() {
+    const GLubyte white[4] = {255, 255, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, FTexture.Name());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+
+  GLuint Name() const { return FTexture.Name(); }
+
+ private:
+  TGlTexture FTexture;
+};
+
 }  // namespace velmora

@@ -39,7 +39,7 @@ class TObjectRenderer {
 
   TProgram FLit;
   TProgram FUnlit;
-  TGlTexture FWhite;  // stands in for a missing picture
+  TGlWhiteTexture FWhite;  // stands in for a missing picture
   TShapeMeshes FMeshes;
   TGlVertexArray FVertexArray;
   TGlBuffer FShapeBuffer;

@@ -46,12 +46,6 @@ TSkyRenderer::TSkyRenderer()
       FSpriteProgram(kSkySpriteVertexSource, kSkySpriteFragmentSource),
       FSpriteViewProjection(FSpriteProgram.UniformLocation("uViewProjection")),
       FSpriteTexture(FSpriteProgram.UniformLocation("uTexture")) {
-  const uint8_t white[4] = {255, 255, 255, 255};
-  glBindTexture(GL_TEXTURE_2D, FWhite.Name());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(FVertexArray.Name());
   glBindBuffer(GL_ARRAY_BUFFER, FBuffer.Name());
   PointSkyAttributes();

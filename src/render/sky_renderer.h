@@ -41,7 +41,7 @@ class TSkyRenderer {
   int FViewProjection, FMode, FTime, FTwinkle, FBandStart, FBandStop;
   TShaderProgram FSpriteProgram;
   int FSpriteViewProjection, FSpriteTexture;
-  TGlTexture FWhite;  // stands in for a sprite without a picture
+  TGlWhiteTexture FWhite;  // stands in for a sprite without a picture
   TGlVertexArray FVertexArray;
   TGlBuffer FBuffer;        // the dome's triangles, then the stars
   TGlBuffer FSpriteBuffer;  // the sprites' quads, written every frame

@@ -83,12 +83,6 @@ TTerrainDrawer::TProgram::TProgram(const bool lit)
       Emission(Program.UniformLocation("uEmission")) {}
 
 TTerrainDrawer::TTerrainDrawer() : FLit(true), FUnlit(false) {
-  const uint8_t white[4] = {255, 255, 255, 255};
-  glBindTexture(GL_TEXTURE_2D, FWhite.Name());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glBindTexture(GL_TEXTURE_2D, 0);
   CheckGlError("creating the terrain drawer");
 }
 

@@ -74,7 +74,7 @@ class TTerrainDrawer {
 
   TProgram FLit;
   TProgram FUnlit;
-  TGlTexture FWhite;  // stands in for a missing picture
+  TGlWhiteTexture FWhite;  // stands in for a missing picture
 
   std::unique_ptr<TTerrainTileLayout> FLayout;
   const TBitmapHeightData* FHeights = nullptr;
