@@ -378,6 +378,22 @@ class NetworkGameTest : public ::testing::Test {
     }));
   }
 
+  // Hana hosts, then Ivo and Jun join: the game most of these tests start from.
+  struct TThreePlayers {
+    TGame& host;
+    TGame& first;
+    TGame& second;
+  };
+  TThreePlayers StartThreePlayers() {
+    TGame& host = AddGame("Hana");
+    TGame& first = AddGame("Ivo");
+    TGame& second = AddGame("Jun");
+    Host(host);
+    Join(first);
+    Join(second);
+    return {host, first, second};
+  }
+
   TGameFolder folder;
   std::vector<std::string> Errors;
   std::vector<std::unique_ptr<TGame>> Games;
@@ -432,12 +448,7 @@ TEST_F(NetworkGameTest, AThirdPlayerGetsOneNewCarOnEachPeerAndDrivesTheThirdOnIt
 // A guest may send states and bodies for its own car only: a forged state or body change for
 // another player's car is dropped on every peer, while its own still go through.
 TEST_F(NetworkGameTest, AGuestCannotSteerOrRebodyAnotherPlayersCar) {
-  TGame& host = AddGame("Hana");
-  TGame& first = AddGame("Ivo");
-  TGame& second = AddGame("Jun");
-  Host(host);
-  Join(first);
-  Join(second);
+  auto [host, first, second] = StartThreePlayers();
   const int32_t hostCar = host.frm->LocalCarID;
   const int32_t secondCar = second.frm->LocalCarID;
   const int32_t firstCar = first.frm->LocalCarID;
@@ -458,12 +469,7 @@ TEST_F(NetworkGameTest, AGuestCannotSteerOrRebodyAnotherPlayersCar) {
 }
 
 TEST_F(NetworkGameTest, AGuestsBodyChangeIsAppliedOnceOnTheHostTwiceElsewhereAndALeaveTakesTheRightCar) {
-  TGame& host = AddGame("Hana");
-  TGame& first = AddGame("Ivo");
-  TGame& second = AddGame("Jun");
-  Host(host);
-  Join(first);
-  Join(second);
+  auto [host, first, second] = StartThreePlayers();
   const std::vector<int32_t> ids = CarIds(host.World());
   ASSERT_EQ(ids.size(), 3u);
 
