@@ -164,6 +164,22 @@ class NetworkModulePeersTest : public ::testing::Test {
     }));
   }
 
+  // Hana hosts, then Ivo and Jun join.
+  struct TThreePeers {
+    TPeer& hana;
+    TPeer& ivo;
+    TPeer& jun;
+  };
+  TThreePeers StartThreePeers() {
+    TPeer& hana = AddPeer("Hana");
+    TPeer& ivo = AddPeer("Ivo");
+    TPeer& jun = AddPeer("Jun");
+    Host(hana);
+    Join(ivo);
+    Join(jun);
+    return {hana, ivo, jun};
+  }
+
   const uint16_t FPort = tests::FreeUdpPort();
   std::vector<std::unique_ptr<TPeer>> FPeers;
 };
@@ -246,12 +262,7 @@ TEST_F(NetworkModulePeersTest, APeerOfAnotherVersionIsToldAndLeavesHalfASecondLa
 }
 
 TEST_F(NetworkModulePeersTest, GuestsObeyTheHostAndNobodyElse) {
-  TPeer& hana = AddPeer("Hana");
-  TPeer& ivo = AddPeer("Ivo");
-  TPeer& jun = AddPeer("Jun");
-  Host(hana);
-  Join(ivo);
-  Join(jun);
+  auto [hana, ivo, jun] = StartThreePeers();
 
   hana.dm->SendHostCommand("Restart");
   hana.dm->SendHostCommand("RaceEnabled:1");
@@ -286,12 +297,7 @@ TEST_F(NetworkModulePeersTest, GuestsObeyTheHostAndNobodyElse) {
 }
 
 TEST_F(NetworkModulePeersTest, ABodyChangeReachesTheHostOnceTheOthersTwiceAndTheSenderBack) {
-  TPeer& hana = AddPeer("Hana");
-  TPeer& ivo = AddPeer("Ivo");
-  TPeer& jun = AddPeer("Jun");
-  Host(hana);
-  Join(ivo);
-  Join(jun);
+  auto [hana, ivo, jun] = StartThreePeers();
 
   ivo.World().ChangeCarType(ivo.World().CarByID(ivo.LocalCarID), kCarTypeWagon);
   ivo.dm->SendCarType(ivo.LocalCarID, kCarTypeWagon);
@@ -311,12 +317,7 @@ TEST_F(NetworkModulePeersTest, ABodyChangeReachesTheHostOnceTheOthersTwiceAndThe
 // then the host: every peer removes exactly the car of the player who left, Jun included, who
 // joined after both of them and was never told who they were.
 TEST_F(NetworkModulePeersTest, PlayersWhoLeaveTakeTheirOwnCarsOnEveryPeer) {
-  TPeer& hana = AddPeer("Hana");
-  TPeer& ivo = AddPeer("Ivo");
-  TPeer& jun = AddPeer("Jun");
-  Host(hana);
-  Join(ivo);
-  Join(jun);
+  auto [hana, ivo, jun] = StartThreePeers();
   for (TPeer* peer : {&hana, &ivo, &jun}) {
     ASSERT_EQ(peer->CarIds(), (std::vector<int32_t>{1, 2, 3})) << peer->Name;
     for (const int32_t player : {1, 2, 3})
