@@ -223,20 +223,23 @@ void TOffscreenTarget::Clear(const glm::vec4& colour) const {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-TPixels TOffscreenTarget::Read() const {
+TPixels ReadPixels(const int width, const int height) {
   TPixels pixels;
-  pixels.Width = FWidth;
-  pixels.Height = FHeight;
-  const size_t rowBytes = static_cast<size_t>(FWidth) * 4;
-  std::vector<uint8_t> bottomUp(rowBytes * FHeight);
+  pixels.Width = width;
+  pixels.Height = height;
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(height));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, FWidth, FHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  // GL counts rows from the bottom; the overlay's pixels count from the top.
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  // GL counts rows from the bottom; the tests' pixels count from the top.
   pixels.Data.resize(bottomUp.size());
-  for (int y = 0; y < FHeight; ++y) {
-    std::copy_n(bottomUp.data() + (FHeight - 1 - y) * rowBytes, rowBytes, pixels.Data.data() + y * rowBytes);
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(bottomUp.data() + static_cast<size_t>(height - 1 - y) * rowBytes, rowBytes,
+                pixels.Data.data() + static_cast<size_t>(y) * rowBytes);
   }
   return pixels;
 }
+
+TPixels TOffscreenTarget::Read() const { return ReadPixels(FWidth, FHeight); }
 
 }  // namespace velmora::tests

@@ -40,6 +40,9 @@ struct TPixels {
   bool SavePng(const std::string& fileName) const;
 };
 
+// The bound framebuffer's colour, width x height from the origin, top row first.
+TPixels ReadPixels(int width, int height);
+
 // An offscreen colour framebuffer, bound for drawing while it lives.
 class TOffscreenTarget {
  public:

@@ -1,6 +1,5 @@
 #include "scene_target.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace velmora::tests {
@@ -29,20 +28,6 @@ TSceneTarget::~TSceneTarget() {
   glDeleteRenderbuffers(1, &FColour);
 }
 
-TPixels TSceneTarget::Read() const {
-  TPixels pixels;
-  pixels.Width = FWidth;
-  pixels.Height = FHeight;
-  const size_t rowBytes = static_cast<size_t>(FWidth) * 4;
-  std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(FHeight));
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, FWidth, FHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  pixels.Data.resize(bottomUp.size());
-  for (int y = 0; y < FHeight; ++y) {
-    std::copy_n(bottomUp.data() + static_cast<size_t>(FHeight - 1 - y) * rowBytes, rowBytes,
-                pixels.Data.data() + static_cast<size_t>(y) * rowBytes);
-  }
-  return pixels;
-}
+TPixels TSceneTarget::Read() const { return ReadPixels(FWidth, FHeight); }
 
 }  // namespace velmora::tests
