@@ -1,11 +1,6 @@
 # velmora_library(NAME DIR): a static library of every .cpp directly in DIR.
 function(velmora_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  if(NOT sources)
-    # A folder that holds only headers still links like the others.
-    set(sources ${CMAKE_BINARY_DIR}/empty_${name}.cpp)
-    file(WRITE ${sources} "")
-  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
 endfunction()

@@ -120,7 +120,9 @@ for n in $player_counts; do
 
   declare -a sent0=() received0=()
   for ((i = 0; i < n; i++)); do
-    read -r sent0[i] received0[i] datagrams0_i <<< "$(traffic_of "$i")"
+    # Asked apart from the read, so a peer that does not answer stops the run (set -e).
+    traffic=$(traffic_of "$i")
+    read -r sent0[i] received0[i] datagrams0_i <<< "$traffic"
     [ "$i" = 0 ] && host_datagrams0=$datagrams0_i
   done
   cpu0=$(cpu_ticks "${run_pids[0]}")
@@ -129,7 +131,8 @@ for n in $player_counts; do
   guest_sent=0
   guest_received=0
   for ((i = 0; i < n; i++)); do
-    read -r sent received datagrams <<< "$(traffic_of "$i")"
+    traffic=$(traffic_of "$i")
+    read -r sent received datagrams <<< "$traffic"
     if [ "$i" = 0 ]; then
       host_sent=$((sent - sent0[0]))
       host_received=$((received - received0[0]))
