@@ -34,8 +34,6 @@ class TInputReader {
   // window never drive the car.
   TInputStates Read(bool focused) const;
 
-  bool HasJoystick() const { return FJoystick != nullptr; }
-
  private:
   struct TSubsystem {
     TSubsystem();

@@ -74,7 +74,14 @@ void TObjectRenderer::PointInstancesAt(const size_t byteOffset) const {
   glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, Offset(byteOffset + offsetof(TObjectInstance, Shape)));
 }
 
-void TObjectRenderer::Upload(const TObjectBatches& batches) {
+void TObjectRenderer::Upload(const TObjectBatches& batches, const glm::mat4& viewProjection,
+                             const TFrameLighting& lighting) {
+  for (const TProgram* program : {&FUnlit, &FLit}) {
+    program->Program.Use();
+    glUniformMatrix4fv(program->ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    program->Lighting.Set(lighting);
+    glUniform1i(program->Texture, 0);
+  }
   const std::vector<TObjectBatch>& list = batches.Batches();
   FOffsets.resize(list.size());
   size_t total = 0;
@@ -95,17 +102,11 @@ void TObjectRenderer::Upload(const TObjectBatches& batches) {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-int TObjectRenderer::Draw(const TObjectBatches& batches, const bool blended, const glm::mat4& viewProjection,
-                          const TFrameLighting& lighting, TTextureCache& textures, int& triangles) {
+int TObjectRenderer::Draw(const TObjectBatches& batches, const bool blended, TTextureCache& textures,
+                          int& triangles) {
   const std::vector<TObjectBatch>& list = batches.Batches();
   int drawCalls = 0;
-  for (const TProgram* program : {&FUnlit, &FLit}) {
-    program->Program.Use();
-    glUniformMatrix4fv(program->ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    program->Lighting.Set(lighting);
-    glUniform1i(program->Texture, 0);
-  }
-  const TProgram* current = &FLit;
+  const TProgram* current = nullptr;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(FVertexArray.Name());
   glBindBuffer(GL_ARRAY_BUFFER, FInstanceBuffer.Name());

@@ -18,13 +18,13 @@ class TObjectRenderer {
  public:
   TObjectRenderer();
 
-  // Sends every batch's instances to GL in one buffer; call once a frame, before drawing.
-  void Upload(const TObjectBatches& batches);
+  // Sends every batch's instances to GL in one buffer and the frame's view and lighting to
+  // both programs; call once a frame, before drawing.
+  void Upload(const TObjectBatches& batches, const glm::mat4& viewProjection, const TFrameLighting& lighting);
 
   // Draws the opaque batches, or the blended ones (transparent and additive, which come after
   // the sky and do not write depth). Returns the draw calls; adds the triangles to `triangles`.
-  int Draw(const TObjectBatches& batches, bool blended, const glm::mat4& viewProjection,
-           const TFrameLighting& lighting, TTextureCache& textures, int& triangles);
+  int Draw(const TObjectBatches& batches, bool blended, TTextureCache& textures, int& triangles);
 
  private:
   // One of the two programs, lit or unlit, with its uniforms.

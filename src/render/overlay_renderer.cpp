@@ -60,18 +60,6 @@ class TFilledPolygons {
 };
 }  // namespace
 
-TOverlayRenderer::TGlObjects::TGlObjects() {
-  glGenVertexArrays(1, &VertexArray);
-  glGenBuffers(1, &Buffer);
-  glGenTextures(1, &Texture);
-}
-
-TOverlayRenderer::TGlObjects::~TGlObjects() {
-  glDeleteTextures(1, &Texture);
-  glDeleteBuffers(1, &Buffer);
-  glDeleteVertexArrays(1, &VertexArray);
-}
-
 TOverlayRenderer::TProgram::TProgram(const char* fragmentSource)
     : Program(kOverlayVertexSource, fragmentSource),
       ViewSize(Program.UniformLocation("uViewSize")),
@@ -86,8 +74,8 @@ TOverlayRenderer::TOverlayRenderer(const std::string& fontFile)
       FTextured(kOverlayTexturedFragmentSource),
       FSolid(kOverlaySolidFragmentSource),
       FBufferBytes(kInitialBufferBytes) {
-  glBindVertexArray(FGl.VertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, FGl.Buffer);
+  glBindVertexArray(FVertexArray.Name());
+  glBindBuffer(GL_ARRAY_BUFFER, FBuffer.Name());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(FBufferBytes), nullptr, GL_STREAM_DRAW);
   constexpr auto stride = static_cast<GLsizei>(sizeof(TOverlayVertex));
   glEnableVertexAttribArray(0);
@@ -101,7 +89,7 @@ TOverlayRenderer::TOverlayRenderer(const std::string& fontFile)
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-  glBindTexture(GL_TEXTURE_2D, FGl.Texture);
+  glBindTexture(GL_TEXTURE_2D, FTexture.Name());
   // Unfiltered, which llvmpipe reads about a third faster: glyphs and frame corners land on
   // whole pixels one texel each, and the skin's edges and centre are stretched only along
   // directions in which they do not change.
@@ -117,7 +105,7 @@ TOverlayRenderer::TOverlayRenderer(const std::string& fontFile)
 TOverlayRenderer::~TOverlayRenderer() = default;
 
 void TOverlayRenderer::UploadAtlas() const {
-  glBindTexture(GL_TEXTURE_2D, FGl.Texture);
+  glBindTexture(GL_TEXTURE_2D, FTexture.Name());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, FAtlas.Width(), FAtlas.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                FAtlas.Pixels().data());
@@ -162,17 +150,17 @@ void TOverlayRenderer::Draw(const TSceneNode& root, const int viewWidth, const i
     glViewport(0, 0, viewWidth, viewHeight);
 
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, FGl.Texture);
+    glBindTexture(GL_TEXTURE_2D, FTexture.Name());
 
     const std::vector<TOverlayVertex>& vertices = FBatch.Vertices();
     const size_t bytes = vertices.size() * sizeof(TOverlayVertex);
     FBufferBytes = std::max(FBufferBytes, bytes);
-    glBindBuffer(GL_ARRAY_BUFFER, FGl.Buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, FBuffer.Name());
     // A fresh store each frame, so the driver never waits for last frame's draw to finish
     // reading the old one.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(FBufferBytes), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
-    glBindVertexArray(FGl.VertexArray);
+    glBindVertexArray(FVertexArray.Name());
     const TProgram* current = nullptr;
     for (const TQuadRun& run : FBatch.Runs()) {
       const TProgram& program = run.Textured ? FTextured : FSolid;

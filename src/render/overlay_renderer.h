@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "render/gl_objects.h"
 #include "render/gui_renderer.h"
 #include "render/overlay_atlas.h"
 #include "render/quad_batch.h"
@@ -61,17 +62,6 @@ class TOverlayRenderer {
   int LastDrawCallCount() const { return FLastDrawCallCount; }
 
  private:
-  // The GL names, released even when the constructor fails half-way.
-  struct TGlObjects {
-    TGlObjects();
-    ~TGlObjects();
-    TGlObjects(const TGlObjects&) = delete;
-    TGlObjects& operator=(const TGlObjects&) = delete;
-    GLuint VertexArray = 0;
-    GLuint Buffer = 0;
-    GLuint Texture = 0;
-  };
-
   // A program with its uniforms' locations.
   struct TProgram {
     explicit TProgram(const char* fragmentSource);
@@ -91,7 +81,9 @@ class TOverlayRenderer {
   TQuadBatch FBatch;
   TProgram FTextured;
   TProgram FSolid;
-  TGlObjects FGl;
+  TGlVertexArray FVertexArray;
+  TGlBuffer FBuffer;
+  TGlTexture FTexture;  // the atlas
   size_t FBufferBytes = 0;  // bytes the vertex buffer holds room for
   int FLastQuadCount = 0;
   int FLastDrawCallCount = 0;

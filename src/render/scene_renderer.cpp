@@ -38,7 +38,6 @@ TSceneRenderer::~TSceneRenderer() = default;
 
 float TSceneRenderer::LensFlareVisibility() const { return FLensFlare->Visibility(); }
 
-int TSceneRenderer::CachedTerrainTiles() const { return FTerrain->CachedTiles(); }
 
 void TSceneRenderer::UpdateSkin(const TMaterialLibrary* materials) {
   const TLibMaterial* skin = materials ? materials->Find(kSkinMaterial) : nullptr;
@@ -83,15 +82,15 @@ void TSceneRenderer::RenderView(const TRenderFrame& frame) {
   const TFrameLighting lighting =
       MakeFrameLighting(view.Position, FContents.SkyDome, FContents.SkySprites, FContents.Lamps, lamps, frame.Buffer);
 
-  FObjects->Upload(FContents.Objects);
-  FStats.DrawCalls += FObjects->Draw(FContents.Objects, false, viewProjection, lighting, *FTextures, FStats.Triangles);
+  FObjects->Upload(FContents.Objects, viewProjection, lighting);
+  FStats.DrawCalls += FObjects->Draw(FContents.Objects, false, *FTextures, FStats.Triangles);
   if (frame.Terrain) {
     FStats.DrawCalls += FTerrain->Draw(*frame.Terrain, frame.Materials, view, viewProjection, frustum, lighting,
                                        *FTextures, FStats.TerrainTriangles);
     FStats.Triangles += FStats.TerrainTriangles;
   }
   FStats.DrawCalls += FSky->Draw(FContents, view, viewProjection, frame.Seconds, *FTextures, FStats.Triangles);
-  FStats.DrawCalls += FObjects->Draw(FContents.Objects, true, viewProjection, lighting, *FTextures, FStats.Triangles);
+  FStats.DrawCalls += FObjects->Draw(FContents.Objects, true, *FTextures, FStats.Triangles);
   FStats.DrawCalls += FLensFlare->Draw(FContents, view, viewProjection);
   glDisable(GL_DEPTH_TEST);
   CheckGlError("rendering the scene");

@@ -39,13 +39,8 @@ class TSceneRenderer {
   // and writes the terrain's LastTriangleCount.
   TRenderStats Render(const TRenderFrame& frame);
 
-  // The HUD and forms: the menus measure their texts with it.
-  TOverlayRenderer& Overlay() { return *FOverlay; }
-  const TRenderStats& LastStats() const { return FStats; }
   // The share of the lens flare's source seen when it was last measured, 0..1.
   float LensFlareVisibility() const;
-  // Terrain tiles built so far.
-  int CachedTerrainTiles() const;
 
  private:
   void RenderView(const TRenderFrame& frame);

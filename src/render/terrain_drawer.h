@@ -37,8 +37,6 @@ class TTerrainDrawer {
            const glm::mat4& viewProjection, const TFrustum& frustum, const TFrameLighting& lighting,
            TTextureCache& textures, int& triangles);
 
-  int CachedTiles() const { return static_cast<int>(FTiles.size()); }
-
  private:
   struct TTileInfo {
     int Slot = 0;

@@ -17,8 +17,6 @@ class TTextureCache {
   // and `revision`; 0 when there is no picture or it is empty.
   GLuint Texture(const void* owner, uint32_t revision, const std::shared_ptr<const TPicture>& picture);
 
-  int Count() const { return static_cast<int>(FEntries.size()); }
-
  private:
   struct TEntry {
     const void* Owner = nullptr;
