@@ -497,14 +497,14 @@ void TSession::HandlePacket(_ENetPeer* peer, const uint8_t* data, const std::siz
     return;
   }
   if (const TPlayer* sender = FindPlayerByPeer(peer)) {
-    // Copied: a handler may change the player list.
-    const TPlayer from = *sender;
+    // Kept by value: a handler may change the player list.
+    const TPlayerId from = sender->Id;
     switch (*kind) {
       case TSessionMessageKind::Application:
         HandleApplication(from, data, size);
         break;
       case TSessionMessageKind::PlayerJoined:
-        HandlePlayerJoined(data, size);
+        HandlePlayerJoined(from, data, size);
         break;
       case TSessionMessageKind::PlayerLeft:
         HandlePlayerLeft(from, data, size);
@@ -643,21 +643,23 @@ void TSession::HandleMeshHello(TStranger& stranger, const uint8_t* data, const s
   BindMember(peer, hello->Id, hello->Name);
 }
 
-void TSession::HandleMeshAck(const TPlayer& sender, const uint8_t* data, const std::size_t size) {
+void TSession::HandleMeshAck(const TPlayerId sender, const uint8_t* data, const std::size_t size) {
   const auto ack = DecodeMeshAck(data, size);
-  if (!ack || ack->Id != sender.Id) {
+  if (!ack || ack->Id != sender) {
     return;
   }
-  FAwaitingAcks.erase(std::remove(FAwaitingAcks.begin(), FAwaitingAcks.end(), sender.Id),
+  FAwaitingAcks.erase(std::remove(FAwaitingAcks.begin(), FAwaitingAcks.end(), sender),
                       FAwaitingAcks.end());
   if (FJoinStage == TJoinStage::Meshing && FAwaitingAcks.empty()) {
     FJoinStage = TJoinStage::Done;
   }
 }
 
-void TSession::HandlePlayerJoined(const uint8_t* data, const std::size_t size) {
+void TSession::HandlePlayerJoined(const TPlayerId sender, const uint8_t* data, const std::size_t size) {
   const auto joined = DecodePlayerJoined(data, size);
-  if (!joined || joined->Id == FLocalId || FindPlayer(joined->Id) != nullptr) {
+  // Only the host lets players in; a member's word would also move the next id, and one far
+  // enough ahead would shut the session to every newcomer.
+  if (!joined || sender != FHostId || joined->Id == FLocalId || FindPlayer(joined->Id) != nullptr) {
     return;
   }
   FNextId = std::max(FNextId, joined->Id + 1);
@@ -681,11 +683,11 @@ void TSession::HandlePlayerJoined(const uint8_t* data, const std::size_t size) {
   }
 }
 
-void TSession::HandlePlayerLeft(const TPlayer& sender, const uint8_t* data,
+void TSession::HandlePlayerLeft(const TPlayerId sender, const uint8_t* data,
                                 const std::size_t size) {
   const auto left = DecodePlayerLeft(data, size);
   // Only the host speaks for the whole session.
-  if (!left || sender.Id != FHostId) {
+  if (!left || sender != FHostId) {
     return;
   }
   if (left->Id == FLocalId) {
@@ -695,19 +697,19 @@ void TSession::HandlePlayerLeft(const TPlayer& sender, const uint8_t* data,
   FAnnouncements.erase(std::remove_if(FAnnouncements.begin(), FAnnouncements.end(),
                                       [&](const TAnnouncement& a) { return a.Id == left->Id; }),
                        FAnnouncements.end());
-  if (left->Id != sender.Id) {
+  if (left->Id != sender) {
     DropPlayer(left->Id, true);
   }
 }
 
-void TSession::HandleApplication(const TPlayer& sender, const uint8_t* data,
+void TSession::HandleApplication(const TPlayerId sender, const uint8_t* data,
                                  const std::size_t size) {
   if (Joining()) {
-    FHeld.push_back(THeldMessage{sender.Id, std::vector<uint8_t>(data + 1, data + size)});
+    FHeld.push_back(THeldMessage{sender, std::vector<uint8_t>(data + 1, data + size)});
     return;
   }
   if (OnMessage) {
-    OnMessage(sender.Id, data + 1, size - 1);
+    OnMessage(sender, data + 1, size - 1);
   }
 }
 

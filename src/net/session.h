@@ -161,10 +161,10 @@ private:
   void HandleRefuse(const uint8_t* data, std::size_t size);
   void HandleHello(TStranger& stranger, const uint8_t* data, std::size_t size);
   void HandleMeshHello(TStranger& stranger, const uint8_t* data, std::size_t size);
-  void HandleMeshAck(const TPlayer& sender, const uint8_t* data, std::size_t size);
-  void HandlePlayerJoined(const uint8_t* data, std::size_t size);
-  void HandlePlayerLeft(const TPlayer& sender, const uint8_t* data, std::size_t size);
-  void HandleApplication(const TPlayer& sender, const uint8_t* data, std::size_t size);
+  void HandleMeshAck(TPlayerId sender, const uint8_t* data, std::size_t size);
+  void HandlePlayerJoined(TPlayerId sender, const uint8_t* data, std::size_t size);
+  void HandlePlayerLeft(TPlayerId sender, const uint8_t* data, std::size_t size);
+  void HandleApplication(TPlayerId sender, const uint8_t* data, std::size_t size);
   void AnswerDiscovery(const _ENetAddress& from, const uint8_t* data, std::size_t size);
 
   void BindMember(_ENetPeer* peer, TPlayerId id, const std::string& name);

@@ -260,9 +260,11 @@ TEST_F(SessionRobustnessTest, AMemberCannotSpeakForTheHostOrForOthers) {
   EXPECT_EQ(welcome->HostId, 1u);
   EXPECT_TRUE(ExpectWhileServicing(mallory, "add 2 Mallory"));
 
-  // Only the host may say who left, and nobody announces the host itself.
+  // Only the host may say who left or joined, and nobody announces the host itself. A
+  // newcomer with the highest id would otherwise leave no id for anyone after.
   mallory.Send(EncodePlayerLeft({1}));
   mallory.Send(EncodePlayerJoined({1, "Impostor"}));
+  mallory.Send(EncodePlayerJoined({0x7FFFFFFF, "Ghost"}));
   for (const TBytes& message : MalformedControlMessages()) {
     mallory.Send(message);
   }
