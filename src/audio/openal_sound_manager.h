@@ -41,7 +41,6 @@ class TOpenALSoundManager final : public ISoundManager {
   // The node the scene is heard from; null leaves the listener where it was. The node must
   // outlive its use here or be replaced first.
   void SetListener(TSceneNode* node) { FListener = node; }
-  TSceneNode* Listener() const { return FListener; }
   float MasterVolume() const { return FMasterVolume; }
   void SetMasterVolume(float volume);
 

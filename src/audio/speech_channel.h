@@ -19,7 +19,6 @@ class TSpeechChannel {
   TSpeechChannel(const TSpeechChannel&) = delete;
   TSpeechChannel& operator=(const TSpeechChannel&) = delete;
 
-  bool Active() const { return FSource != 0; }
   // Appends `frames` frames at `rate` Hz after what is already playing or waiting.
   void PlayPcm(const int16_t* pcm, size_t frames, int rate);
   void PlayPcm(std::vector<int16_t> pcm, int rate);

@@ -9,6 +9,7 @@
 
 #include "common/settings.h"
 #include "game/main_window.h"
+#include "net/host_command.h"
 #include "net/network_module.h"
 #include "net/session.h"
 #include "world/car.h"
@@ -337,7 +338,7 @@ void TfrmMain::RestartRace() {
   if (!RunsTheRace(*this)) return;
   AddMessage("Game Restart");
   // Guests hear of the restart before the race state it causes.
-  if (IsHost()) dm->SendHostCommand("Restart");
+  if (IsHost()) dm->SendHostCommand(HostCommandRestart());
   GLCarGameWorld1.StartRace();
   StartCarSelection();
   GLCarGameWorld1.SetCountDownTime(kCountDownTime);

@@ -11,6 +11,7 @@
 #include "common/random.h"
 #include "game/day_night.h"
 #include "game/main_window.h"
+#include "net/host_command.h"
 #include "net/network_module.h"
 #include "scene/sound_emitter.h"
 
@@ -151,7 +152,7 @@ void TfrmMain::GLCarGameWorld1LapTimeEvent(TGameCar* Sender, float ALapTime) {
 
 void TfrmMain::GLCarGameWorld1CountDownEvent(int32_t ASecondsLeft) {
   const std::string seconds = std::to_string(ASecondsLeft);
-  if (IsHost()) dm->SendHostCommand("CountDown:" + seconds);
+  if (IsHost()) dm->SendHostCommand(HostCommandCountDown(ASecondsLeft));
   if (dm) dm->Speak(seconds, true);
 }
 
@@ -174,7 +175,7 @@ void TfrmMain::GLCarGameWorld1RaceStateChange(TRaceState ARaceState) {
       if (IsHost() || (dm && dm->GameMode == kGameModeLocal)) tmrResetStartCountdown.SetEnabled(true);
       break;
   }
-  if (IsHost()) dm->SendHostCommand("RaceEnabled:" + std::to_string(static_cast<int>(ARaceState)));
+  if (IsHost()) dm->SendHostCommand(HostCommandRaceEnabled(ARaceState));
 }
 
 // --- ambient sound -----------------------------------------------------------------------

@@ -27,7 +27,7 @@ constexpr int32_t kFirstVoice = -1;
 
 // The port setting is read strictly: a typo must not quietly host on some other port.
 uint16_t ReadPortSetting() {
-  EnsureSetting("network", "port", "6331");
+  EnsureSetting("network", "port", std::to_string(TSession::DefaultPort));
   const std::string text = ReadSetting("network", "port");
   int32_t port = 0;
   if (!TryStrToInt(text, port)) {

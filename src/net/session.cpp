@@ -24,7 +24,7 @@ constexpr std::size_t ChannelCount = 1;
 constexpr enet_uint8 Channel = 0;
 // Nobody may make us hold more than this for one peer while packets wait to be dispatched.
 constexpr std::size_t MaxWaitingData = 2 * 1024 * 1024;  // bytes
-// A dead host is noticed after about 3 s, so this leaves room for the links to every member.
+// How long joining waits for the host's welcome and the links to every member.
 constexpr uint32_t JoinTime = 5000;  // ms
 // How long a connection may stay silent about who it is before it is dropped.
 constexpr uint32_t StrangerTime = 5000;  // ms

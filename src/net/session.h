@@ -84,7 +84,6 @@ public:
   // One search for open sessions of ApplicationId, waiting at most timeoutMs; the result is also
   // kept for Join. Empty when nobody answered.
   std::vector<TSessionInfo> FindSessions(uint32_t timeoutMs = DefaultSearchTime);
-  const std::vector<TSessionInfo>& FoundSessions() const { return FFound; }
 
   // Hosts a new session on the selected port. On success the local player is the only player
   // and the host, and OnAddPlayer has been raised for it. Throws std::runtime_error.

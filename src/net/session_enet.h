@@ -33,8 +33,8 @@ TEnetPacketPtr MakeReliablePacket(const uint8_t* data, std::size_t size);
 // send. A packet nobody queued stays owned and is freed by the pointer.
 void ReleaseIfQueued(TEnetPacketPtr& packet);
 
-// A dead peer must be noticed within a few seconds, not ENet's 5 to 30 s: ping every 500 ms and
-// give up on a peer that has not acknowledged anything for 3 s.
+// A dead peer must be noticed within a few seconds, not ENet's 5 to 30 s: give up on a peer
+// that has not acknowledged anything for 4 to 8 s (longer only on a link that loses packets).
 void ShortenPeerTimeouts(_ENetPeer* peer);
 
 // The dotted form of an IPv4 address in network byte order.

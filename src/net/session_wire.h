@@ -42,7 +42,6 @@ public:
   bool String8(std::string& out, std::size_t maxSize);
 
   std::size_t Remaining() const { return FFailed ? 0 : FSize - FPos; }
-  bool Failed() const { return FFailed; }
   // True when everything was read and nothing is left over.
   bool Complete() const { return !FFailed && FPos == FSize; }
 
