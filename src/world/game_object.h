@@ -39,6 +39,12 @@ class TGameObject {
   TGameCar* AsCar();
   TGameWayPoint* AsWayPoint();
   bool IsRoad() const { return FKind == TGameObjectKind::Road; }
+  // Roads, scenery and start lights never move by themselves: while they stand, a step would
+  // change nothing, and a course has thousands of them.
+  bool NeedsStep() const {
+    return FSpeed != 0 || (FKind != TGameObjectKind::Road && FKind != TGameObjectKind::Scenery &&
+                           FKind != TGameObjectKind::StartLights);
+  }
   TDummyCube& Root() const { return *FRoot; }
 
   // Live handles on the root's vectors: writing through them moves or turns the object.

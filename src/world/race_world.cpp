@@ -176,7 +176,9 @@ void TGLCarGameWorld::ExpireRoadContacts() {
 void TGLCarGameWorld::Progress(double ADeltaTime) {
   if (FRaceState == RS_Running || FRaceState == RS_Finished) {
     // By index: an event raised inside a step may add objects to the list.
-    for (size_t i = 0; i < FObjects.size(); ++i) FObjects[i]->Advance(ADeltaTime);
+    for (size_t i = 0; i < FObjects.size(); ++i) {
+      if (FObjects[i]->NeedsStep()) FObjects[i]->Advance(ADeltaTime);
+    }
   } else if (FCountDownMs > 0) {
     FCountDownMs -= RoundHalfEven(ADeltaTime * 1000.0);
     if (FCountDownMs <= 0) SetRaceState(RS_Running);
