@@ -13,7 +13,6 @@
 #include "net/network_module.h"
 #include "net/session.h"
 #include "world/car.h"
-#include "world/car_state.h"
 
 namespace velmora {
 namespace {
@@ -346,15 +345,7 @@ void TfrmMain::RestartRace() {
 }
 
 void TfrmMain::SendAllCarStates() {
-  if (!IsHost()) return;
-  for (int i = 0; i < GLCarGameWorld1.CarCount(); ++i) {
-    TGameCar* car = GLCarGameWorld1.CarByIndex(i);
-    if (!car) continue;
-    TCarState state;
-    car->GetState(state);
-    state.CarId = static_cast<float>(car->GetId());
-    dm->SendCarState(state);
-  }
+  if (IsHost()) NetBroadcastStates();
 }
 
 void TfrmMain::ToggleRace() {

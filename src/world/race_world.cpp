@@ -123,16 +123,8 @@ TGameWayPoint* TGLCarGameWorld::Waypoints(int AIndex) const {
 }
 
 void TGLCarGameWorld::ApplyWorldSnapshot(const TCarState& AState) {
-  TGameCar* car = CarByIndex(0);
-  if (!car) return;
-  TSceneNode& root = car->Root();
-  root.SetPositionCoordinate(0, AState.PosX);
-  root.SetPositionCoordinate(1, AState.PosY);
-  root.SetPositionCoordinate(2, AState.PosZ);
-  root.SetDirectionCoordinate(0, AState.DirX);
-  root.SetDirectionCoordinate(1, AState.DirY);
-  root.SetDirectionCoordinate(2, AState.DirZ);
-  car->FSpeed = AState.Speed;
+  // The motion part of a state only: a snapshot leaves the car's laps alone.
+  if (TGameCar* car = CarByIndex(0)) car->TGameObject::SetState(AState);
 }
 
 void TGLCarGameWorld::SetRaceState(TRaceState Value) {
