@@ -23,6 +23,9 @@ constexpr float kMessagesTop = 5.0f;
 constexpr float kMessagesBelowSayLine = 30.0f;
 // Ageing drops the oldest entry only from a longer list; a shorter one gets an empty spacer.
 constexpr size_t kMaxMessages = 4;
+// More lines than the view can show are dropped oldest first, so a peer flooding the chat
+// cannot make the list, and the text redrawn with every line, grow without end.
+constexpr size_t kMaxListedMessages = 50;
 
 // Standings rows (pixels); the layout pass puts them in their final places.
 constexpr float kResultRowHeight = 30.0f;
@@ -60,6 +63,7 @@ void TfrmMain::AddMessage(const std::string& Text) {
   // Events raised while the window is still being built find no list yet: nothing to show.
   if (!FMessages) return;
   FMessages->push_back(Text);
+  if (FMessages->size() > kMaxListedMessages) FMessages->erase(FMessages->begin());
   if (OnMessageShown && !Text.empty()) OnMessageShown(Text);
   RedrawMessages();
 }

@@ -98,6 +98,13 @@ TEST_F(HudMessagesTest, ABurstShowsWholeNewestFirstAndDrainsOldestFirst) {
   }
 }
 
+TEST_F(HudMessagesTest, AFloodKeepsOnlyTheNewestFiftyLines) {
+  for (int i = 1; i <= 10000; ++i) frm->AddMessage("Mallory> " + std::to_string(i));
+  EXPECT_EQ(frm->FMessages->size(), 50u);
+  EXPECT_TRUE(Lines().starts_with("Mallory> 10000\r\nMallory> 9999\r\n")) << Lines().substr(0, 40);
+  EXPECT_TRUE(Lines().ends_with("Mallory> 9951\r\n"));
+}
+
 TEST_F(HudMessagesTest, ALoneMessageLeavesAtTheFifthTickOrLaterWhenTheListIdles) {
   struct Case {
     int idleTicks;    // ticks before the message arrives, from an empty list
