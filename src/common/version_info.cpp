@@ -41,7 +41,6 @@ public:
     }
   }
 
-  bool IsUsable() const { return FUsable; }
   uint64_t Size() const { return FSize; }
 
   bool Read(uint64_t offset, void* destination, uint64_t count) const {

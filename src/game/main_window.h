@@ -233,8 +233,7 @@ class TfrmMain {
   TGuiButton* GLbtnBack = nullptr;
   TGuiForm* GLfrmResults = nullptr;
 
-  // The view keys work on these (keyboard_commands.cpp)
-  std::unique_ptr<TViewState> FViewState;
+  // The view keys (keyboard_commands.cpp)
   std::unique_ptr<TViewKeys> FViewKeys;
 
   // Polled by the platform once per pass of its loop.

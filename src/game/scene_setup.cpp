@@ -190,9 +190,8 @@ void TfrmMain::BuildScene() {
 
   CreateForms();
 
-  FViewState = std::make_unique<TViewState>(TViewState{*GLCamera1, Buffer, TerrainRenderer1, ground, *SkyDome1,
-                                                       *SPSun, *SPMoon, *GLLensFlare, FChaseCamera});
-  FViewKeys = std::make_unique<TViewKeys>(*FViewState);
+  FViewKeys = std::make_unique<TViewKeys>(
+      TViewState{*GLCamera1, Buffer, TerrainRenderer1, ground, *SkyDome1, *SPSun, *SPMoon, *GLLensFlare, FChaseCamera});
 }
 
 void TfrmMain::LoadAssets() {

@@ -24,10 +24,6 @@ class TAabbGrid {
   template <class Visit>
   void Query(const TAabb& query, Visit&& visit);
 
-  int ItemCount() const { return static_cast<int>(FBounds.size()); }
-  int CellCount() const { return FColumns * FRows; }
-  float CellSize() const { return FCellSize; }
-
  private:
   // The cell range of a box, or false when it lies outside the grid.
   bool CellRange(const TAabb& box, int& x0, int& z0, int& x1, int& z1) const;

@@ -11,15 +11,6 @@
 
 namespace velmora {
 
-glm::vec3 TCoordinates::AsVector() const {
-  switch (FKind) {
-    case TCoordinatesKind::Position: return FNode->Position();
-    case TCoordinatesKind::Direction: return FNode->Direction();
-    case TCoordinatesKind::Up: return FNode->Up();
-  }
-  return {};
-}
-
 void TCoordinates::SetVector(const glm::vec3& v) const {
   switch (FKind) {
     case TCoordinatesKind::Position: FNode->SetPosition(v); break;

@@ -40,10 +40,6 @@ enum class TCoordinatesKind : uint8_t { Position, Direction, Up };
 class TCoordinates {
  public:
   TCoordinates(TSceneNode& node, TCoordinatesKind kind) : FNode(&node), FKind(kind) {}
-  glm::vec3 AsVector() const;
-  float X() const { return AsVector().x; }
-  float Y() const { return AsVector().y; }
-  float Z() const { return AsVector().z; }
   void SetVector(const glm::vec3& v) const;  // one change
   void SetX(float v) const;                  // one change each
   void SetY(float v) const;
