@@ -39,22 +39,6 @@ constexpr float kMenuLabelIndent = 20.0f;
 constexpr uint32_t kCountDownTime = 6000;  // ms from a restart to the start
 constexpr int kMouseLeftButton = 1;
 
-// The active form index of each form.
-constexpr int32_t kActiveNone = -1;
-constexpr int32_t kActiveMain = 0;
-constexpr int32_t kActiveJoin = 1;
-constexpr int32_t kActiveSelectCar = 2;
-constexpr int32_t kActiveAbout = 3;
-
-uint8_t GameMode(const TfrmMain& frm) { return frm.dm ? frm.dm->GameMode : kGameModeNone; }
-
-// Without the network module there is no game to be in: the mode stays "none".
-void SetGameMode(TfrmMain& frm, uint8_t mode) {
-  if (frm.dm) frm.dm->GameMode = mode;
-}
-
-// A host or a local player runs the race; a guest follows the host's commands.
-bool RunsTheRace(const TfrmMain& frm) { return frm.IsHost() || GameMode(frm) == kGameModeLocal; }
 
 TGuiForm* MakeForm(TSceneNode& parent, const std::string& caption, float width, float height) {
   TGuiForm* form = parent.AddNewChild<TGuiForm>();
@@ -149,18 +133,18 @@ void ChooseBody(TfrmMain& frm, TGuiButton* button, int bodyCode) {
 
 // The index of the menu form that should get the mouse once an overlay above it closes.
 int32_t ShownMenuForm(const TfrmMain& frm) {
-  if (frm.GLfrmMain && frm.GLfrmMain->Visible) return kActiveMain;
-  if (frm.GLfrmJoinNetGame && frm.GLfrmJoinNetGame->Visible) return kActiveJoin;
-  if (frm.GLfrmAbout && frm.GLfrmAbout->Visible) return kActiveAbout;
-  return kActiveNone;
+  if (frm.GLfrmMain && frm.GLfrmMain->Visible) return TfrmMain::kActiveMain;
+  if (frm.GLfrmJoinNetGame && frm.GLfrmJoinNetGame->Visible) return TfrmMain::kActiveJoin;
+  if (frm.GLfrmAbout && frm.GLfrmAbout->Visible) return TfrmMain::kActiveAbout;
+  return TfrmMain::kActiveNone;
 }
 
 TGuiForm* ActiveForm(const TfrmMain& frm) {
   switch (frm.FActiveForm) {
-    case kActiveMain: return frm.GLfrmMain;
-    case kActiveJoin: return frm.GLfrmJoinNetGame;
-    case kActiveSelectCar: return frm.GLfrmSelectCar;
-    case kActiveAbout: return frm.GLfrmAbout;
+    case TfrmMain::kActiveMain: return frm.GLfrmMain;
+    case TfrmMain::kActiveJoin: return frm.GLfrmJoinNetGame;
+    case TfrmMain::kActiveSelectCar: return frm.GLfrmSelectCar;
+    case TfrmMain::kActiveAbout: return frm.GLfrmAbout;
     default: return nullptr;
   }
 }
@@ -294,7 +278,7 @@ void TfrmMain::UpdateMenuButtons() {
   const TWayIn waysIn[] = {{kGameModeLocal, GLbtnStartLocalGame, "Start Local Game", "End Local Game"},
                            {kGameModeJoined, GLbtnJoinNetGame, "Join Net Game", "End Net Game"},
                            {kGameModeHosted, GLbtnHostNetGame, "Host Net Game", "End Net Game"}};
-  const uint8_t mode = GameMode(*this);
+  const uint8_t mode = GameMode();
   const bool inGame = std::any_of(std::begin(waysIn), std::end(waysIn),
                                   [mode](const TWayIn& way) { return way.Mode == mode; });
   for (const TWayIn& way : waysIn) {
@@ -334,7 +318,7 @@ void TfrmMain::GLbtnVanButtonClick() { ChooseBody(*this, GLbtnVan, kCarTypeVan);
 // --- restart, pause and the automatic restart ---------------------------------------------
 
 void TfrmMain::RestartRace() {
-  if (!RunsTheRace(*this)) return;
+  if (!RunsTheRace()) return;
   AddMessage("Game Restart");
   // Guests hear of the restart before the race state it causes.
   if (IsHost()) dm->SendHostCommand(HostCommandRestart());
@@ -349,7 +333,7 @@ void TfrmMain::SendAllCarStates() {
 }
 
 void TfrmMain::ToggleRace() {
-  if (!RunsTheRace(*this)) return;
+  if (!RunsTheRace()) return;
   if (GLCarGameWorld1.GetRaceEnabled()) {
     GLCarGameWorld1.SetRaceState(RS_Idle);
   } else {
@@ -373,22 +357,22 @@ void TfrmMain::GLbtnResumeButtonClick() {
 }
 
 void TfrmMain::GLbtnStartLocalGameButtonClick() {
-  if (GameMode(*this) == kGameModeLocal) {
+  if (GameMode() == kGameModeLocal) {
     // The cars and the race stay as they are; only the controls stop.
-    SetGameMode(*this, kGameModeNone);
+    SetGameMode(kGameModeNone);
     UpdateMenuButtons();
     return;
   }
   if (GLCarGameWorld1.CarCount() == 0) SpawnCar();
-  SetGameMode(*this, kGameModeLocal);
+  SetGameMode(kGameModeLocal);
   ShowMenu(false);
   StartCarSelection();
   UpdateMenuButtons();
 }
 
 void TfrmMain::GLbtnJoinNetGameButtonClick() {
-  if (GameMode(*this) == kGameModeJoined) {
-    SetGameMode(*this, kGameModeNone);
+  if (GameMode() == kGameModeJoined) {
+    SetGameMode(kGameModeNone);
     if (dm) dm->Disconnect();
     UpdateMenuButtons();
     return;
@@ -404,7 +388,7 @@ void TfrmMain::GLbtnJoinButtonClick() {
   if (dm) {
     dm->Session().TcpIpHostName = address;
     if (OpenSession(*dm, false, GLbtnJoin)) {
-      SetGameMode(*this, kGameModeJoined);
+      SetGameMode(kGameModeJoined);
       ShowMenu(false);
     }
   }
@@ -414,7 +398,7 @@ void TfrmMain::GLbtnJoinButtonClick() {
 }
 
 void TfrmMain::GLbtnBackButtonClick() {
-  SetGameMode(*this, kGameModeNone);
+  SetGameMode(kGameModeNone);
   ShowJoinNetGameForm(false);
   ShowMainMenuForm(true);
   UpdateMenuButtons();
@@ -422,8 +406,8 @@ void TfrmMain::GLbtnBackButtonClick() {
 }
 
 void TfrmMain::GLbtnHostNetGameButtonClick() {
-  if (GameMode(*this) == kGameModeHosted) {
-    SetGameMode(*this, kGameModeNone);
+  if (GameMode() == kGameModeHosted) {
+    SetGameMode(kGameModeNone);
     if (dm) dm->Disconnect();
     UpdateMenuButtons();
     return;
@@ -434,7 +418,7 @@ void TfrmMain::GLbtnHostNetGameButtonClick() {
   }
   const TBusyScope busy(*dm);
   if (OpenSession(*dm, true, GLbtnHostNetGame)) {
-    SetGameMode(*this, kGameModeHosted);
+    SetGameMode(kGameModeHosted);
     ShowMenu(false);
   }
   UpdateMenuButtons();
@@ -454,7 +438,7 @@ void TfrmMain::GLbtnOkButtonClick() {
 }
 
 void TfrmMain::GLbtnQuitButtonClick() {
-  SetGameMode(*this, kGameModeNone);
+  SetGameMode(kGameModeNone);
   if (Close) Close();
 }
 

@@ -148,6 +148,14 @@ void TfrmMain::ShowResults(bool Value) {
 
 bool TfrmMain::IsHost() const { return dm && dm->IsHost(); }
 
+uint8_t TfrmMain::GameMode() const { return dm ? dm->GameMode : kGameModeNone; }
+
+void TfrmMain::SetGameMode(const uint8_t AMode) {
+  if (dm) dm->GameMode = AMode;
+}
+
+bool TfrmMain::RunsTheRace() const { return IsHost() || GameMode() == kGameModeLocal; }
+
 void TfrmMain::GLCarGameWorld1LapTimeEvent(TGameCar* Sender, float ALapTime) {
   if (!Sender) return;
   AddMessage("Car " + std::to_string(Sender->GetId()) + " Lap Time: " + FormatFixed(ALapTime, 3, 1) +
@@ -176,7 +184,7 @@ void TfrmMain::GLCarGameWorld1RaceStateChange(TRaceState ARaceState) {
       AddMessage("Race Finished");
       if (dm) dm->Speak("Race finished", true);
       // Whoever runs the race starts the next one; a guest waits for the host's restart.
-      if (IsHost() || (dm && dm->GameMode == kGameModeLocal)) tmrResetStartCountdown.SetEnabled(true);
+      if (RunsTheRace()) tmrResetStartCountdown.SetEnabled(true);
       break;
   }
   if (IsHost()) dm->SendHostCommand(HostCommandRaceEnabled(ARaceState));

@@ -13,7 +13,6 @@ constexpr char kBackspace = 8;
 // The join form's address field: a host name or an IPv4 or IPv6 address with a port, and
 // never longer than the longest host name.
 constexpr size_t kMaxHostAddressLength = 253;
-constexpr int32_t kJoinForm = 1;  // FActiveForm of the join form
 
 bool IsHostAddressCharacter(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == ':' ||
@@ -23,7 +22,7 @@ bool IsHostAddressCharacter(char c) {
 }  // namespace
 
 void TfrmMain::FormKeyPress(char& Key) {
-  const bool joinFormActive = FActiveForm == kJoinForm && GLedtIPAddress;
+  const bool joinFormActive = FActiveForm == kActiveJoin && GLedtIPAddress;
   if (joinFormActive) {
     std::string& address = GLedtIPAddress->Caption;
     if (IsHostAddressCharacter(Key) && address.size() < kMaxHostAddressLength) address += Key;
@@ -33,15 +32,14 @@ void TfrmMain::FormKeyPress(char& Key) {
       UpdateSayLine();
     }
   } else if (!FViewKeys->KeyPress(Key) && (Key == 'T' || Key == 't')) {
-    const uint8_t gameMode = dm ? dm->GameMode : kGameModeNone;
-    if (gameMode == kGameModeJoined || gameMode == kGameModeHosted) SetChatInput(true);
+    if (GameMode() == kGameModeJoined || GameMode() == kGameModeHosted) SetChatInput(true);
   }
   // Nothing typed here reaches anything else.
   Key = 0;
 }
 
 void TfrmMain::FormKeyDown(uint16_t& Key) {
-  if (FActiveForm == kJoinForm && GLedtIPAddress) {
+  if (FActiveForm == kActiveJoin && GLedtIPAddress) {
     std::string& address = GLedtIPAddress->Caption;
     switch (Key) {
       case VK_BACK:
@@ -66,7 +64,7 @@ void TfrmMain::FormKeyDown(uint16_t& Key) {
       case VK_ESCAPE: SetChatInput(false); break;
       default: break;
     }
-  } else if (Key == VK_ESCAPE && dm && dm->GameMode != kGameModeNone && GLfrmMain) {
+  } else if (Key == VK_ESCAPE && GameMode() != kGameModeNone && GLfrmMain) {
     ShowMenu(!GLfrmMain->Visible);
   }
   // The race keys work whatever is being typed.

@@ -144,7 +144,7 @@ void TfrmMain::GLCadencer1Progress(double deltaTime) {
   CollisionManager1.CheckCollisions();
   // The platform redraws the view after the frame.
   UpdateCamera(std::min(deltaTime, kMaxCameraStep));
-  const bool playing = dm && dm->GameMode != kGameModeNone;
+  const bool playing = GameMode() != kGameModeNone;
   if (playing && (!HasFocus || HasFocus())) {
     DriveLocalCar(PollInput ? PollInput() : TInputStates{}, deltaTime);
     const bool tabDown = IsTabDown && IsTabDown();

@@ -137,7 +137,13 @@ class TfrmMain {
   void GLbtnBackButtonClick();
   void tmrSelectCarTimer();
   void tmrResetStartCountdownTimer();
-  int32_t FActiveForm = -1;  // 0 main menu, 1 join form, 2 car selection, 3 about box, -1 none
+  // The form the mouse goes to.
+  static constexpr int32_t kActiveNone = -1;
+  static constexpr int32_t kActiveMain = 0;
+  static constexpr int32_t kActiveJoin = 1;
+  static constexpr int32_t kActiveSelectCar = 2;
+  static constexpr int32_t kActiveAbout = 3;
+  int32_t FActiveForm = kActiveNone;
 
   // ---------------------------------------------------------------------------------------
   // HUD, messages, standings, race announcements, ambient sound (hud_messages.cpp)
@@ -148,6 +154,11 @@ class TfrmMain {
   void UpdateSayLine();
   void ShowResults(bool Value);
   bool IsHost() const;
+  // The network module's game mode; without the module there is no game to be in.
+  uint8_t GameMode() const;
+  void SetGameMode(uint8_t AMode);
+  // A host or a local player runs the race; a guest follows the host's commands.
+  bool RunsTheRace() const;
   void GLCarGameWorld1LapTimeEvent(TGameCar* Sender, float ALapTime);
   void GLCarGameWorld1CountDownEvent(int32_t ASecondsLeft);
   void GLCarGameWorld1RaceStateChange(TRaceState ARaceState);

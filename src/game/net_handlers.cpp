@@ -138,7 +138,7 @@ void TfrmMain::NetPlayerDeleted(int32_t APlayerID) {
 
 void TfrmMain::NetConnectionLost() {
   // Back to the main menu; the cars stay where they are.
-  if (dm) dm->GameMode = kGameModeNone;
+  SetGameMode(kGameModeNone);
   UpdateMenuButtons();
   ShowMenu(true);
 }
