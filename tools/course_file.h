@@ -1,18 +1,20 @@
-// Reading a course file the way the game reads it, for the tools that make or check courses.
+// Reading a course file the way the game reads it (with the game's own readers), for the tools
+// that make or check courses.
 //
 // Grid row r, column c is a tile centred at X = r * 100, Z = c * 100 (world units). A
 // "!GOALLINE a,b" or "!WAYPOINT a,b" names column a and row b.
 #pragma once
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
-#include <istream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "world/course_values.h"
 
 namespace velmora::tools {
 
@@ -76,97 +78,67 @@ struct Course {
   return false;
 }
 
-namespace detail {
-
-inline std::string_view trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
+// The line number (from 1) of `line`, a piece of `bytes`: CR LF counts as one line break.
+inline int line_number_of(const std::string_view bytes, const std::string_view line) {
+  const std::size_t end = static_cast<std::size_t>(line.data() - bytes.data());
+  int number = 1;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) ++number;
+  }
+  return number;
 }
 
-inline std::optional<int> parse_int(std::string_view text) {
-  text = trim(text);
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-inline std::optional<double> parse_decimal(std::string_view text) {
-  text = trim(text);
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-// The value starts one character after the keyword, wherever the keyword is on the line.
-inline std::optional<std::string_view> directive_value(const std::string_view line,
-                                                       const std::string_view keyword) {
-  const std::size_t at = line.find(keyword);
-  if (at == std::string_view::npos) return std::nullopt;
-  const std::size_t value_start = at + keyword.size() + 1;
-  return value_start <= line.size() ? line.substr(value_start) : std::string_view{};
-}
-
-inline std::optional<CourseWaypoint> parse_waypoint(const std::string_view value) {
-  const std::size_t comma = value.find(',');
-  if (comma == std::string_view::npos) return std::nullopt;
-  const std::optional<int> column = parse_int(value.substr(0, comma));
-  const std::optional<int> row = parse_int(value.substr(comma + 1));
-  if (!column || !row) return std::nullopt;
-  return CourseWaypoint{*column, *row, false, 0};
-}
-
-}  // namespace detail
-
-inline Course read_course(std::istream& in) {
+// Reads the course through the game's own line splitting and value readers, so what a tool
+// judges is what the game loads; where the game quietly falls back to a default, the course
+// also gets a problem noted.
+inline Course read_course(const std::string_view bytes) {
   Course course;
   bool goal_line_seen = false;
-  std::string line;
-  int line_number = 0;
-  while (std::getline(in, line)) {
-    ++line_number;
+  for (const std::string_view line : SplitCourseLines(bytes)) {
+    const int line_number = line_number_of(bytes, line);
     const std::string where = "line " + std::to_string(line_number) + ": ";
-    if (!line.empty() && line.back() == '\r') {
-      course.problems.push_back(where + "CR line end (the game expects LF only)");
-      line.pop_back();
-    }
-    if (!line.empty() && line.front() == '#') continue;
-    if (line.empty() || line.front() != '!') {
-      course.grid.push_back(line);
+    if (line.front() == '#') continue;
+    if (line.front() != '!') {
+      course.grid.emplace_back(line);
       continue;
     }
-    const std::string_view directive = line;
-    const bool is_goal_line = directive.find("GOALLINE") != std::string_view::npos;
-    if (const auto value = detail::directive_value(directive, is_goal_line ? "GOALLINE" : "WAYPOINT")) {
-      std::optional<CourseWaypoint> waypoint = detail::parse_waypoint(*value);
-      if (!waypoint) {
-        course.problems.push_back(where + "cannot read \"column,row\" from \"" + line + "\"");
-        continue;
-      }
-      waypoint->goal_line = is_goal_line;
-      waypoint->line_number = line_number;
-      course.waypoints.push_back(*waypoint);
-      goal_line_seen = goal_line_seen || is_goal_line;
-    } else if (const auto side = detail::directive_value(directive, "CARPOS")) {
-      // The whole value names the side; anything but L, R or D means the default.
-      course.start_side = *side == "L"   ? StartSide::Left
-                          : *side == "R" ? StartSide::Right
-                          : *side == "D" ? StartSide::Behind
-                                         : StartSide::Ahead;
-      course.start_side_before_goal_line = !goal_line_seen;
-    } else if (const auto laps = detail::directive_value(directive, "LAPS")) {
-      const std::optional<int> count = detail::parse_int(*laps);
-      if (!count) course.problems.push_back(where + "cannot read the lap count");
-      course.laps = count.value_or(0);
-    } else if (const auto height = detail::directive_value(directive, "ROADHEIGHT")) {
-      const std::optional<double> value = detail::parse_decimal(*height);
+    bool known = false;
+    if (const std::size_t at = line.find("ROADHEIGHT"); at != std::string_view::npos) {
+      known = true;
+      const std::optional<double> value =
+          ParseCourseDecimal(CourseDirectiveValue(line, at, "ROADHEIGHT").substr(0, kRoadHeightChars));
       if (!value) course.problems.push_back(where + "cannot read the road height");
-      course.road_height = value.value_or(kDefaultRoadHeight);
-    } else {
-      course.problems.push_back(where + "unknown directive \"" + line + "\"");
+      course.road_height = value.value_or(kCourseDefaultRoadHeight);
     }
+    const std::size_t waypoint_at = line.find("WAYPOINT");
+    const std::size_t goal_at = line.find("GOALLINE");
+    if (waypoint_at != std::string_view::npos || goal_at != std::string_view::npos) {
+      known = true;
+      const bool is_goal_line = waypoint_at == std::string_view::npos;
+      const std::string_view value = is_goal_line ? CourseDirectiveValue(line, goal_at, "GOALLINE")
+                                                  : CourseDirectiveValue(line, waypoint_at, "WAYPOINT");
+      const std::optional<TCourseCell> cell = ParseCourseCell(value);
+      const std::size_t comma = value.find(',');
+      // The game takes a side that is no integer for 0; a course author surely meant something else.
+      if (!cell || !ParseCourseInteger(value.substr(0, comma)) || !ParseCourseInteger(value.substr(comma + 1))) {
+        course.problems.push_back(where + "cannot read \"column,row\" from \"" + std::string(line) + "\"");
+      } else {
+        course.waypoints.push_back(CourseWaypoint{cell->Column, cell->Row, is_goal_line, line_number});
+        goal_line_seen = goal_line_seen || is_goal_line;
+      }
+    }
+    if (const std::size_t at = line.find("CARPOS"); at != std::string_view::npos) {
+      known = true;
+      course.start_side = static_cast<StartSide>(ParseGridSide(CourseDirectiveValue(line, at, "CARPOS")));
+      course.start_side_before_goal_line = !goal_line_seen;
+    }
+    if (const std::size_t at = line.find("LAPS"); at != std::string_view::npos) {
+      known = true;
+      const std::optional<int32_t> count = ParseCourseInteger(CourseDirectiveValue(line, at, "LAPS"));
+      if (!count) course.problems.push_back(where + "cannot read the lap count");
+      course.laps = count.value_or(kCourseDefaultLaps);
+    }
+    if (!known) course.problems.push_back(where + "unknown directive \"" + std::string(line) + "\"");
   }
   return course;
 }
@@ -174,7 +146,9 @@ inline Course read_course(std::istream& in) {
 inline std::optional<Course> read_course_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  return read_course(in);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return read_course(bytes);
 }
 
 }  // namespace velmora::tools

@@ -20,9 +20,6 @@ namespace velmora {
 namespace {
 
 constexpr float kTileSpacing = 100.0f;  // units between the centres of neighbouring grid cells
-constexpr double kDefaultRoadHeight = 10.0;  // units, when ROADHEIGHT carries no number
-constexpr int32_t kDefaultLaps = 10;         // when LAPS carries no integer
-constexpr size_t kRoadHeightChars = 5;       // ROADHEIGHT reads at most this many characters
 constexpr int kMaxApartmentFloors = 4;       // extra storeys a block may get on top of its first
 
 // The bytes of the file, or a runtime_error naming it.
@@ -40,28 +37,6 @@ std::string ReadCourseFile(const std::string& fileName) {
   return bytes;
 }
 
-// Splits at CR LF, LF and CR, mixed as they come. Runs of line breaks give no empty lines: we
-// skip blank lines on purpose, so a blank line left in an editor (or a file ending in two line
-// breaks) neither places anything nor shifts the rows below it.
-std::vector<std::string_view> SplitLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    const size_t end = bytes.find_first_of("\r\n", start);
-    const size_t stop = end == std::string_view::npos ? bytes.size() : end;
-    if (stop > start) lines.push_back(bytes.substr(start, stop - start));
-    start = stop + 1;
-  }
-  return lines;
-}
-
-// The value a directive keyword carries: it starts one character after the keyword (that
-// character, normally a space, is skipped unread) and runs to the end of the line.
-std::string_view DirectiveValue(std::string_view line, size_t keywordAt, std::string_view keyword) {
-  const size_t start = keywordAt + keyword.size() + 1;
-  return start < line.size() ? line.substr(start) : std::string_view();
-}
-
 }  // namespace
 
 void TGLCarGameWorld::LoadMap(const std::string& AFileName) {
@@ -72,7 +47,7 @@ void TGLCarGameWorld::LoadMap(const std::string& AFileName) {
   const std::string bytes = ReadCourseFile(AFileName);
 
   int row = 0;
-  for (const std::string_view line : SplitLines(bytes)) {
+  for (const std::string_view line : SplitCourseLines(bytes)) {
     if (line.front() == '#') continue;
     if (line.front() != '!') {
       // Every character is a column, including those that place nothing.
@@ -92,19 +67,19 @@ void TGLCarGameWorld::LoadMap(const std::string& AFileName) {
     constexpr std::string_view kLaps = "LAPS";
 
     if (const size_t at = line.find(kRoadHeight); at != std::string_view::npos) {
-      const std::string_view value = DirectiveValue(line, at, kRoadHeight).substr(0, kRoadHeightChars);
-      RoadHeight = ParseCourseDecimal(value).value_or(kDefaultRoadHeight);
+      const std::string_view value = CourseDirectiveValue(line, at, kRoadHeight).substr(0, kRoadHeightChars);
+      RoadHeight = ParseCourseDecimal(value).value_or(kCourseDefaultRoadHeight);
     }
     if (const size_t at = line.find(kWaypoint); at != std::string_view::npos) {
-      AddWaypointDirective(DirectiveValue(line, at, kWaypoint), false);
+      AddWaypointDirective(CourseDirectiveValue(line, at, kWaypoint), false);
     } else if (const size_t goalAt = line.find(kGoalLine); goalAt != std::string_view::npos) {
-      AddWaypointDirective(DirectiveValue(line, goalAt, kGoalLine), true);
+      AddWaypointDirective(CourseDirectiveValue(line, goalAt, kGoalLine), true);
     }
     if (const size_t at = line.find(kCarPos); at != std::string_view::npos) {
-      if (TGameWayPoint* goal = GoalLine()) goal->GridSide = ParseGridSide(DirectiveValue(line, at, kCarPos));
+      if (TGameWayPoint* goal = GoalLine()) goal->GridSide = ParseGridSide(CourseDirectiveValue(line, at, kCarPos));
     }
     if (const size_t at = line.find(kLaps); at != std::string_view::npos) {
-      NumOfLaps = ParseCourseInteger(DirectiveValue(line, at, kLaps)).value_or(kDefaultLaps);
+      NumOfLaps = ParseCourseInteger(CourseDirectiveValue(line, at, kLaps)).value_or(kCourseDefaultLaps);
     }
   }
 }

@@ -21,6 +21,23 @@ size_t TakeDigits(std::string_view text, size_t& pos, std::string& out) {
 
 }  // namespace
 
+std::vector<std::string_view> SplitCourseLines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t end = bytes.find_first_of("\r\n", start);
+    const size_t stop = end == std::string_view::npos ? bytes.size() : end;
+    if (stop > start) lines.push_back(bytes.substr(start, stop - start));
+    start = stop + 1;
+  }
+  return lines;
+}
+
+std::string_view CourseDirectiveValue(std::string_view line, size_t keywordAt, std::string_view keyword) {
+  const size_t start = keywordAt + keyword.size() + 1;
+  return start < line.size() ? line.substr(start) : std::string_view();
+}
+
 std::optional<double> ParseCourseDecimal(std::string_view text) {
   // Old courses pad numbers with spaces, even between a sign and the digits ("- 5") or among
   // leading zeros; once the first significant digit appears, a space ends the number.
