@@ -34,9 +34,6 @@ class ImageBuffer {
       : width_(width), height_(height), channels_(channels),
         pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels)) {}
 
-  [[nodiscard]] int width() const { return width_; }
-  [[nodiscard]] int height() const { return height_; }
-
   // Grey pictures take the red component.
   void set(const int x, const int y, const Colour& colour) {
     const double components[4] = {colour.r, colour.g, colour.b, colour.a};
@@ -45,12 +42,6 @@ class ImageBuffer {
     for (int c = 0; c < channels_; ++c) {
       pixel[c] = static_cast<std::uint8_t>(std::lround(std::clamp(components[c], 0.0, 255.0)));
     }
-  }
-
-  [[nodiscard]] std::uint8_t component(const int x, const int y, const int c) const {
-    return pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) *
-                       static_cast<std::size_t>(channels_) +
-                   static_cast<std::size_t>(c)];
   }
 
   [[nodiscard]] bool write_png(const std::string& path) const {

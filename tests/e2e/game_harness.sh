@@ -54,6 +54,8 @@ harness_start() {
   command -v python3 >/dev/null 2>&1 || { echo "FAIL: python3 is missing (scripts/install_deps.sh installs it)"; exit 1; }
   work=$(mktemp -d)
   trap harness_cleanup EXIT
+  # The checks import helpers from tests/e2e; nothing may be written into the source tree.
+  export PYTHONDONTWRITEBYTECODE=1
   # Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!

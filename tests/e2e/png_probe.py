@@ -27,7 +27,6 @@ class Picture:
         if depth != 8 or channels is None or header[6] != 0:
             raise ValueError(f"{path}: unexpected pixel format (depth {depth}, colour type {colour_type})")
         self.rows = _unfilter(zlib.decompress(idat), self.width, self.height, channels)
-        self.path = path
 
     def pixel(self, x, y):
         row = self.rows[y]
@@ -119,7 +118,3 @@ def yellow(r, g, b):
 
 def white(r, g, b):
     return r > 225 and g > 225 and b > 225
-
-
-def dark(r, g, b):
-    return r < 60 and g < 60 and b < 60

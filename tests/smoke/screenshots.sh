@@ -47,7 +47,6 @@ echo "screenshots taken in ${elapsed} s"
 python3 - "$source_dir/tests/e2e" "$work" <<'PY' || fail "the screenshots do not show what they should"
 import sys
 
-sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, sys.argv[1])
 from png_probe import Picture
 

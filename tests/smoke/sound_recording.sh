@@ -68,7 +68,6 @@ import sys
 
 import numpy as np
 
-sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, sys.argv[1])
 from wave_probe import band_levels, bursts, fundamental, onset, read_mono
 

@@ -15,8 +15,6 @@ namespace velmora::testing {
 
 constexpr int kStreetSpacing = 4;  // tiles
 
-inline bool IsStreetTile(int row, int column) { return row % kStreetSpacing == 0 || column % kStreetSpacing == 0; }
-
 // Where the loader puts tile (row, column): X = row × 100, Z = column × 100; Y is left to the
 // caller.
 inline glm::vec3 TileCentre(int row, int column, float y = 0.0f) {
