@@ -9,6 +9,7 @@
 #include "render/camera_view.h"
 #include "render/flare_shader_source.h"
 #include "render/gl_check.h"
+#include "render/gl_state.h"
 #include "render/scene_contents.h"
 #include "scene/lens_flare.h"
 
@@ -19,7 +20,6 @@ constexpr float kDesignHeight = 758.0f;  // pixels: the view height the flare's 
 constexpr float kProbeHalf = 3.0f;       // pixels: half the probe square's side
 constexpr float kProbePart = -1.0f;      // the probe is drawn without colour; its part is unused
 constexpr size_t kFirstVertices = 512;
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 }  // namespace
 
 TLensFlareRenderer::TLensFlareRenderer()
@@ -33,13 +33,13 @@ TLensFlareRenderer::TLensFlareRenderer()
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(FBufferVertices * sizeof(TVertex)), nullptr, GL_STREAM_DRAW);
   constexpr auto stride = static_cast<GLsizei>(sizeof(TVertex));
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(TVertex, Pixel)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(TVertex, Pixel)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(TVertex, Local)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(TVertex, Local)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(TVertex, Colour)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(TVertex, Colour)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(TVertex, Part)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(TVertex, Part)));
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   FVertices.reserve(kFirstVertices);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "render/gl_check.h"
+#include "render/gl_state.h"
 #include "render/lighting_shader_source.h"
 #include "render/object_shader_source.h"
 #include "render/texture_cache.h"
@@ -15,15 +16,6 @@ namespace {
 constexpr int kCylinderSegments = 24;
 constexpr size_t kFirstInstanceBytes = 256 * 1024;  // bytes: a course's scenery fits at once
 
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
-void SetPolygonMode(TPolygonMode mode) {
-  switch (mode) {
-    case TPolygonMode::pmLines: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
-    case TPolygonMode::pmPoints: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
-    case TPolygonMode::pmFill: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
-  }
-}
 }  // namespace
 
 TObjectRenderer::TProgram::TProgram(const bool lit)
@@ -43,11 +35,11 @@ TObjectRenderer::TObjectRenderer() : FLit(true), FUnlit(false), FMeshes(BuildSha
                FMeshes.Vertices.data(), GL_STATIC_DRAW);
   constexpr auto stride = static_cast<GLsizei>(sizeof(TShapeVertex));
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(TShapeVertex, Position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(TShapeVertex, Position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(TShapeVertex, Normal)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(TShapeVertex, Normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(TShapeVertex, TexCoord)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(TShapeVertex, TexCoord)));
   glBindBuffer(GL_ARRAY_BUFFER, FInstanceBuffer.Name());
   FInstanceBytes = kFirstInstanceBytes;
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(FInstanceBytes), nullptr, GL_STREAM_DRAW);
@@ -65,13 +57,13 @@ void TObjectRenderer::PointInstancesAt(const size_t byteOffset) const {
   constexpr auto stride = static_cast<GLsizei>(sizeof(TObjectInstance));
   for (GLuint column = 0; column < 4; ++column) {
     glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                          Offset(byteOffset + offsetof(TObjectInstance, Model) + column * sizeof(glm::vec4)));
+                          BufferOffset(byteOffset + offsetof(TObjectInstance, Model) + column * sizeof(glm::vec4)));
   }
-  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, Offset(byteOffset + offsetof(TObjectInstance, FrontDiffuse)));
-  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, Offset(byteOffset + offsetof(TObjectInstance, BackDiffuse)));
-  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, Offset(byteOffset + offsetof(TObjectInstance, Ambient)));
-  glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, Offset(byteOffset + offsetof(TObjectInstance, Emission)));
-  glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, Offset(byteOffset + offsetof(TObjectInstance, Shape)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(byteOffset + offsetof(TObjectInstance, FrontDiffuse)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(byteOffset + offsetof(TObjectInstance, BackDiffuse)));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(byteOffset + offsetof(TObjectInstance, Ambient)));
+  glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(byteOffset + offsetof(TObjectInstance, Emission)));
+  glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(byteOffset + offsetof(TObjectInstance, Shape)));
 }
 
 void TObjectRenderer::Upload(const TObjectBatches& batches, const glm::mat4& viewProjection,
@@ -125,16 +117,7 @@ int TObjectRenderer::Draw(const TObjectBatches& batches, const bool blended, TTe
     glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : FWhite.Name());
     glUniform1i(program->Fogged, key.Fogged);
     glUniform1i(program->Additive, key.Blending == TBlendingMode::bmAdditive);
-    if (key.Blending == TBlendingMode::bmOpaque) {
-      glDisable(GL_BLEND);
-    } else {
-      glEnable(GL_BLEND);
-      if (key.Blending == TBlendingMode::bmAdditive) {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-      } else {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      }
-    }
+    SetBlending(key.Blending);
     glDepthMask(key.DepthWrite ? GL_TRUE : GL_FALSE);
     if (key.DoubleSided) {
       glDisable(GL_CULL_FACE);

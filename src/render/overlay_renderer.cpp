@@ -7,6 +7,7 @@
 #include "common/error_handler.h"
 #include "render/font_atlas.h"
 #include "render/gl_check.h"
+#include "render/gl_state.h"
 #include "render/overlay_batch_builder.h"
 #include "render/overlay_shader_source.h"
 #include "render/text_renderer.h"
@@ -80,12 +81,12 @@ TOverlayRenderer::TOverlayRenderer(const std::string& fontFile)
   constexpr auto stride = static_cast<GLsizei>(sizeof(TOverlayVertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(TOverlayVertex, Position)));
+                        BufferOffset(offsetof(TOverlayVertex, Position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(TOverlayVertex, Texel)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(TOverlayVertex, Texel)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<const void*>(offsetof(TOverlayVertex, Colour)));
+                        BufferOffset(offsetof(TOverlayVertex, Colour)));
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 

@@ -9,6 +9,7 @@
 
 #include "render/camera_view.h"
 #include "render/gl_check.h"
+#include "render/gl_state.h"
 #include "render/scene_contents.h"
 #include "render/sky_geometry.h"
 #include "render/sky_shader_source.h"
@@ -22,16 +23,15 @@ namespace velmora {
 namespace {
 constexpr int kMaxBands = 8;  // as many bands as the shader takes
 constexpr size_t kFirstSpriteVertices = 12;
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 void PointSkyAttributes() {
   constexpr auto stride = static_cast<GLsizei>(sizeof(TSkyRenderer::TVertex));
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(TSkyRenderer::TVertex, Direction)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(TSkyRenderer::TVertex, Direction)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(TSkyRenderer::TVertex, Colour)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(TSkyRenderer::TVertex, Colour)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(TSkyRenderer::TVertex, Extra)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(TSkyRenderer::TVertex, Extra)));
 }
 }  // namespace
 
@@ -156,19 +156,7 @@ int TSkyRenderer::Draw(const TSceneContents& contents, const TCameraView& view, 
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(FSpriteVertices.size() * sizeof(TVertex)),
                     FSpriteVertices.data());
     glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : FWhite.Name());
-    switch (surface.Blending) {
-      case TBlendingMode::bmAdditive:
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        break;
-      case TBlendingMode::bmTransparency:
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        break;
-      case TBlendingMode::bmOpaque:
-        glDisable(GL_BLEND);
-        break;
-    }
+    SetBlending(surface.Blending);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(FSpriteVertices.size()));
     ++drawCalls;
     triangles += 2;

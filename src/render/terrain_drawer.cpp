@@ -11,6 +11,7 @@
 #include "render/camera_view.h"
 #include "render/frustum.h"
 #include "render/gl_check.h"
+#include "render/gl_state.h"
 #include "render/lighting_shader_source.h"
 #include "render/surface.h"
 #include "render/terrain_shader_source.h"
@@ -110,10 +111,10 @@ void TTerrainDrawer::PointAttributes() const {
   glBindBuffer(GL_ARRAY_BUFFER, FVertexBuffer.Name());
   constexpr auto stride = static_cast<GLsizei>(sizeof(TTerrainVertex));
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(TTerrainVertex, X)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(TTerrainVertex, X)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
-                        reinterpret_cast<const void*>(offsetof(TTerrainVertex, Normal)));
+                        BufferOffset(offsetof(TTerrainVertex, Normal)));
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -194,11 +195,7 @@ const TTerrainDrawer::TProgram& TTerrainDrawer::SetMaterial(const TTerrainRender
               surface.FrontDiffuse.a);
   glUniform3f(program.Ambient, surface.Ambient.r, surface.Ambient.g, surface.Ambient.b);
   glUniform3f(program.Emission, surface.Emission.r, surface.Emission.g, surface.Emission.b);
-  switch (surface.PolygonMode) {
-    case TPolygonMode::pmLines: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
-    case TPolygonMode::pmPoints: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
-    case TPolygonMode::pmFill: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
-  }
+  SetPolygonMode(surface.PolygonMode);
   return program;
 }
 
@@ -276,7 +273,7 @@ int TTerrainDrawer::Draw(const TTerrainRenderer& terrain, const TMaterialLibrary
     const TTerrainTileLayout::TLevel& range = FLayout->Level(tile.Level);
     glUniform2f(program.TileOrigin, tile.OriginX, tile.OriginY);
     glDrawElementsBaseVertex(GL_TRIANGLES, range.Count, GL_UNSIGNED_INT,
-                             reinterpret_cast<const void*>(static_cast<size_t>(range.First) * sizeof(uint32_t)),
+                             BufferOffset(static_cast<size_t>(range.First) * sizeof(uint32_t)),
                              tile.Slot * FLayout->VertexCount());
     triangles += range.Count / 3;
   }
