@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 #include "audio/openal_sound_manager.h"
@@ -41,13 +40,6 @@ int MouseButtonOf(Uint8 button) {
 
 bool IsKnownKeyName(const std::string& name) { return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN; }
 
-// The length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
-size_t Utf8Length(unsigned char lead) {
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
-}
 }  // namespace
 
 TApplication::TApplication() : FHooks(ReadTestHooks()), FClock(&SystemClock()) {
@@ -201,6 +193,13 @@ void TApplication::RunLoop() {
   }
 }
 
+void TApplication::TypeText(const std::string_view utf8) {
+  for (const char character : Windows1252OfUtf8(utf8)) {
+    char key = character;
+    Guarded([this, &key] { frmMain->FormKeyPress(key); });
+  }
+}
+
 void TApplication::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
@@ -210,10 +209,7 @@ void TApplication::HandleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_TEXTINPUT:
-      for (const char character : Windows1252OfUtf8(event.text.text)) {
-        char key = character;
-        Guarded([this, &key] { frmMain->FormKeyPress(key); });
-      }
+      TypeText(event.text.text);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (const int button = MouseButtonOf(event.button.button)) {
@@ -281,17 +277,7 @@ void TApplication::InjectScriptEvent(const TScriptEvent& script) {
       break;
     }
     case TScriptEvent::TAction::Text:
-      // One character per event, as typing delivers them.
-      for (size_t pos = 0; pos < script.Argument.size();) {
-        const size_t length =
-            std::min(Utf8Length(static_cast<unsigned char>(script.Argument[pos])), script.Argument.size() - pos);
-        event = SDL_Event{};
-        event.type = SDL_TEXTINPUT;
-        event.text.windowID = windowId;
-        std::memcpy(event.text.text, script.Argument.data() + pos, length);
-        HandleEvent(event);
-        pos += length;
-      }
+      TypeText(script.Argument);
       break;
     case TScriptEvent::TAction::Hold:
       // Read by PollInput and IsTabDown for as long as it lasts.

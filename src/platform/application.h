@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/event_pump.h"
@@ -55,6 +56,8 @@ class TApplication {
   void ConnectMainWindow();
   void RunLoop();
   void HandleEvent(const SDL_Event& event);
+  // Typed text, character by character, as the window gets it from typing.
+  void TypeText(std::string_view utf8);
   void InjectScriptEvent(const TScriptEvent& event);
   bool HasFocus() const;
   // Mouse positions come in window coordinates; the game works in pixels of the view.
