@@ -28,10 +28,15 @@ void TOpenALSoundEmitter::SetPlaying(bool value) {
   if (!FManager || !FManager->Active()) return;
   if (value) {
     if (!Playing()) Start();
-  } else if (FSource != 0) {
-    FManager->ReleaseSource(FSource);
-    FSource = 0;
+  } else {
+    DropSource();
   }
+}
+
+void TOpenALSoundEmitter::DropSource() {
+  if (FSource == 0) return;
+  FManager->ReleaseSource(FSource);
+  FSource = 0;
 }
 
 void TOpenALSoundEmitter::Start() {
@@ -39,8 +44,7 @@ void TOpenALSoundEmitter::Start() {
   const ALuint buffer = sample ? FManager->BufferFor(*sample) : 0;
   if (buffer == 0) {
     // Nothing to play: a finished source kept from before goes back to the pool.
-    FManager->ReleaseSource(FSource);
-    FSource = 0;
+    DropSource();
     return;
   }
   if (FSource == 0) FSource = FManager->AcquireSource();

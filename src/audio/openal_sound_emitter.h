@@ -27,6 +27,8 @@ class TOpenALSoundEmitter final : public ISoundEmitter {
   friend class TOpenALSoundManager;
 
   void Start();
+  // Gives the source, if any, back to the manager's pool, stopped and emptied.
+  void DropSource();
   void FollowNode() const;
   // Holds a source that has played to its end.
   bool Finished() const;

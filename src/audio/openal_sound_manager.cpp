@@ -52,11 +52,8 @@ ALuint TOpenALSoundManager::AcquireSource() {
     if (emitter->Finished() && (!oldest || emitter->FStartSerial < oldest->FStartSerial)) oldest = emitter;
   }
   if (!oldest) return 0;
-  const ALuint source = oldest->FSource;
-  oldest->FSource = 0;
-  alSourceStop(source);
-  alSourcei(source, AL_BUFFER, 0);
-  return source;
+  oldest->DropSource();
+  return FSources->Acquire();
 }
 
 void TOpenALSoundManager::ReleaseSource(ALuint source) {
@@ -93,8 +90,7 @@ void TOpenALSoundManager::Update() {
   for (TOpenALSoundEmitter* emitter : FEmitters) {
     if (emitter->FSource == 0) continue;
     if (emitter->Finished()) {
-      ReleaseSource(emitter->FSource);
-      emitter->FSource = 0;
+      emitter->DropSource();
     } else {
       emitter->FollowNode();
     }

@@ -16,7 +16,10 @@ ALuint TSampleBufferCache::BufferFor(const TSoundSample& sample) {
 
   ALuint buffer = 0;
   if (!sample.Pcm.empty() && sample.Channels > 0 && sample.SampleRate > 0) {
-    const std::vector<int16_t> mono = MixDownToMono(sample.Pcm, sample.Channels);
+    // Mono samples go to OpenAL as they are; only others are mixed down (a copy).
+    const std::vector<int16_t> mixed = sample.Channels > 1 ? MixDownToMono(sample.Pcm, sample.Channels)
+                                                           : std::vector<int16_t>();
+    const std::vector<int16_t>& mono = sample.Channels > 1 ? mixed : sample.Pcm;
     alGetError();
     alGenBuffers(1, &buffer);
     if (alGetError() == AL_NO_ERROR) {

@@ -176,10 +176,7 @@ void Tdm::DXPlay1SessionLost() {
   if (OnConnectionLost) OnConnectionLost();
 }
 
-void Tdm::DXPlay1Close() {
-  ShowText("Connection lost");
-  if (OnConnectionLost) OnConnectionLost();
-}
+void Tdm::DXPlay1Close() { DXPlay1SessionLost(); }
 
 // --- busy cursor ---
 
@@ -246,10 +243,10 @@ int32_t Tdm::CarIndexOfPlayer(int32_t APlayerID) const {
 // --- messages ---
 
 void Tdm::SendToAllAndSelf(const std::vector<uint8_t>& AMessage) {
-  DXPlay1->Send(TSession::AllPlayers, AMessage.data(), AMessage.size());
+  DXPlay1->Send(TSession::AllPlayers, AMessage);
   // The session never hands a message for everyone back to its sender; this copy arrives in
   // our own receiver before Send returns.
-  DXPlay1->Send(DXPlay1->LocalPlayerId(), AMessage.data(), AMessage.size());
+  DXPlay1->Send(DXPlay1->LocalPlayerId(), AMessage);
 }
 
 void Tdm::SendChat(const std::string& AText) {
@@ -259,16 +256,13 @@ void Tdm::SendChat(const std::string& AText) {
 
 void Tdm::SendVersion(bool ARequest) {
   if (!DXPlay1->IsOpen()) return;
-  const std::vector<uint8_t> message =
-      BuildTextMessage(ARequest ? mkVersionRequest : mkVersionReply, VersionText());
-  DXPlay1->Send(TSession::AllPlayers, message.data(), message.size());
+  DXPlay1->Send(TSession::AllPlayers, BuildTextMessage(ARequest ? mkVersionRequest : mkVersionReply, VersionText()));
 }
 
 void Tdm::SendVersionMismatch(int32_t APlayerID) {
   // Player id 0 would address everyone.
   if (!DXPlay1->IsOpen() || !DXPlay1->IsHost() || APlayerID <= 0) return;
-  const std::vector<uint8_t> message = BuildTextMessage(mkNotice, "Version mismatch");
-  DXPlay1->Send(static_cast<TPlayerId>(APlayerID), message.data(), message.size());
+  DXPlay1->Send(static_cast<TPlayerId>(APlayerID), BuildTextMessage(mkNotice, "Version mismatch"));
 }
 
 void Tdm::SendCarState(const TCarState& AState) {
@@ -278,14 +272,12 @@ void Tdm::SendCarState(const TCarState& AState) {
 
 void Tdm::SendHostCommand(const std::string& AText) {
   if (!DXPlay1->IsOpen() || !DXPlay1->IsHost()) return;
-  const std::vector<uint8_t> message = BuildTextMessage(mkHostCommand, AText);
-  DXPlay1->Send(TSession::AllPlayers, message.data(), message.size());
+  DXPlay1->Send(TSession::AllPlayers, BuildTextMessage(mkHostCommand, AText));
 }
 
 void Tdm::SendCarType(int32_t ACarID, int32_t ACarType) {
   if (!DXPlay1->IsOpen()) return;
-  const std::vector<uint8_t> message = BuildCarTypeMessage(ACarID, ACarType);
-  DXPlay1->Send(TSession::AllPlayers, message.data(), message.size());
+  DXPlay1->Send(TSession::AllPlayers, BuildCarTypeMessage(ACarID, ACarType));
 }
 
 void Tdm::HandleHostCommand(const std::string& AText) {

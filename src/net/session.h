@@ -100,6 +100,7 @@ public:
   // when the message is refused: session not open, or size outside MinMessageSize to
   // MaxMessageSize. A message nobody can receive is not reported.
   bool Send(TPlayerId toId, const void* data, std::size_t size);
+  bool Send(TPlayerId toId, const std::vector<uint8_t>& message) { return Send(toId, message.data(), message.size()); }
 
   // Polls the network without blocking and raises the events; call once per loop pass.
   void Service();
