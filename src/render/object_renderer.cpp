@@ -114,7 +114,7 @@ int TObjectRenderer::Draw(const TObjectBatches& batches, const bool blended, TTe
     const GLuint texture = key.TextureOwner && batch.Picture
                                ? textures.Texture(key.TextureOwner, key.TextureRevision, *batch.Picture)
                                : 0;
-    glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : FWhite.Name());
+    glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : textures.White());
     glUniform1i(program->Fogged, key.Fogged);
     glUniform1i(program->Additive, key.Blending == TBlendingMode::bmAdditive);
     SetBlending(key.Blending);

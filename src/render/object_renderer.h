@@ -39,7 +39,6 @@ class TObjectRenderer {
 
   TProgram FLit;
   TProgram FUnlit;
-  TGlWhiteTexture FWhite;  // stands in for a missing picture
   TShapeMeshes FMeshes;
   TGlVertexArray FVertexArray;
   TGlBuffer FShapeBuffer;

@@ -155,7 +155,7 @@ int TSkyRenderer::Draw(const TSceneContents& contents, const TCameraView& view, 
                  GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(FSpriteVertices.size() * sizeof(TVertex)),
                     FSpriteVertices.data());
-    glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : FWhite.Name());
+    glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : textures.White());
     SetBlending(surface.Blending);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(FSpriteVertices.size()));
     ++drawCalls;

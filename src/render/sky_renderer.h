@@ -41,7 +41,6 @@ class TSkyRenderer {
   int FViewProjection, FMode, FTime, FTwinkle, FBandStart, FBandStop;
   TShaderProgram FSpriteProgram;
   int FSpriteViewProjection, FSpriteTexture;
-  TGlWhiteTexture FWhite;  // stands in for a sprite without a picture
   TGlVertexArray FVertexArray;
   TGlBuffer FBuffer;        // the dome's triangles, then the stars
   TGlBuffer FSpriteBuffer;  // the sprites' quads, written every frame

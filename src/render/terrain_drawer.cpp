@@ -180,9 +180,9 @@ const TTerrainDrawer::TProgram& TTerrainDrawer::SetMaterial(const TTerrainRender
   const TProgram& program = surface.Lit ? FLit : FUnlit;
   program.Program.Use();
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, detailTexture != 0 ? detailTexture : FWhite.Name());
+  glBindTexture(GL_TEXTURE_2D, detailTexture != 0 ? detailTexture : textures.White());
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, groundTexture != 0 ? groundTexture : FWhite.Name());
+  glBindTexture(GL_TEXTURE_2D, groundTexture != 0 ? groundTexture : textures.White());
   glUniform1i(program.Ground, 0);
   glUniform1i(program.Detail, 1);
   glUniform1i(program.GroundTextured, groundTexture != 0);

@@ -72,7 +72,6 @@ class TTerrainDrawer {
 
   TProgram FLit;
   TProgram FUnlit;
-  TGlWhiteTexture FWhite;  // stands in for a missing picture
 
   std::unique_ptr<TTerrainTileLayout> FLayout;
   const TBitmapHeightData* FHeights = nullptr;

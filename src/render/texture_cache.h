@@ -16,6 +16,8 @@ class TTextureCache {
   // The texture of `picture`, keyed by `owner` (a library material, or the picture itself)
   // and `revision`; 0 when there is no picture or it is empty.
   GLuint Texture(const void* owner, uint32_t revision, const std::shared_ptr<const TPicture>& picture);
+  // What a surface without a picture is drawn with.
+  GLuint White() const { return FWhite.Name(); }
 
  private:
   struct TEntry {
@@ -28,6 +30,7 @@ class TTextureCache {
   };
 
   std::vector<TEntry> FEntries;
+  TGlWhiteTexture FWhite;
 };
 
 // Uploads the picture into the bound 2D texture, rows flipped so that texture coordinate
