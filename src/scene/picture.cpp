@@ -1,5 +1,6 @@
 #include "scene/picture.h"
 
+#include <memory>
 #include <stdexcept>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -12,7 +13,9 @@ namespace velmora {
 
 TPicture TPicture::LoadFromFile(const std::string& fileName) {
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load(fileName.c_str(), &w, &h, &channels, 4);
+  // Freed however this ends, a failed copy included.
+  const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> data(
+      stbi_load(fileName.c_str(), &w, &h, &channels, 4), &stbi_image_free);
   if (!data) {
     const char* reason = stbi_failure_reason();
     throw std::runtime_error("Cannot load picture \"" + fileName + "\"" +
@@ -21,8 +24,7 @@ TPicture TPicture::LoadFromFile(const std::string& fileName) {
   TPicture p;
   p.Width = w;
   p.Height = h;
-  p.Pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(data);
+  p.Pixels.assign(data.get(), data.get() + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   return p;
 }
 
