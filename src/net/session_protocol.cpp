@@ -47,6 +47,24 @@ bool IsValidName(const std::string& name) {
   });
 }
 
+std::string CleanPlayerName(const std::string_view raw) {
+  std::string name(raw);
+  for (char& c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      c = ' ';
+    }
+  }
+  const auto first = name.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    return "Player";
+  }
+  name.erase(0, first);
+  name.resize(std::min(name.size(), MaxNameSize));
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}
+
 std::optional<TSessionMessageKind> PeekMessageKind(const uint8_t* data, const std::size_t size) {
   if (data == nullptr || size == 0) {
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/session_guid.h"
@@ -116,6 +117,10 @@ struct TPlayerLeftMessage {
 bool IsValidPlayerId(uint32_t id);
 // 1 to MaxNameSize bytes, none of them a control character, so a name prints safely anywhere.
 bool IsValidName(const std::string& name);
+// A name as typed (settings file, options form) made into one the session accepts: control
+// characters become spaces, outer spaces go, it is cut to MaxNameSize bytes, and an empty result
+// becomes "Player". IsValidName holds for every result.
+std::string CleanPlayerName(std::string_view raw);
 
 // The kind byte, or nothing for an empty packet or an unknown kind.
 std::optional<TSessionMessageKind> PeekMessageKind(const uint8_t* data, std::size_t size);

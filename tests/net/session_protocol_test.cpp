@@ -214,5 +214,25 @@ TEST(SessionGuidTest, ReadsTheRegistryFormOnly) {
   }
 }
 
+TEST(PlayerNameTest, TypedNamesBecomeNamesTheSessionAccepts) {
+  const struct {
+    std::string Typed;
+    std::string Expected;
+  } cases[] = {
+      {"Hana", "Hana"},
+      {"Ha\tna", "Ha na"},
+      {"  Gil \r\n", "Gil"},
+      {"\x7F\x01", "Player"},
+      {"", "Player"},
+      {std::string(100, 'x'), std::string(MaxNameSize, 'x')},
+      {std::string(MaxNameSize - 1, 'x') + " y", std::string(MaxNameSize - 1, 'x')},
+  };
+  for (const auto& c : cases) {
+    const std::string cleaned = CleanPlayerName(c.Typed);
+    EXPECT_EQ(cleaned, c.Expected) << c.Typed;
+    EXPECT_TRUE(IsValidName(cleaned)) << c.Typed;
+  }
+}
+
 }  // namespace
 }  // namespace velmora
