@@ -222,25 +222,49 @@ void TfrmMain::ShowMainMenuForm(bool Value) {
   if (!GLfrmMain) return;
   GLfrmMain->Visible = Value;
   if (Value) FActiveForm = kActiveMain;
+  ShowGameForms();
 }
 
 void TfrmMain::ShowAboutForm(bool Value) {
   if (!GLfrmAbout) return;
   GLfrmAbout->Visible = Value;
   if (Value) FActiveForm = kActiveAbout;
+  ShowGameForms();
 }
 
 void TfrmMain::ShowSelectCarForm(bool Value) {
   if (!GLfrmSelectCar) return;
-  GLfrmSelectCar->Visible = Value;
+  FSelectCarOpen = Value;
   if (GLDummyCubeSelectCar) GLDummyCubeSelectCar->Visible = Value;
-  // A menu opened over the car selection (Escape) keeps the mouse when the selection closes.
-  FActiveForm = Value ? kActiveSelectCar : ShownMenuForm(*this);
+  // A menu opened over the car selection (Escape) keeps the mouse, and hides the selection
+  // until it closes.
+  const int32_t menu = ShownMenuForm(*this);
+  FActiveForm = Value && menu == kActiveNone ? kActiveSelectCar : menu;
+  ShowGameForms();
+}
+
+bool TfrmMain::MenuShown() const { return ShownMenuForm(*this) != kActiveNone; }
+
+void TfrmMain::ShowGameForms() {
+  // Every form sits in the same place: while a menu is up, the game's own forms stay under it
+  // unseen instead of printing through it.
+  const bool menu = MenuShown();
+  if (GLfrmSelectCar) GLfrmSelectCar->Visible = FSelectCarOpen && !menu;
+  if (GLfrmResults) GLfrmResults->Visible = FResultsOpen && !menu;
+}
+
+void TfrmMain::CloseGameForms() {
+  tmrSelectCar.SetEnabled(false);
+  tmrResetStartCountdown.SetEnabled(false);
+  ShowSelectCarForm(false);
+  ShowResults(false);
+  SetChatInput(false);
 }
 
 void TfrmMain::ShowJoinNetGameForm(bool Value) {
   if (!GLfrmJoinNetGame) return;
   GLfrmJoinNetGame->Visible = Value;
+  ShowGameForms();
   if (!Value) return;
   FActiveForm = kActiveJoin;
   // The last address joined; "ERROR" means the settings file could not be read.
@@ -260,8 +284,7 @@ void TfrmMain::ShowMenu(bool Value) {
     ShowMainMenuForm(false);
     ShowAboutForm(false);
     // A car selection that the menu was opened over takes the mouse back.
-    const bool selecting = GLfrmSelectCar && GLfrmSelectCar->Visible;
-    FActiveForm = selecting ? kActiveSelectCar : kActiveNone;
+    FActiveForm = FSelectCarOpen ? kActiveSelectCar : kActiveNone;
   }
 }
 
@@ -319,6 +342,8 @@ void TfrmMain::GLbtnVanButtonClick() { ChooseBody(*this, GLbtnVan, kCarTypeVan);
 
 void TfrmMain::RestartRace() {
   if (!RunsTheRace()) return;
+  // A restart by hand replaces the one a finish armed; that one would cut this count-down short.
+  tmrResetStartCountdown.SetEnabled(false);
   AddMessage("Game Restart");
   // Guests hear of the restart before the race state it causes.
   if (IsHost()) dm->SendHostCommand(HostCommandRestart());
@@ -358,12 +383,22 @@ void TfrmMain::GLbtnResumeButtonClick() {
 
 void TfrmMain::GLbtnStartLocalGameButtonClick() {
   if (GameMode() == kGameModeLocal) {
-    // The cars and the race stay as they are; only the controls stop.
+    // The cars stay where they are and the controls stop; the forms and timers of this game
+    // go with it, or they would act on no game.
     SetGameMode(kGameModeNone);
+    CloseGameForms();
+    UpdateMenuButtons();
+    return;
+  }
+  if (!FCourseLoaded) {
+    AddMessage(std::string("No course to race on: ") + kCourseFileName + " could not be loaded");
     UpdateMenuButtons();
     return;
   }
   if (GLCarGameWorld1.CarCount() == 0) SpawnCar();
+  // A race left finished, paused or counting down would hold the new game there; it starts
+  // free to drive like the first one, and F9 lines it up.
+  if (GLCarGameWorld1.RaceState() != RS_Running) GLCarGameWorld1.ReopenRace();
   SetGameMode(kGameModeLocal);
   ShowMenu(false);
   StartCarSelection();
@@ -373,6 +408,7 @@ void TfrmMain::GLbtnStartLocalGameButtonClick() {
 void TfrmMain::GLbtnJoinNetGameButtonClick() {
   if (GameMode() == kGameModeJoined) {
     SetGameMode(kGameModeNone);
+    CloseGameForms();
     if (dm) dm->Disconnect();
     UpdateMenuButtons();
     return;
@@ -408,6 +444,7 @@ void TfrmMain::GLbtnBackButtonClick() {
 void TfrmMain::GLbtnHostNetGameButtonClick() {
   if (GameMode() == kGameModeHosted) {
     SetGameMode(kGameModeNone);
+    CloseGameForms();
     if (dm) dm->Disconnect();
     UpdateMenuButtons();
     return;

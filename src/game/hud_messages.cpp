@@ -114,7 +114,8 @@ void TfrmMain::UpdateSayLine() {
 void TfrmMain::ShowResults(bool Value) {
   if (GLDummyCubeResults) GLDummyCubeResults->Visible = Value;
   if (!GLfrmResults) return;
-  GLfrmResults->Visible = Value;
+  FResultsOpen = Value;
+  ShowGameForms();
   if (!Value) return;
 
   const int cars = GLCarGameWorld1.CarCount();

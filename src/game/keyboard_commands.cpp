@@ -64,8 +64,9 @@ void TfrmMain::FormKeyDown(uint16_t& Key) {
       case VK_ESCAPE: SetChatInput(false); break;
       default: break;
     }
-  } else if (Key == VK_ESCAPE && GameMode() != kGameModeNone && GLfrmMain) {
-    ShowMenu(!GLfrmMain->Visible);
+  } else if (Key == VK_ESCAPE && GLfrmMain) {
+    // Without a game the menu is all there is: Escape brings it back but never closes it.
+    ShowMenu(GameMode() == kGameModeNone || !GLfrmMain->Visible);
   }
   // The race keys work whatever is being typed.
   if (Key == VK_F9) RestartRace();

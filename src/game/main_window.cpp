@@ -84,8 +84,8 @@ TfrmMain::TfrmMain(const IClock& Clock)
 
 TfrmMain::~TfrmMain() = default;
 
-// An asset that cannot be loaded throws out of here: the rest of start-up is skipped, the
-// error is shown, and the game goes on with what was set up by then.
+// An asset that cannot be loaded is reported by name and start-up goes on without it, so the
+// menu always opens.
 void TfrmMain::FormCreate() {
   ReadControlSet();
   FMessages = std::make_unique<std::vector<std::string>>();
@@ -103,15 +103,17 @@ void TfrmMain::FormCreate() {
   LoadAssets();
   Buffer.BackgroundColor = {1.0f, 1.0f, 1.0f, 1.0f};
   ShowMenu(true);
+  // The buttons show the no-game state from the first frame, whatever happens in FormShow.
+  UpdateMenuButtons();
   LayoutForms();
 }
 
 void TfrmMain::FormShow() {
   if (dm) dm->World = &GLCarGameWorld1;
-  // A course that cannot be read ends the show here: the error goes to the handler, no car
-  // is placed on an empty world and the network stays unheard.
-  GLCarGameWorld1.LoadMap("map1.dat");
-  SpawnCar();
+  // A course that cannot be read is reported and leaves the world empty: no car is placed,
+  // and Start Local Game says why it cannot start. The menu and the network work as ever.
+  FCourseLoaded = Guarded([this] { GLCarGameWorld1.LoadMap(kCourseFileName); });
+  if (FCourseLoaded) SpawnCar();
   ConnectNetworkEvents();
   UpdateMenuButtons();
 }

@@ -91,6 +91,9 @@ class TfrmMain {
   void SpawnCar();
   void SetLocalCar(int32_t ACarID);
   int32_t LocalCarID = -1;
+  static constexpr const char* kCourseFileName = "map1.dat";  // in the data folder
+  // False when the course could not be read at start-up: there is nothing to race on.
+  bool FCourseLoaded = false;
 
   // ---------------------------------------------------------------------------------------
   // Camera (chase_camera.h) and view keys (view_keys.h)
@@ -117,6 +120,14 @@ class TfrmMain {
   void ShowSelectCarForm(bool Value);
   void ShowJoinNetGameForm(bool Value);
   void ShowMenu(bool Value);
+  // A main menu, about box or join form is up.
+  bool MenuShown() const;
+  // The car selection and the standings show when open and no menu is over them.
+  void ShowGameForms();
+  // Ending a game: its car selection, standings, chat line and pending timers all go.
+  void CloseGameForms();
+  bool FSelectCarOpen = false;
+  bool FResultsOpen = false;
   void UpdateMenuButtons();
   void StartCarSelection();
   void RestartRace();

@@ -139,6 +139,7 @@ void TfrmMain::NetPlayerDeleted(int32_t APlayerID) {
 void TfrmMain::NetConnectionLost() {
   // Back to the main menu; the cars stay where they are.
   SetGameMode(kGameModeNone);
+  CloseGameForms();
   UpdateMenuButtons();
   ShowMenu(true);
 }

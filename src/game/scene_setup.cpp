@@ -72,8 +72,8 @@ void SetUpSunOrMoon(TSprite& sprite) {
   sprite.Material.NoZWrite = true;
 }
 
-// Stands in for the real decoder where there is no audio layer: a missing file still stops
-// start-up the same way, and the sample keeps its place in the library.
+// Stands in for the real decoder where there is no audio layer: a missing file is reported
+// the same way, and the sample keeps its place in the library.
 void CheckSoundFile(TSoundLibrary& library, const std::string& fileName) {
   if (!std::ifstream(fileName, std::ios::binary)) {
     throw std::runtime_error("Cannot load sound file \"" + fileName + "\"");
@@ -195,24 +195,33 @@ void TfrmMain::BuildScene() {
 }
 
 void TfrmMain::LoadAssets() {
-  GLBitmapHDS1 = std::make_unique<TBitmapHeightData>("terrain2.bmp");
-  TerrainRenderer1.HeightDataSource = GLBitmapHDS1.get();
+  // Each asset stands alone: a missing one is reported by name and the rest still load, so
+  // the player keeps a working menu with a plain picture or a silent sound in its place.
+  Guarded([this] {
+    auto heights = std::make_unique<TBitmapHeightData>("terrain2.bmp");
+    GLBitmapHDS1 = std::move(heights);
+    TerrainRenderer1.HeightDataSource = GLBitmapHDS1.get();
+  });
 
-  SetPicture(GLMaterialLibrary1.Materials(0), "snow512.jpg");
-  SetPicture(GLMaterialLibrary1.Materials(1), "detailmap.jpg");
-  SetPictureBlackTransparent(*SPMoon, "moon.bmp");
-  SetPicture(*SPSun, "flare1.bmp");
+  Guarded([this] { SetPicture(GLMaterialLibrary1.Materials(0), "snow512.jpg"); });
+  Guarded([this] { SetPicture(GLMaterialLibrary1.Materials(1), "detailmap.jpg"); });
+  Guarded([this] { SetPictureBlackTransparent(*SPMoon, "moon.bmp"); });
+  Guarded([this] { SetPicture(*SPSun, "flare1.bmp"); });
 
   // One texture repeat spans 256 heightmap pixels, whatever the tile size.
   TerrainRenderer1.TilesPerTexture = 256 / std::max(TerrainRenderer1.TileSize, 1);
 
-  // The samples' places are fixed: wind 0, howl 1, brake 2, engine 3.
+  // The samples' places are fixed: wind 0, howl 1, brake 2, engine 3. A sound that cannot be
+  // loaded keeps its place as an empty sample, which plays as silence.
   const auto load = [this](const std::string& fileName) {
-    if (LoadSound) {
-      LoadSound(GLSoundLibrary, fileName);
-    } else {
-      CheckSoundFile(GLSoundLibrary, fileName);
-    }
+    const bool loaded = Guarded([&] {
+      if (LoadSound) {
+        LoadSound(GLSoundLibrary, fileName);
+      } else {
+        CheckSoundFile(GLSoundLibrary, fileName);
+      }
+    });
+    if (!loaded) GLSoundLibrary.Add(std::filesystem::path(fileName).filename().string(), fileName);
   };
   load("ChillyWind.mp3");
   load("howl.mp3");

@@ -88,7 +88,11 @@ void TGameObject::TurnBy(double Amount, double DeltaTime) {
 void TGameObject::Steer(bool Right, double DeltaTime) {
   const double s = Right ? 1.0 : -1.0;
   const double e = std::max(0.0, std::abs(FSpeed) - FSlideThreshold);
-  const double k = (1000.0 - e) / 1000.0;
+  // The weakening would reach 0 at a speed of 1150 and flip the steering past it (and the
+  // slide divides by it). No car's top speed comes near, but the controls run before the
+  // speed cap, so one long frame at full throttle can; it bottoms out at 650 instead.
+  constexpr double kMinSteerFactor = 0.5;
+  const double k = std::max(kMinSteerFactor, (1000.0 - e) / 1000.0);
   if (k < 1.0) {
     // Above the slide speed the car drifts sideways, whichever way it steers.
     const glm::vec3 d = FRoot->Direction();

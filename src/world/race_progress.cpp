@@ -73,6 +73,12 @@ void TGLCarGameWorld::StartRace() {
   FollowGround(1);
 }
 
+void TGLCarGameWorld::ReopenRace() {
+  for (TGameCar* car : FCars) car->ResetLaps();
+  FCountDownMs = 0;
+  FRaceState = RS_Running;
+}
+
 std::string TGLCarGameWorld::StandingText(int ACarIndex) const {
   const TGameCar* car = CarByIndex(ACarIndex);
   if (!car) return {};

@@ -100,6 +100,9 @@ class TGLCarGameWorld {
   void CheckRaceFinished();
   TGameWayPoint* GoalLine() const;
   void StartRace();
+  // Back to the state a new world starts in: every car's laps cleared, no count-down left,
+  // the race running (cars free to drive) without announcing it.
+  void ReopenRace();
   std::string StandingText(int ACarIndex) const;
 
  private:

@@ -1,6 +1,8 @@
 // The shared motion model: limits, friction, grip, braking into reverse, steering and slide.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/clock.h"
 #include "scene/collision_manager.h"
 #include "scene/scene.h"
@@ -129,6 +131,34 @@ TEST_F(MotionFixture, SteeringAboveTheSlideSpeedWeakensAndSlides) {
   east->FSpeed = 500;
   east->Steer(true, 0.01);
   EXPECT_NEAR(east->Root().Position().z, -40 * 0.01 / 0.65, 1e-5);  // slides toward -Z
+}
+
+// The controls run before the speed cap, so one stalled frame at full throttle hands Steer a
+// speed far past the top speed: the car must stay finite and keep steering the way asked.
+TEST_F(MotionFixture, SteeringPastAnyTopSpeedStaysFiniteAndNeverFlips) {
+  world.SetRaceState(RS_Running);
+  for (const double speed : {1150.0, 1400.0, -2000.0, 1e9}) {
+    SCOPED_TRACE(speed);
+    TGameCar* car = AddCar();
+    car->FSpeed = speed;
+    car->Steer(false, 0.01);
+    const glm::vec3 p = car->Root().Position();
+    const glm::vec3 d = car->Root().Direction();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_TRUE(std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z));
+    EXPECT_GT(d.x, 0.0f);  // a left turn from +Z, as at any lawful speed
+  }
+
+  // The stall itself: 2.5 s of full throttle and steering in one frame, then frames go on.
+  TGameCar* car = AddCar();
+  for (const double frame : {2.5, 0.01, 0.01}) {
+    car->Accelerate(frame);
+    car->Steer(true, frame);
+    car->Advance(frame);
+  }
+  const glm::vec3 p = car->Root().Position();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
+  EXPECT_TRUE(std::isfinite(car->Root().Direction().x));
 }
 
 TEST_F(MotionFixture, AdvanceMovesAlongTheHeading) {
