@@ -22,9 +22,11 @@ constexpr uint32_t kFrameRateInterval = 1000;  // ms
 // start, so it drops onto whatever lies below.
 constexpr glm::vec3 kFirstSpawnPosition{10.0f, 100.0f, -40.0f};
 constexpr float kSpawnSpacing = 50.0f;  // scene units along Z between spawned cars
-// The chase camera covers its whole way to the goal in a frame of this length; a longer frame
-// (a stall, a window being dragged) would carry it past the goal and set it swinging, so the
-// camera never sees more than this. The world still gets the frame's true length.
+// The chase camera covers the share 20 × dt of its way to the goal, so at this frame length it
+// arrives in one frame. A longer frame (a stall, a window being dragged) would carry it past the
+// goal and set it swinging, and past 0.1 s each frame would throw it further off than the last,
+// until it flies away. Capping the camera's step changes nothing for frames up to 1/20 s and
+// makes any longer one arrive exactly. The world still gets the frame's true length.
 constexpr double kMaxCameraStep = 0.05;  // s
 
 // Every timer handler reports its own errors, as every other event does: the timer

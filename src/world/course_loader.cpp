@@ -21,6 +21,33 @@ namespace {
 
 constexpr float kTileSpacing = 100.0f;  // units between the centres of neighbouring grid cells
 constexpr int kMaxApartmentFloors = 4;       // extra storeys a block may get on top of its first
+// Every tile and waypoint is a scene object of its own (about 1 kB and a collision entry). The
+// default course has a few hundred and the terrain holds a few thousand, so this is far past
+// any real course; a bigger file (a million tiles took 1 GB) is refused before anything is placed.
+constexpr size_t kMaxCourseObjects = 100000;
+
+bool PlacesObject(char tile) {
+  switch (tile) {
+    case 'K': case '*': case '-': case '|': case 'F': case 'P': case 'T': return true;
+    default: return false;
+  }
+}
+
+// Tiles that place something, plus waypoint and goal-line directives.
+size_t CountCourseObjects(const std::vector<std::string_view>& lines) {
+  size_t count = 0;
+  for (const std::string_view line : lines) {
+    if (line.front() == '#') continue;
+    if (line.front() == '!') {
+      if (line.find("WAYPOINT") != std::string_view::npos || line.find("GOALLINE") != std::string_view::npos) {
+        count += 1;
+      }
+      continue;
+    }
+    for (const char tile : line) count += PlacesObject(tile) ? 1 : 0;
+  }
+  return count;
+}
 
 // The bytes of the file, or a runtime_error naming it.
 std::string ReadCourseFile(const std::string& fileName) {
@@ -45,9 +72,14 @@ void TGLCarGameWorld::LoadMap(const std::string& AFileName) {
   // that loaded a course before.
   FLastWaypointIndex = -1;
   const std::string bytes = ReadCourseFile(AFileName);
+  const std::vector<std::string_view> lines = SplitCourseLines(bytes);
+  if (CountCourseObjects(lines) > kMaxCourseObjects) {
+    throw std::runtime_error("The course file " + AFileName + " holds more than " +
+                             std::to_string(kMaxCourseObjects) + " tiles and waypoints; it is not loaded");
+  }
 
   int row = 0;
-  for (const std::string_view line : SplitCourseLines(bytes)) {
+  for (const std::string_view line : lines) {
     if (line.front() == '#') continue;
     if (line.front() != '!') {
       // Every character is a column, including those that place nothing.

@@ -299,7 +299,7 @@ TEST_F(CourseFixture, MegabyteLineIsOneRow) {
   EXPECT_EQ(Describe(OnlyWaypoint()).X, 0);  // too big to be an integer: counts as 0
 }
 
-TEST_F(CourseFixture, HundredThousandTilesLoad) {
+TEST_F(CourseFixture, AHundredThousandTilesLoadAndOneObjectMoreIsRefused) {
   std::string course;
   const std::string row = std::string(250, '-') + std::string(250, 'P') + std::string(250, '*') + std::string(250, '|');
   for (int r = 0; r < 100; ++r) course += row + "\n";
@@ -307,6 +307,20 @@ TEST_F(CourseFixture, HundredThousandTilesLoad) {
   ASSERT_EQ(World.ObjectCount(), 100000);
   EXPECT_EQ(World.Objects(99999)->GetId(), 100000);
   EXPECT_EQ(Describe(*World.Objects(99999)), (Placed{"road", 9900, 99900, 100000, -1, false, 0, 90}));
+
+  // One more object, as a tile or as a waypoint, and nothing of the file is placed.
+  for (const std::string extra : {"K\n", "!WAYPOINT 1,1\n"}) {
+    SCOPED_TRACE(extra);
+    const std::string path = WriteCourse(course + extra);
+    try {
+      World.LoadMap(path);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(World.ObjectCount(), 0);
+    EXPECT_EQ(Scene.Objects().Count(), 0);
+  }
 }
 
 // --- the value readers on their own ---
