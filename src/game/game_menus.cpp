@@ -37,6 +37,7 @@ constexpr double kMenuRowSpacing = 1.09;  // control heights per row
 constexpr float kMenuLabelIndent = 20.0f;
 
 constexpr uint32_t kCountDownTime = 6000;  // ms from a restart to the start
+constexpr const char* kJoinHint = "Empty address: search the LAN";
 constexpr int kMouseLeftButton = 1;
 
 
@@ -196,6 +197,9 @@ void TfrmMain::CreateForms() {
   GLfrmJoinNetGame = MakeForm(*GLDummyCubeGUI, "Join Net Game", 300, 160);
   MakeLabel(*GLfrmJoinNetGame, "IP adress:", 215, 185, 80);
   GLedtIPAddress = MakeLabel(*GLfrmJoinNetGame, "", 295, 185, 190);
+  GLedtIPAddress->Field = true;
+  GLedtIPAddress->Caret = true;
+  MakeLabel(*GLfrmJoinNetGame, kJoinHint, 215, 220, 270);
   GLbtnJoin = MakeButton(*GLfrmJoinNetGame, "Join", 230, 255, 100, 25, [this] { GLbtnJoinButtonClick(); });
   GLbtnBack = MakeButton(*GLfrmJoinNetGame, "Back", 370, 255, 100, 25, [this] { GLbtnBackButtonClick(); });
 

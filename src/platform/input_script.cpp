@@ -111,10 +111,19 @@ TInputScript::TInputScript(std::vector<TScriptEvent> events) : FEvents(std::move
 }
 
 void TInputScript::RunDue(double now, const std::function<void(const TScriptEvent&)>& inject) {
-  for (; FNext < FEvents.size() && FEvents[FNext].Time <= now; ++FNext) {
+  // On a slow machine one frame may cover several steps. A screenshot must show every input
+  // before it and none after it, so the steps due are cut into passes of the loop: inputs, a
+  // drawn frame, then the screenshot in a frame of its own, and only then later inputs.
+  bool inputRan = false;
+  while (FNext < FEvents.size() && FEvents[FNext].Time <= now) {
     const TScriptEvent& event = FEvents[FNext];
+    const bool screenshot = event.Action == TScriptEvent::TAction::Screenshot;
+    if (screenshot && inputRan) break;
+    ++FNext;
     if (event.Action == TScriptEvent::TAction::Hold) FActiveHolds.push_back(&event);
     inject(event);
+    if (screenshot) break;
+    inputRan = true;
   }
   std::erase_if(FActiveHolds, [now](const TScriptEvent* hold) { return now >= hold->Time + hold->Duration; });
   FHeld = {};

@@ -31,8 +31,11 @@ class TInputScript {
  public:
   explicit TInputScript(std::vector<TScriptEvent> events);
 
-  // Runs `inject` for every event whose time has come by `now` and that has not run yet, in
-  // the script's order (holds included: they start then).
+  // Runs `inject` for the events whose time has come by `now` and that have not run yet, in
+  // the script's order (holds included: they start then), called once per pass of the game
+  // loop before the frame. A pass never mixes an input with a later screenshot, nor a
+  // screenshot with a later input: the screenshot waits a pass, so at least one frame is drawn
+  // between an input and the picture of it, and inputs after a screenshot wait for its frame.
   void RunDue(double now, const std::function<void(const TScriptEvent&)>& inject);
 
   // What the holds that have started and not yet ended hold down, as of the last RunDue.

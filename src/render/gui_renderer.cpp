@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include "render/gui_skin.h"
 #include "render/overlay_atlas.h"
@@ -15,6 +16,10 @@ namespace {
 constexpr float kPressedShade = 0.75f;     // brightness a pressed button keeps
 constexpr float kPlainFormOpacity = 0.8f;  // a skinless form's share of its own alpha
 const glm::vec4 kButtonCaptionColour{0.0f, 0.08f, 0.3f, 1.0f};  // dark blue
+const glm::vec4 kFieldFill{0.0f, 0.03f, 0.15f, 0.9f};            // near black, for typed text
+const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kFieldPadding = 4.0f;  // pixels between a field's border and its text
+constexpr float kCaretWidth = 2.0f;    // pixels
 
 TRect SnappedRect(const TGuiComponent& component) {
   const float left = std::round(component.Left);
@@ -85,7 +90,32 @@ void TGuiRenderer::AddButton(TQuadBatch& batch, const TGuiButton& button) const 
 }
 
 void TGuiRenderer::AddLabel(TQuadBatch& batch, const TGuiLabel& label) const {
-  if (FText) FText->AddText(batch, label.Caption, {label.Left, label.Top}, label.DefaultColor);
+  if (!label.Field) {
+    if (FText) FText->AddText(batch, label.Caption, {label.Left, label.Top}, label.DefaultColor);
+    return;
+  }
+  const TRect rect = SnappedRect(label);
+  batch.AddSolidQuad(rect, kFieldFill);
+  // A one-pixel border in the label's colour marks where typing goes.
+  const glm::vec2& a = rect.Min;
+  const glm::vec2& b = rect.Max;
+  batch.AddSolidQuad({a, {b.x, a.y + 1}}, label.DefaultColor);
+  batch.AddSolidQuad({{a.x, b.y - 1}, b}, label.DefaultColor);
+  batch.AddSolidQuad({a, {a.x + 1, b.y}}, label.DefaultColor);
+  batch.AddSolidQuad({{b.x - 1, a.y}, b}, label.DefaultColor);
+  if (!FText) return;
+  // Only the end of a long text fits, the part being typed.
+  const float room = (b.x - a.x) - 2 * kFieldPadding - kCaretWidth - 1;
+  std::string_view shown = label.Caption;
+  while (!shown.empty() && FText->TextWidth(shown) > room) shown.remove_prefix(1);
+  const float lineHeight = static_cast<float>(FText->TextHeight("X"));
+  const float top = std::round(a.y + ((b.y - a.y) - lineHeight) / 2);
+  const float left = a.x + kFieldPadding;
+  FText->AddText(batch, shown, {left, top}, kWhite);
+  if (label.Caret) {
+    const float x = left + static_cast<float>(FText->TextWidth(shown)) + 1;
+    batch.AddSolidQuad({{x, top}, {x + kCaretWidth, top + lineHeight}}, kWhite);
+  }
 }
 
 }  // namespace velmora

@@ -59,6 +59,10 @@ class TGuiButton : public TGuiComponent {
 class TGuiLabel : public TGuiComponent {
  public:
   TGuiLabel() : TGuiComponent(TNodeKind::GuiLabel) { DefaultColor = {0.529f, 0.808f, 0.922f, 1}; }
+  // Drawn as a text field: a dark box of the label's size with the caption inside it, its end
+  // kept in view when it is longer than the box.
+  bool Field = false;
+  bool Caret = false;  // a field that takes the typing shows a caret after its text
 };
 
 }  // namespace velmora

@@ -209,6 +209,34 @@ TEST_F(OverlayRendererTest, FocusLightensAButtonAndPressingDarkensIt) {
   }
 }
 
+// The join form's address: a visible box with a caret, so an empty address still shows where
+// typing goes, and a long one keeps its end (and the caret) inside the box.
+TEST_F(OverlayRendererTest, AFieldDrawsABoxWithACaretAfterItsTextAndKeepsTheTextInside) {
+  const glm::vec4 background{0.5f, 0.5f, 0.5f, 1};
+  for (const std::string address : {std::string(), std::string("10.0.0.7"), std::string(60, '8')}) {
+    SCOPED_TRACE(address);
+    auto* field = AddComponent<TGuiLabel>(root, 40, 50, 190, 25, address);
+    field->Field = true;
+    field->Caret = true;
+    const TPixels pixels = Render(background);
+    field->Free();
+
+    // Dark inside, against the grey around it; nothing drawn outside the box.
+    EXPECT_LT(Brightness(pixels, 45, 51, 225, 53), 60.0);
+    EXPECT_EQ(Find(pixels, [](const uint8_t* p) { return !Background(kGrey)(p); }, 0, 0, kViewWidth, 49).Count, 0);
+    EXPECT_EQ(Find(pixels, [](const uint8_t* p) { return !Background(kGrey)(p); }, 231, 0, kViewWidth, kViewHeight)
+                  .Count,
+              0);
+    // The caret: a white column just after the text (or at the start of an empty field).
+    const TBox white = Find(pixels, White, 41, 51, 229, 74);
+    ASSERT_GT(white.Count, 0);
+    const int textEnd = 44 + std::min(overlay->TextWidth(address), 190);
+    EXPECT_GE(white.Right, address.size() > 40 ? 200 : textEnd);
+    EXPECT_LE(white.Right, 228);
+    EXPECT_GE(white.Bottom - white.Top, 8);
+  }
+}
+
 TEST_F(OverlayRendererTest, AHiddenNodeHidesItsWholeSubtree) {
   overlay->SetSkin(nullptr);
   auto* menu = root.AddNewChild<TDummyCube>();

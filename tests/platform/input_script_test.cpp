@@ -1,0 +1,71 @@
+// Input scripts played back against the game loop: whatever the frame rate, a screenshot shows
+// every input before it and none after it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/input_script.h"
+
+namespace velmora {
+namespace {
+
+using TAction = TScriptEvent::TAction;
+
+TScriptEvent Step(double time, TAction action, const std::string& argument) {
+  TScriptEvent event;
+  event.Time = time;
+  event.Action = action;
+  event.Argument = argument;
+  return event;
+}
+
+// What each pass of the loop injected, by argument, for passes at the given times.
+std::vector<std::vector<std::string>> Passes(TInputScript& script, const std::vector<double>& times) {
+  std::vector<std::vector<std::string>> passes;
+  for (const double now : times) {
+    std::vector<std::string>& pass = passes.emplace_back();
+    script.RunDue(now, [&pass](const TScriptEvent& event) { pass.push_back(event.Argument); });
+  }
+  return passes;
+}
+
+TEST(InputScript, ASlowFrameStillDrawsEachInputBeforeTheScreenshotThatFollowsIt) {
+  // The smoke test's opening: with one frame covering all of it, "night" once showed the day.
+  TInputScript script({Step(1.0, TAction::Screenshot, "day.png"), Step(1.5, TAction::Text, "n"),
+                       Step(2.0, TAction::Screenshot, "night.png"), Step(2.5, TAction::Text, "D"),
+                       Step(2.6, TAction::Click, "start"), Step(3.0, TAction::Click, "quit")});
+
+  const auto passes = Passes(script, {2.1, 2.1, 2.1, 3.0, 3.0});
+
+  const std::vector<std::vector<std::string>> expected = {
+      {"day.png"}, {"n"}, {"night.png"}, {"D", "start", "quit"}, {}};
+  EXPECT_EQ(passes, expected);
+}
+
+TEST(InputScript, StepsRunWhenTheirTimeComesAndScreenshotsTakeAPassEach) {
+  TInputScript script({Step(0.5, TAction::Key, "Escape"), Step(0.2, TAction::Screenshot, "a.png"),
+                       Step(0.2, TAction::Screenshot, "b.png"), Step(0.7, TAction::Key, "F9")});
+
+  const auto passes = Passes(script, {0.1, 0.6, 0.6, 0.6, 0.6, 0.8});
+
+  // Sorted by time, ties in file order; nothing runs early.
+  const std::vector<std::vector<std::string>> expected = {{}, {"a.png"}, {"b.png"}, {"Escape"}, {}, {"F9"}};
+  EXPECT_EQ(passes, expected);
+}
+
+TEST(InputScript, HoldsLastTheirTimeFromThePassTheyStartIn) {
+  TScriptEvent hold = Step(1.0, TAction::Hold, "Up");
+  hold.Duration = 2.0;
+  TInputScript script({hold, Step(2.0, TAction::Hold, "Tab")});
+  script.RunDue(1.0, [](const TScriptEvent&) {});
+  EXPECT_TRUE(script.HeldStates().Up);
+  EXPECT_FALSE(script.TabHeld());
+  script.RunDue(2.5, [](const TScriptEvent&) {});
+  EXPECT_TRUE(script.HeldStates().Up);
+  script.RunDue(3.0, [](const TScriptEvent&) {});
+  EXPECT_FALSE(script.HeldStates().Up);
+}
+
+}  // namespace
+}  // namespace velmora
