@@ -10,7 +10,7 @@
 namespace velmora {
 
 namespace {
-constexpr float kPictureHeight = 100.0f;  // mm: the picture a focal length is measured against
+constexpr float kPictureHeight = 120.0f;  // mm: the picture a focal length is measured against
 constexpr float kShortestLens = 1.0f;     // mm: below this the view would turn inside out
 constexpr float kNearestNear = 0.01f;     // scene units
 }  // namespace

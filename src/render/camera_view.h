@@ -25,11 +25,13 @@ struct TCameraView {
 
 // The vertical field of view, in degrees, of a lens of `focalLength` millimetres.
 //
-// It is the camera formula 2·atan(h / 2f) with a picture h = 100 mm tall, so a 50 mm lens
-// sees 90° from the top of the view to the bottom. The chase views look level at a car about
-// 40° below their line of sight; a true 35 mm frame (24 mm tall, 27° at 50 mm) would leave
-// the car out of the picture. The angle is vertical whatever the window's shape: resizing
-// only widens or narrows the view sideways, the car keeps its place and nothing stretches.
+// It is the camera formula 2·atan(h / 2f) with a picture h = 120 mm tall, so a 50 mm lens
+// sees about 100° from the top of the view to the bottom (50.2° either side of the line of
+// sight). The chase views look level at a car about 40° below their line of sight, and the
+// back of the longest body, the wagon's, lies 46.7° below it in the near view: a 90° view
+// cut it off, and a true 35 mm frame (24 mm tall, 27° at 50 mm) would leave the car out of
+// the picture altogether. The angle is vertical whatever the window's shape: resizing only
+// widens or narrows the view sideways, the car keeps its place and nothing stretches.
 // A longer lens zooms in.
 float VerticalFieldOfView(float focalLength);
 

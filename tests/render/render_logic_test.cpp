@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "common/allocation_counter.h"
+#include "common/clock.h"
 #include "common/temp_folder.h"
+#include "game/chase_camera.h"
 #include "render/camera_view.h"
 #include "render/frustum.h"
 #include "render/lamps.h"
@@ -21,8 +23,12 @@
 #include "render_scene_fixture.h"
 #include "scene/gui.h"
 #include "scene/hud_text.h"
+#include "scene/collision_manager.h"
 #include "scene/lens_flare.h"
+#include "scene/terrain_height.h"
 #include "support/grey_bmp.h"
+#include "world/car.h"
+#include "world/race_world.h"
 
 namespace velmora {
 namespace {
@@ -31,8 +37,8 @@ using tests::TRenderScene;
 
 // --- the camera ---
 
-TEST(CameraViewTest, AFiftyMillimetreLensSeesNinetyDegreesTopToBottom) {
-  EXPECT_NEAR(VerticalFieldOfView(50), 90.0f, 1e-3f);
+TEST(CameraViewTest, AFiftyMillimetreLensSeesAHundredDegreesTopToBottom) {
+  EXPECT_NEAR(VerticalFieldOfView(50), 100.389f, 1e-3f);  // 2·atan(1.2)
   EXPECT_LT(VerticalFieldOfView(100), VerticalFieldOfView(50));  // a longer lens zooms in
   EXPECT_GT(VerticalFieldOfView(0), 170.0f);                      // and a zero one does not break
 }
@@ -49,8 +55,63 @@ TEST(CameraViewTest, ResizingKeepsTheVerticalAngleAndFollowsTheAspect) {
     EXPECT_EQ(view.Position, glm::vec3(100, 10, 20));  // the absolute place
     EXPECT_FLOAT_EQ(view.FarPlane, 650);
     const glm::mat4 projection = view.ProjectionMatrix();
-    EXPECT_NEAR(projection[1][1], 1.0f, 1e-5f);  // cot(45°): the same height at any size
-    EXPECT_NEAR(projection[0][0], static_cast<float>(height) / width, 1e-5f);
+    EXPECT_NEAR(projection[1][1], 1.0f / 1.2f, 1e-5f);  // cot(50.2°): the same height at any size
+    EXPECT_NEAR(projection[0][0], static_cast<float>(height) / width / 1.2f, 1e-5f);
+  }
+}
+
+// Every corner of every box of a car, as the view projects it: x and y in [-1, 1] and in front
+// of the eye means the box is whole in the picture.
+void ExpectWholeInView(const TSceneNode& node, const glm::mat4& viewProjection, const std::string& what) {
+  if (node.Kind() == TNodeKind::Cube) {
+    const auto& cube = static_cast<const TCube&>(node);
+    const glm::mat4 m = cube.AbsoluteMatrix();
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec4 local{(corner & 1 ? 0.5f : -0.5f) * cube.CubeWidth, (corner & 2 ? 0.5f : -0.5f) * cube.CubeHeight,
+                            (corner & 4 ? 0.5f : -0.5f) * cube.CubeDepth, 1.0f};
+      const glm::vec4 clip = viewProjection * (m * local);
+      ASSERT_GT(clip.w, 0.0f) << what;
+      EXPECT_LE(std::abs(clip.x / clip.w), 1.0f) << what << ", corner " << corner;
+      EXPECT_LE(std::abs(clip.y / clip.w), 1.0f) << what << ", corner " << corner;
+    }
+  }
+  for (int i = 0; i < node.Count(); ++i) ExpectWholeInView(*node.Children(i), viewProjection, what);
+}
+
+// The near chase view once cut the wagon's back off at the bottom edge. The on-board view (2)
+// sits over the car's middle looking level: no lens shows a body that reaches behind it.
+TEST(CameraViewTest, EveryBodyIsWholeInTheChaseViewsOnTheGrid) {
+  for (const int body : {kCarTypeSedan, kCarTypeWagon, kCarTypeVan}) {
+    for (const uint8_t mode : {uint8_t{0}, uint8_t{3}}) {
+      for (const auto& [width, height] : {std::pair{631, 758}, {1262, 758}, {300, 900}}) {
+        const std::string what = "body " + std::to_string(body) + ", view " + std::to_string(mode) + ", " +
+                                 std::to_string(width) + " x " + std::to_string(height);
+        TScene scene;
+        TCollisionManager collisions;
+        TFlatTerrain terrain{0.0f};
+        TManualClock clock;
+        TGLCarGameWorld world;
+        world.GLScene = &scene;
+        world.CollisionManager = &collisions;
+        world.TerrainRenderer = &terrain;
+        world.Clock = &clock;
+        TGameObject* added = world.AddObject(std::make_unique<TGameCar>(&world));
+        TGameCar* car = world.ChangeCarType(added->AsCar(), body);
+        car->GetDirection().SetVector({1, 0, 0});  // heading along the grid
+        world.FollowGround(1);
+
+        TCamera& camera = *scene.Objects().AddNewChild<TCamera>();
+        camera.FocalLength = 50.0f;  // mm, the game's lens
+        camera.DepthOfView = 650.0f;
+        TChaseCamera chase;
+        chase.FCameraMode = mode;
+        // Frames of 1/20 s take the camera to its place at once; the height follows a frame later.
+        for (int frame = 0; frame < 3; ++frame) chase.UpdateCamera(camera, world, car->GetId(), 0.05);
+
+        const TCameraView view = CameraViewOf(camera, width, height);
+        ExpectWholeInView(car->Root(), view.ProjectionMatrix() * view.ViewMatrix(), what);
+      }
+    }
   }
 }
 
