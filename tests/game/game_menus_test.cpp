@@ -22,6 +22,7 @@
 #include "common/number_format.h"
 #include "common/settings.h"
 #include "common/temp_folder.h"
+#include "game/key_codes.h"
 #include "game/main_window.h"
 #include "net/network_module.h"
 #include "net/session.h"
@@ -97,6 +98,13 @@ class GameMenusTest : public ::testing::Test {
       clock.Advance(100);
       Guarded([this] { frm->GLCadencer1Progress(0.1); });
     }
+  }
+
+  void PressKey(uint16_t key) {
+    Guarded([this, key] {
+      uint16_t k = key;
+      frm->FormKeyDown(k);
+    });
   }
 
   bool HasMessage(const std::string& text) const {
@@ -413,6 +421,110 @@ TEST_F(GameMenusTest, AFinishedLocalRaceRestartsItselfTenSecondsLater) {
   EXPECT_TRUE(HasMessage("Game Restart"));
   EXPECT_FALSE(frm->tmrResetStartCountdown.Enabled());
   EXPECT_TRUE(frm->GLfrmSelectCar->Visible);
+}
+
+// Ending a game after a finish once left the standings over the menu, an automatic restart
+// armed for no game, and a next game stuck in the finished race.
+TEST_F(GameMenusTest, EndingALocalGameClosesItsFormsAndTheNextOneStartsLikeTheFirst) {
+  StartLocalGame();
+  RunTimers(5000);
+  LocalCar()->LapTimes.push_back(61000);  // ms
+  World().SetRaceState(RS_Finished);
+  RunFrames(0.1);
+  ASSERT_TRUE(frm->GLfrmResults->Visible);
+  ASSERT_TRUE(frm->tmrResetStartCountdown.Enabled());
+
+  PressKey(VK_ESCAPE);
+  Click(frm->GLbtnStartLocalGame);  // "End Local Game"
+  ASSERT_EQ(dm->GameMode, kGameModeNone);
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  for (const TGuiForm* form : {frm->GLfrmResults, frm->GLfrmSelectCar, frm->GLfrmAbout, frm->GLfrmJoinNetGame}) {
+    EXPECT_FALSE(form->Visible) << form->Caption;
+  }
+  EXPECT_FALSE(frm->tmrResetStartCountdown.Enabled());
+  EXPECT_FALSE(frm->tmrSelectCar.Enabled());
+  RunTimers(10000);
+  RunFrames(0.1);
+  EXPECT_FALSE(HasMessage("Game Restart"));
+  EXPECT_FALSE(frm->GLfrmResults->Visible);
+
+  Click(frm->GLbtnStartLocalGame);
+  ASSERT_EQ(dm->GameMode, kGameModeLocal);
+  EXPECT_TRUE(frm->GLfrmSelectCar->Visible);
+  EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveSelectCar);
+  EXPECT_EQ(World().RaceState(), RS_Running);
+  EXPECT_EQ(LocalCar()->LapCount(), 0);
+  frm->PollInput = [] {
+    TInputStates states;
+    states.Up = true;
+    return states;
+  };
+  RunFrames(0.5);
+  EXPECT_GT(LocalCar()->FSpeed, 0.0);
+  EXPECT_FALSE(frm->GLfrmResults->Visible);
+  // F9 lines it up and counts down as in the first game.
+  PressKey(VK_F9);
+  EXPECT_EQ(World().RaceState(), RS_CountDown);
+  EXPECT_EQ(World().CountDownMs(), 6000);
+}
+
+TEST_F(GameMenusTest, EndingAGameWhileTheCarSelectionIsOpenClosesIt) {
+  StartLocalGame();
+  PressKey(VK_ESCAPE);
+  Click(frm->GLbtnStartLocalGame);  // "End Local Game"
+  EXPECT_FALSE(frm->GLfrmSelectCar->Visible);
+  EXPECT_FALSE(frm->GLDummyCubeSelectCar->Visible);
+  EXPECT_FALSE(frm->tmrSelectCar.Enabled());
+  PressKey(VK_ESCAPE);  // with no game the menu stays
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  EXPECT_FALSE(frm->GLfrmSelectCar->Visible);
+}
+
+// F9 a few seconds after a finish: the restart armed at the finish must not restart the race
+// a second time during the new count-down.
+TEST_F(GameMenusTest, ARestartByHandCancelsThePendingAutomaticRestart) {
+  StartLocalGame();
+  RunTimers(5000);
+  World().SetRaceState(RS_Finished);
+  RunTimers(3000);
+  frm->FMessages->clear();
+
+  PressKey(VK_F9);
+  EXPECT_FALSE(frm->tmrResetStartCountdown.Enabled());
+  RunFrames(5.0);
+  RunTimers(7000);
+
+  int restarts = 0;
+  for (const std::string& m : *frm->FMessages) restarts += m == "Game Restart" ? 1 : 0;
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(World().RaceState(), RS_CountDown);
+  EXPECT_EQ(World().CountDownMs(), 1000);  // still the count-down F9 began
+}
+
+// Every form sits in the same place: the menu must not print over the car selection or the
+// standings, and each comes back as it was when the menu closes.
+TEST_F(GameMenusTest, TheMenuHidesTheCarSelectionAndTheStandingsUntilItCloses) {
+  StartLocalGame();
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  EXPECT_FALSE(frm->GLfrmSelectCar->Visible);
+  EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveMain);
+  Click(frm->GLbtnAboutTarvokk);  // the about box over it hides it too
+  EXPECT_FALSE(frm->GLfrmSelectCar->Visible);
+  Click(frm->GLbtnOk);
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(frm->GLfrmSelectCar->Visible);
+  EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveSelectCar);
+
+  RunTimers(5000);
+  World().SetRaceState(RS_Finished);
+  RunFrames(0.1);
+  ASSERT_TRUE(frm->GLfrmResults->Visible);
+  PressKey(VK_ESCAPE);
+  RunFrames(0.1);
+  EXPECT_FALSE(frm->GLfrmResults->Visible);
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(frm->GLfrmResults->Visible);
 }
 
 TEST_F(GameMenusTest, F5StartsACountDownAtOncePausesARunningRaceAndResumesIt) {

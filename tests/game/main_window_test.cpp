@@ -13,6 +13,7 @@
 #include "common/number_format.h"
 #include "common/settings.h"
 #include "common/temp_folder.h"
+#include "game/key_codes.h"
 #include "net/network_module.h"
 #include "support/grey_bmp.h"
 #include "world/car.h"
@@ -162,9 +163,10 @@ TEST_F(MainWindowTest, FormCreateLoadsEveryAssetAndOpensTheMainMenu) {
   EXPECT_EQ(frm->FActiveForm, 0);
 }
 
-// An asset that cannot be loaded stops start-up where it is: one error naming it, nothing
-// loaded after it, no white background and no menu; the game goes on with the rest.
-TEST_F(MainWindowTest, AMissingAssetStopsStartUpAtItsPlaceAndTheGameGoesOn) {
+// Any one missing asset, even a night-time sound, is reported once by name and start-up goes
+// on with the rest: the menu opens in the no-game state, every other asset loads, and the
+// samples keep their places (the missing one silent).
+TEST_F(MainWindowTest, AMissingAssetIsReportedOnceAndStartUpGoesOnWithTheRest) {
   for (int missing = 0; missing < static_cast<int>(std::size(kStartUpAssets)); ++missing) {
     SCOPED_TRACE(kStartUpAssets[missing]);
     dm.reset();
@@ -179,15 +181,16 @@ TEST_F(MainWindowTest, AMissingAssetStopsStartUpAtItsPlaceAndTheGameGoesOn) {
     CreateAndShow();
 
     ASSERT_EQ(Errors.size(), 1u);
-    EXPECT_NE(Errors.front().find(std::filesystem::path(kStartUpAssets[missing]).filename().string()),
-              std::string::npos)
-        << Errors.front();
-    EXPECT_EQ(frm->GLSoundLibrary.Count(), std::max(0, missing - kFirstSound));
-    EXPECT_EQ(frm->TerrainRenderer1.TilesPerTexture, missing < kFirstSound ? 1 : 8);
-    EXPECT_EQ(frm->Buffer.BackgroundColor, kDesignGrey);
-    EXPECT_FALSE(frm->GLfrmMain->Visible);
-    // What came before the asset was done: the message list exists and the course loads.
-    EXPECT_TRUE(frm->FMessages);
+    const std::string name = std::filesystem::path(kStartUpAssets[missing]).filename().string();
+    EXPECT_NE(Errors.front().find(name), std::string::npos) << Errors.front();
+    EXPECT_EQ(SampleNames(), (std::vector<std::string>{"ChillyWind.mp3", "howl.mp3", "car_brake.wav", "car3.wav"}));
+    EXPECT_EQ(frm->TerrainRenderer1.TilesPerTexture, 8);
+    EXPECT_EQ(frm->Buffer.BackgroundColor, glm::vec4(1, 1, 1, 1));
+    EXPECT_EQ(frm->GLMaterialLibrary1.Materials(0).Material.Texture == nullptr, name == "snow512.jpg");
+    EXPECT_EQ(frm->SPSun->Material.Texture == nullptr, name == "flare1.bmp");
+    EXPECT_TRUE(frm->GLfrmMain->Visible);
+    EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveMain);
+    EXPECT_FALSE(frm->GLbtnResume->Visible);
     ASSERT_EQ(World().CarCount(), 1);
     EXPECT_EQ(frm->LocalCarID, World().CarByIndex(0)->GetId());
     const float startHeight = CarPosition(0).y;
@@ -511,6 +514,35 @@ TEST_F(MainWindowTest, AMissingCourseIsReportedOnceAndNoCarIsPlaced) {
     return states;
   };
   RunFrame(0.1);
+  EXPECT_EQ(Errors.size(), 1u);
+}
+
+// Without a course the menu is all the player has: it starts with no Resume, Escape brings it
+// back whatever closed it, and Start Local Game says why there is no game.
+TEST_F(MainWindowTest, WithoutACourseTheMenuStaysUsableAndSaysWhyNoGameStarts) {
+  std::filesystem::remove(DataFolder() / "map1.dat");
+  CreateAndShow();
+  ASSERT_EQ(Errors.size(), 1u);
+
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  EXPECT_FALSE(frm->GLbtnResume->Visible);
+  EXPECT_TRUE(frm->GLbtnStartLocalGame->Visible);
+
+  frm->GLbtnStartLocalGame->OnButtonClick();
+  EXPECT_EQ(dm->GameMode, kGameModeNone);
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  EXPECT_FALSE(frm->GLfrmSelectCar->Visible);
+  ASSERT_FALSE(frm->FMessages->empty());
+  EXPECT_NE(frm->FMessages->back().find("map1.dat"), std::string::npos) << frm->FMessages->back();
+
+  // However the menu came to close, Escape opens it again; with no game it never closes it.
+  frm->ShowMenu(false);
+  for (const bool shown : {true, true}) {
+    uint16_t key = VK_ESCAPE;
+    frm->FormKeyDown(key);
+    EXPECT_EQ(frm->GLfrmMain->Visible, shown);
+    EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveMain);
+  }
   EXPECT_EQ(Errors.size(), 1u);
 }
 
