@@ -213,7 +213,7 @@ TEST_F(OverlayRendererTest, FocusLightensAButtonAndPressingDarkensIt) {
 // typing goes, and a long one keeps its end (and the caret) inside the box.
 TEST_F(OverlayRendererTest, AFieldDrawsABoxWithACaretAfterItsTextAndKeepsTheTextInside) {
   const glm::vec4 background{0.5f, 0.5f, 0.5f, 1};
-  for (const std::string address : {std::string(), std::string("10.0.0.7"), std::string(60, '8')}) {
+  for (const std::string& address : {std::string(), std::string("10.0.0.7"), std::string(60, '8')}) {
     SCOPED_TRACE(address);
     auto* field = AddComponent<TGuiLabel>(root, 40, 50, 190, 25, address);
     field->Field = true;
