@@ -273,7 +273,7 @@ TEST_F(GameMenusTest, OnlyALeftPressOnAShownButtonOfTheActiveFormActs) {
   const int32_t id = frm->LocalCarID;
   Click(frm->GLbtnVan);
   EXPECT_EQ(BodyOf(World().CarByID(id)), "Sedan");
-  EXPECT_TRUE(frm->GLfrmSelectCar->Visible);
+  EXPECT_TRUE(frm->FSelectCarOpen);  // still open, under the menu
 
   // With no form active the mouse reaches nothing.
   frm->ShowMenu(false);
@@ -487,15 +487,14 @@ TEST_F(GameMenusTest, ARestartByHandCancelsThePendingAutomaticRestart) {
   RunTimers(5000);
   World().SetRaceState(RS_Finished);
   RunTimers(3000);
-  frm->FMessages->clear();
+  int restarts = 0;
+  frm->OnMessageShown = [&restarts](const std::string& text) { restarts += text == "Game Restart" ? 1 : 0; };
 
   PressKey(VK_F9);
   EXPECT_FALSE(frm->tmrResetStartCountdown.Enabled());
   RunFrames(5.0);
   RunTimers(7000);
 
-  int restarts = 0;
-  for (const std::string& m : *frm->FMessages) restarts += m == "Game Restart" ? 1 : 0;
   EXPECT_EQ(restarts, 1);
   EXPECT_EQ(World().RaceState(), RS_CountDown);
   EXPECT_EQ(World().CountDownMs(), 1000);  // still the count-down F9 began
@@ -708,6 +707,7 @@ TEST_F(GameMenusTest, LayoutHangsTheFormsFromTheRootJustBeforeItsLastChild) {
     EXPECT_EQ(form->Parent(), &root) << form->Caption;
   }
   // Shown and hidden with its anchor still works once the form hangs elsewhere.
+  frm->ShowMenu(false);
   frm->ShowSelectCarForm(true);
   EXPECT_TRUE(frm->GLfrmSelectCar->Visible);
   EXPECT_TRUE(frm->GLDummyCubeSelectCar->Visible);

@@ -415,6 +415,7 @@ TEST_F(MainWindowTest, TheStandingsShowWhileTabIsHeldOrTheRaceIsOver) {
   EXPECT_FALSE(frm->GLfrmResults->Visible);
 
   dm->GameMode = kGameModeLocal;
+  frm->ShowMenu(false);  // the standings never show through the menu
   RunFrame(0.02);
   EXPECT_TRUE(frm->GLfrmResults->Visible);
   EXPECT_TRUE(frm->GLDummyCubeResults->Visible);
