@@ -178,6 +178,7 @@ TEST_F(HudMessagesTest, TheSayLinePushesTheMessagesDownWhileItIsOpen) {
 
 TEST_F(HudMessagesTest, TheStandingsKeepOneLabelPerCarAsCarsComeAndGo) {
   while (World().CarCount() < 5) frm->SpawnCar();
+  frm->ShowMenu(false);  // the standings never show through the menu
   frm->ShowResults(true);
   ASSERT_EQ(frm->GLfrmResults->Count(), 5);
   EXPECT_TRUE(frm->GLfrmResults->Visible);

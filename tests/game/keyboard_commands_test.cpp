@@ -160,21 +160,23 @@ TEST_F(KeyboardCommandsTest, EditingAndClosingTheChatLine) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
-TEST_F(KeyboardCommandsTest, EscapeTogglesTheMenuOnlyDuringAGame) {
+TEST_F(KeyboardCommandsTest, EscapeTogglesTheMenuDuringAGameAndWithoutOneOnlyOpensIt) {
   ASSERT_TRUE(frm->GLfrmMain->Visible);
   Press(VK_ESCAPE);
   EXPECT_TRUE(frm->GLfrmMain->Visible);  // no game: nothing to go back to
 
+  // A menu closed with no game (it once was, by a stray Resume) comes back.
   frm->ShowMenu(false);
-  Press(VK_ESCAPE);
-  EXPECT_FALSE(frm->GLfrmMain->Visible);
-
-  dm->GameMode = kGameModeLocal;
   Press(VK_ESCAPE);
   EXPECT_TRUE(frm->GLfrmMain->Visible);
   EXPECT_EQ(frm->FActiveForm, 0);
+
+  dm->GameMode = kGameModeLocal;
   Press(VK_ESCAPE);
   EXPECT_FALSE(frm->GLfrmMain->Visible);
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, 0);
 }
 
 // F9 and F5 act whatever is being typed; with no game they do nothing.

@@ -36,6 +36,9 @@ struct TRenderScene {
   TRenderScene() {
     Camera = Scene.Objects().AddNewChild<TCamera>();
     Camera->DepthOfView = 1000.0f;
+    // A lens that sees 90° from top to bottom (and across the square target): the tests'
+    // figures count on tan(45°) = 1 at the edges.
+    Camera->FocalLength = 60.0f;  // mm
     Buffer.BackgroundColor = kTestBackground;
     Buffer.FogEnable = false;
   }
