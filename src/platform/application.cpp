@@ -189,7 +189,10 @@ void TApplication::RunLoop() {
     frmMain->Timers.PollAll();
     if (dm) dm->Timers.PollAll();
     if (FCloseRequested) break;
-    if (FHooks.ExitAfterSeconds && now - start >= *FHooks.ExitAfterSeconds) break;
+    // A script's steps that are due are all played before the run ends, however slow the
+    // frames were that held them back.
+    const bool scriptDue = FScript && FScript->HasDue(now - start);
+    if (FHooks.ExitAfterSeconds && now - start >= *FHooks.ExitAfterSeconds && !scriptDue) break;
   }
 }
 

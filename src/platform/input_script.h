@@ -38,6 +38,9 @@ class TInputScript {
   // between an input and the picture of it, and inputs after a screenshot wait for its frame.
   void RunDue(double now, const std::function<void(const TScriptEvent&)>& inject);
 
+  // Steps whose time has come by `now` but that still wait for a pass of their own.
+  bool HasDue(double now) const { return FNext < FEvents.size() && FEvents[FNext].Time <= now; }
+
   // What the holds that have started and not yet ended hold down, as of the last RunDue.
   TInputStates HeldStates() const { return FHeld; }
   bool TabHeld() const { return FTabHeld; }
