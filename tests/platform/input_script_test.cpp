@@ -54,6 +54,16 @@ TEST(InputScript, StepsRunWhenTheirTimeComesAndScreenshotsTakeAPassEach) {
   EXPECT_EQ(passes, expected);
 }
 
+// A run with a set length ends only once the steps due by then have had their passes.
+TEST(InputScript, StepsHeldBackBySlowFramesStillCountAsDue) {
+  TInputScript script({Step(1.0, TAction::Screenshot, "a.png"), Step(1.0, TAction::Screenshot, "b.png"),
+                       Step(9.0, TAction::Key, "Escape")});
+  script.RunDue(5.0, [](const TScriptEvent&) {});
+  EXPECT_TRUE(script.HasDue(5.0));
+  script.RunDue(5.0, [](const TScriptEvent&) {});
+  EXPECT_FALSE(script.HasDue(5.0));
+}
+
 TEST(InputScript, HoldsLastTheirTimeFromThePassTheyStartIn) {
   TScriptEvent hold = Step(1.0, TAction::Hold, "Up");
   hold.Duration = 2.0;
