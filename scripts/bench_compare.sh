@@ -94,18 +94,20 @@ game_dir_for current "$exe" "$source_dir"
 game_dir_for base "$base_exe" "$base_source"
 
 # Scripted views. Main menu row 1 ("Start Local Game") spans x 245.5 to 385.5, y 167.25 to
-# 192.25; "Sedan" in the centred car selection x 145.5 to 245.5, y 230 to 255.
+# 192.25; "Sedan" in the centred car selection x 145.5 to 245.5, y 230 to 255. Every start
+# of a race (F9 too) opens the car selection; choosing the sedan the car already is closes it.
 : >"$work/start.txt"
 cat >"$work/grid.txt" <<EOF
 1.0 click 315 179
 1.5 click 195 242
 2.0 key F9
+2.5 click 195 242
 EOF
 cat "$work/grid.txt" - >"$work/night.txt" <<EOF
-2.5 text n
+3.0 text n
 EOF
 cat "$work/grid.txt" - >"$work/menu.txt" <<EOF
-2.5 key Escape
+3.0 key Escape
 EOF
 
 # run BUILD VIEW ROUND: one run; frame times to $work/BUILD.VIEW.ROUND.times.
