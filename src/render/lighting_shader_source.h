@@ -39,24 +39,35 @@ vec3 SunLight(vec3 n, vec3 diffuse, vec3 ambient) {
   return uSceneAmbient * ambient + uSunColour * diffuse * max(dot(n, uSunDirection), 0.0);
 }
 
+// Lamp i's light at p before its cone: black beyond its reach.
+vec3 LampTerm(int i, vec3 p, vec3 n, vec3 diffuse, vec3 ambient) {
+  vec3 toLamp = uLampPosition[i].xyz - p;
+  float d = length(toLamp);
+  float reach = uLampPosition[i].w;
+  if (d >= reach) return vec3(0.0);
+  vec3 l = toLamp / max(d, 1e-4);
+  float fade = 1.0 - (d * d) / (reach * reach);
+  fade *= fade;
+  vec4 a = uLampAttenuation[i];
+  fade /= max(a.x + a.y * d + a.z * d * d, 1e-4);
+  return fade * (uLampColour[i].rgb * diffuse * max(dot(n, l), 0.0) + uLampAmbient[i].rgb * max(ambient, diffuse));
+}
+
+// How much of lamp i's light its cone lets through along `ray` (from the lamp outward).
+float LampCone(int i, vec3 ray) {
+  vec4 spot = uLampSpot[i];
+  if (spot.w <= -1.0) return 1.0;
+  return smoothstep(spot.w, mix(spot.w, 1.0, 0.2), dot(normalize(ray), spot.xyz));
+}
+
 // The lamps in reach: a headlight's pool is smaller than most faces it falls on, so this is
-// taken per pixel, or at the corners of a mesh fine enough to show the pool.
+// taken per pixel (or its cone per pixel, the rest at the corners of a fine mesh).
 vec3 LampLight(vec3 p, vec3 n, vec3 diffuse, vec3 ambient) {
-  ambient = max(ambient, diffuse);
   vec3 light = vec3(0.0);
   for (int i = 0; i < uLampCount; ++i) {
-    vec3 toLamp = uLampPosition[i].xyz - p;
-    float d = length(toLamp);
-    float reach = uLampPosition[i].w;
-    if (d >= reach) continue;
-    vec3 l = toLamp / max(d, 1e-4);
-    float fade = 1.0 - (d * d) / (reach * reach);
-    fade *= fade;
-    vec4 a = uLampAttenuation[i];
-    fade /= max(a.x + a.y * d + a.z * d * d, 1e-4);
-    vec4 spot = uLampSpot[i];
-    if (spot.w > -1.0) fade *= smoothstep(spot.w, mix(spot.w, 1.0, 0.2), dot(-l, spot.xyz));
-    light += fade * (uLampColour[i].rgb * diffuse * max(dot(n, l), 0.0) + uLampAmbient[i].rgb * ambient);
+    vec3 ray = p - uLampPosition[i].xyz;
+    if (dot(ray, ray) >= uLampPosition[i].w * uLampPosition[i].w) continue;
+    light += LampCone(i, ray) * LampTerm(i, p, n, diffuse, ambient);
   }
   return light;
 }

@@ -1,5 +1,6 @@
 #include "render/object_renderer.h"
 
+#include <bit>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
@@ -16,28 +17,23 @@ namespace velmora {
 namespace {
 constexpr int kCylinderSegments = 24;
 constexpr size_t kFirstInstanceBytes = 256 * 1024;  // bytes: a course's scenery fits at once
+constexpr int kCornerLamps = 4;  // the lamps a program with VERTEX_LAMPS carries to its pixels
 
 }  // namespace
 
+std::string TObjectRenderer::Definitions(const uint32_t features) {
+  std::string defines = kShaderVersion;
+  if (features & pfLit) defines += kLitDefinition;
+  if (features & pfVertexLamps) defines += "#define VERTEX_LAMPS\n";
+  if (features & pfPixelLamps) defines += "#define PIXEL_LAMPS\n";
+  if (features & pfTextured) defines += "#define TEXTURED\n";
+  if (features & pfFogged) defines += "#define FOGGED\n";
+  return defines;
+}
+
 TObjectRenderer::TProgram::TProgram(const uint32_t features)
-    : Program(
-          [features] {
-            std::string defines = kShaderVersion;
-            if (features & pfLit) defines += kLitDefinition;
-            if (features & pfVertexLamps) defines += "#define VERTEX_LAMPS\n";
-            if (features & pfPixelLamps) defines += "#define PIXEL_LAMPS\n";
-            if (features & pfTextured) defines += "#define TEXTURED\n";
-            if (features & pfFogged) defines += "#define FOGGED\n";
-            return defines + kLightingShaderSource + kObjectVertexSource;
-          }(),
-          [features] {
-            std::string defines = kShaderVersion;
-            if (features & pfLit) defines += kLitDefinition;
-            if (features & pfPixelLamps) defines += "#define PIXEL_LAMPS\n";
-            if (features & pfTextured) defines += "#define TEXTURED\n";
-            if (features & pfFogged) defines += "#define FOGGED\n";
-            return defines + kObjectFragmentHeader + kLightingShaderSource + kObjectFragmentMain;
-          }()),
+    : Program(Definitions(features) + kLightingShaderSource + kObjectVertexSource,
+              Definitions(features) + kObjectFragmentHeader + kLightingShaderSource + kObjectFragmentMain),
       Lighting(Program),
       ViewProjection(Program.UniformLocation("uViewProjection")),
       Texture(Program.UniformLocation("uTexture")),
@@ -194,10 +190,12 @@ int TObjectRenderer::Draw(const TObjectBatches& batches, const bool blended, TTe
       triangles += range.Count / 3 * count;
     };
     if (part.Reached > 0) {
-      // A fine plane takes the lamps at its corners; any other shape per pixel.
-      const TProgram& program = Prepare(features | (key.FineGrid ? pfVertexLamps : pfPixelLamps), additive);
+      // A fine plane takes the lamps at its corners, as many as it has room for; any other
+      // shape takes them per pixel.
+      const bool corners = key.FineGrid && std::popcount(part.Lamps) <= kCornerLamps;
+      const TProgram& program = Prepare(features | (corners ? pfVertexLamps : pfPixelLamps), additive);
       program.Lighting.SetLamps(FLighting, part.Lamps);
-      draw(key.FineGrid ? TShapeKind::QuadGrid : key.Shape, part.Offset, part.Reached);
+      draw(corners ? TShapeKind::QuadGrid : key.Shape, part.Offset, part.Reached);
     }
     if (part.Unreached > 0) {
       Prepare(features, additive);

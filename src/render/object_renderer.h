@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "render/frame_lighting.h"
@@ -57,6 +58,8 @@ class TObjectRenderer {
     uint32_t Lamps = 0;  // bit i: the frame's lamp i reaches one of the reached instances
   };
 
+  // The #version line and the definitions that pick a program's case.
+  static std::string Definitions(uint32_t features);
   // The program for `features`, compiled on first use and brought up to this frame.
   const TProgram& Prepare(uint32_t features, bool additive);
   void PointInstancesAt(size_t byteOffset) const;

@@ -13,7 +13,9 @@ namespace velmora {
 // case needs:
 //   LIT           lit by the sun and the ambient light, taken at the corners (a flat face has
 //                 the same light everywhere; a cylinder's side is smooth enough);
-//   VERTEX_LAMPS  lit, and the lamps taken at the corners too (a mesh fine enough for it);
+//   VERTEX_LAMPS  lit, the lamps' light taken at the corners of a mesh fine enough for its
+//                 fall-off, and only their cones per pixel, so a pool keeps its sharp edge (up
+//                 to kCornerLamps lamps; the face toward the eye only, exact for a plane);
 //   PIXEL_LAMPS   lit, and the lamps taken per pixel (shapes a lamp reaches);
 //   TEXTURED      a picture modulates the colour;
 //   FOGGED        fades with the distance from the eye.
@@ -29,6 +31,11 @@ layout(location = 9) in vec4 iAmbient;
 layout(location = 10) in vec4 iEmission;
 layout(location = 11) in vec4 iShape;
 uniform mat4 uViewProjection;
+#ifdef VERTEX_LAMPS
+const int kCornerLamps = 4;
+out vec3 vLampRay[kCornerLamps];   // from the lamp to the corner
+out vec3 vLampTerm[kCornerLamps];  // its light there before its cone
+#endif
 out vec4 vFrontColour;
 out vec4 vBackColour;
 #ifdef PIXEL_LAMPS
@@ -57,8 +64,13 @@ void main() {
   vec3 front = iEmission.rgb + SunLight(unit, iFrontDiffuse.rgb, iAmbient.rgb);
   vec3 back = iEmission.rgb + SunLight(-unit, iBackDiffuse.rgb, iAmbient.rgb);
 #ifdef VERTEX_LAMPS
-  front += LampLight(world.xyz, unit, iFrontDiffuse.rgb, iAmbient.rgb);
-  back += LampLight(world.xyz, -unit, iBackDiffuse.rgb, iAmbient.rgb);
+  bool facing = dot(unit, uEye - world.xyz) >= 0.0;
+  for (int i = 0; i < kCornerLamps; ++i) {
+    vLampRay[i] = world.xyz - uLampPosition[i].xyz;
+    vLampTerm[i] = i < uLampCount ? LampTerm(i, world.xyz, facing ? unit : -unit,
+                                             facing ? iFrontDiffuse.rgb : iBackDiffuse.rgb, iAmbient.rgb)
+                                  : vec3(0.0);
+  }
 #endif
 #ifdef PIXEL_LAMPS
   vWorld = world.xyz;
@@ -87,6 +99,11 @@ void main() {
 // uFogLine maps the distance from the eye to the share of the colour that shows, before
 // clamping: linear from the fog's start to its end.
 inline constexpr const char* kObjectFragmentHeader = R"(
+#ifdef VERTEX_LAMPS
+const int kCornerLamps = 4;
+in vec3 vLampRay[kCornerLamps];
+in vec3 vLampTerm[kCornerLamps];
+#endif
 in vec4 vFrontColour;
 in vec4 vBackColour;
 #ifdef PIXEL_LAMPS
@@ -114,6 +131,9 @@ void main() {
 #ifdef PIXEL_LAMPS
   vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
   colour.rgb += LampLight(vWorld, n, gl_FrontFacing ? vFrontDiffuse : vBackDiffuse, vAmbient);
+#endif
+#ifdef VERTEX_LAMPS
+  for (int i = 0; i < uLampCount; ++i) colour.rgb += LampCone(i, vLampRay[i]) * vLampTerm[i];
 #endif
 #ifdef TEXTURED
   colour *= texture(uTexture, vTexCoord);
