@@ -10,6 +10,7 @@
 #include "common/timer.h"
 #include "game/chase_camera.h"
 #include "game/input_states.h"
+#include "game/startup_assets.h"
 #include "game/view_keys.h"
 #include "scene/bitmap_height_data.h"
 #include "scene/camera.h"
@@ -64,6 +65,11 @@ class TfrmMain {
   // that names the file when it cannot. Unset (headless), the file is only checked for being
   // there and its sample stays silent.
   std::function<void(TSoundLibrary& Library, const std::string& FileName)> LoadSound;
+  // Start-up's assets, already being decoded (StartLoadingAssets); unset: FormCreate decodes
+  // them itself. Used up by FormCreate.
+  std::unique_ptr<TStartupAssets> StartupAssets;
+  // Starts decoding FormCreate's assets in the data folder on worker threads.
+  static std::unique_ptr<TStartupAssets> StartLoadingAssets(TStartupAssets::TSoundDecoder decodeSound);
   int ViewWidth = 631;                    // pixels of the 3D view
   int ViewHeight = 758;
 

@@ -22,6 +22,17 @@ constexpr glm::vec4 kDayZenith{0.13725f, 0.13725f, 0.55686f, 1.0f};
 constexpr glm::vec4 kDesignBackground{128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f};
 
 // Where the sun and the moon hang on the sky dome.
+// Start-up's assets in the data folder. The pictures: the ground, its detail map, the moon
+// and the sun. The sounds' places in the library are fixed: wind 0, howl 1, brake 2, engine 3.
+constexpr const char* kHeightMapFile = "terrain2.bmp";
+constexpr const char* kPictureFiles[] = {"snow512.jpg", "detailmap.jpg", "moon.bmp", "flare1.bmp"};
+constexpr const char* kSoundFiles[] = {"ChillyWind.mp3", "howl.mp3", "sound/car_brake.wav", "sound/car3.wav"};
+
+// The samples in sound/ are named from the program's folder, the others from the data folder.
+std::string SoundPath(const std::string& fileName) {
+  return fileName.starts_with("sound/") ? ProgramFolder() + "data/" + fileName : fileName;
+}
+
 constexpr glm::vec3 kSunAndMoonPosition{140.0f, 100.0f, 75.0f};
 // Far beyond everything, so the flare is seen along a direction, never passed.
 constexpr glm::vec3 kLensFlarePosition{1.4e11f, 7.5e10f, -1e11f};
@@ -45,20 +56,25 @@ void SetOrientation(TSceneNode& node, const glm::vec3& direction, const glm::vec
   node.EndUpdate();
 }
 
-void SetPicture(TLibMaterial& material, const std::string& fileName) {
-  material.Material.Texture = std::make_shared<const TPicture>(TPicture::LoadFromFile(fileName));
+// The picture decoded ahead, or decoded now (which reports a failure by the file's name).
+TPicture LoadPicture(TStartupAssets* preloaded, const std::string& fileName) {
+  std::optional<TPicture> picture = preloaded ? preloaded->TakePicture(fileName) : std::nullopt;
+  return picture ? std::move(*picture) : TPicture::LoadFromFile(fileName);
+}
+
+void SetPicture(TLibMaterial& material, TPicture picture) {
+  material.Material.Texture = std::make_shared<const TPicture>(std::move(picture));
   material.Material.TextureEnabled = true;
   ++material.Revision;
 }
 
-void SetPicture(TSprite& sprite, const std::string& fileName) {
-  sprite.Material.Texture = std::make_shared<const TPicture>(TPicture::LoadFromFile(fileName));
+void SetPicture(TSprite& sprite, TPicture picture) {
+  sprite.Material.Texture = std::make_shared<const TPicture>(std::move(picture));
   sprite.Material.TextureEnabled = true;
 }
 
 // The moon's picture is drawn on black: black is its transparent colour.
-void SetPictureBlackTransparent(TSprite& sprite, const std::string& fileName) {
-  TPicture picture = TPicture::LoadFromFile(fileName);
+void SetPictureBlackTransparent(TSprite& sprite, TPicture picture) {
   for (size_t i = 0; i + 3 < picture.Pixels.size(); i += 4) {
     if (picture.Pixels[i] == 0 && picture.Pixels[i + 1] == 0 && picture.Pixels[i + 2] == 0) picture.Pixels[i + 3] = 0;
   }
@@ -185,7 +201,9 @@ void TfrmMain::BuildScene() {
   // The window opens whatever happens to these: a missing one only leaves its surfaces bare.
   const std::string dataFolder = ProgramFolder() + "data/";
   for (const TDesignPicture& picture : kDesignPictures) {
-    Guarded([&] { SetPicture(*GLMaterialLibrary1.Find(picture.Material), dataFolder + picture.FileName); });
+    Guarded([&] {
+      SetPicture(*GLMaterialLibrary1.Find(picture.Material), TPicture::LoadFromFile(dataFolder + picture.FileName));
+    });
   }
 
   CreateForms();
@@ -194,26 +212,47 @@ void TfrmMain::BuildScene() {
       TViewState{*GLCamera1, Buffer, TerrainRenderer1, ground, *SkyDome1, *SPSun, *SPMoon, *GLLensFlare, FChaseCamera});
 }
 
+std::unique_ptr<TStartupAssets> TfrmMain::StartLoadingAssets(TStartupAssets::TSoundDecoder decodeSound) {
+  return std::make_unique<TStartupAssets>(ProgramFolder() + "data/", std::vector<std::string>(std::begin(kPictureFiles), std::end(kPictureFiles)),
+                                          std::vector<std::string>{kHeightMapFile},
+                                          [] {
+                                            std::vector<std::string> paths;
+                                            for (const char* const fileName : kSoundFiles) paths.push_back(SoundPath(fileName));
+                                            return paths;
+                                          }(),
+                                          std::move(decodeSound));
+}
+
 void TfrmMain::LoadAssets() {
   // Each asset stands alone: a missing one is reported by name and the rest still load, so
   // the player keeps a working menu with a plain picture or a silent sound in its place.
-  Guarded([this] {
-    auto heights = std::make_unique<TBitmapHeightData>("terrain2.bmp");
+  const std::unique_ptr<TStartupAssets> preloaded = std::move(StartupAssets);
+  Guarded([this, &preloaded] {
+    std::unique_ptr<TBitmapHeightData> heights = preloaded ? preloaded->TakeHeightMap(kHeightMapFile) : nullptr;
+    if (!heights) heights = std::make_unique<TBitmapHeightData>(kHeightMapFile);
     GLBitmapHDS1 = std::move(heights);
     TerrainRenderer1.HeightDataSource = GLBitmapHDS1.get();
   });
 
-  Guarded([this] { SetPicture(GLMaterialLibrary1.Materials(0), "snow512.jpg"); });
-  Guarded([this] { SetPicture(GLMaterialLibrary1.Materials(1), "detailmap.jpg"); });
-  Guarded([this] { SetPictureBlackTransparent(*SPMoon, "moon.bmp"); });
-  Guarded([this] { SetPicture(*SPSun, "flare1.bmp"); });
+  Guarded([&] { SetPicture(GLMaterialLibrary1.Materials(0), LoadPicture(preloaded.get(), kPictureFiles[0])); });
+  Guarded([&] { SetPicture(GLMaterialLibrary1.Materials(1), LoadPicture(preloaded.get(), kPictureFiles[1])); });
+  Guarded([&] { SetPictureBlackTransparent(*SPMoon, LoadPicture(preloaded.get(), kPictureFiles[2])); });
+  Guarded([&] { SetPicture(*SPSun, LoadPicture(preloaded.get(), kPictureFiles[3])); });
 
   // One texture repeat spans 256 heightmap pixels, whatever the tile size.
   TerrainRenderer1.TilesPerTexture = 256 / std::max(TerrainRenderer1.TileSize, 1);
 
   // The samples' places are fixed: wind 0, howl 1, brake 2, engine 3. A sound that cannot be
   // loaded keeps its place as an empty sample, which plays as silence.
-  const auto load = [this](const std::string& fileName) {
+  const auto load = [this, &preloaded](const std::string& fileName) {
+    std::optional<TSoundSample> decoded = preloaded && LoadSound ? preloaded->TakeSound(fileName) : std::nullopt;
+    if (decoded) {
+      TSoundSample& sample = GLSoundLibrary.Add(std::filesystem::path(fileName).filename().string(), fileName);
+      sample.Pcm = std::move(decoded->Pcm);
+      sample.SampleRate = decoded->SampleRate;
+      sample.Channels = decoded->Channels;
+      return;
+    }
     const bool loaded = Guarded([&] {
       if (LoadSound) {
         LoadSound(GLSoundLibrary, fileName);
@@ -223,10 +262,7 @@ void TfrmMain::LoadAssets() {
     });
     if (!loaded) GLSoundLibrary.Add(std::filesystem::path(fileName).filename().string(), fileName);
   };
-  load("ChillyWind.mp3");
-  load("howl.mp3");
-  load(ProgramFolder() + "data/sound/car_brake.wav");
-  load(ProgramFolder() + "data/sound/car3.wav");
+  for (const char* const fileName : kSoundFiles) load(SoundPath(fileName));
 }
 
 }  // namespace velmora

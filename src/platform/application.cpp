@@ -66,6 +66,16 @@ TApplication::~TApplication() {
 }
 
 void TApplication::CreateMainWindow() {
+  // Decoding the assets needs no window, and bringing up the window and GL mostly waits on
+  // the display server: so the one runs while the other does.
+  std::unique_ptr<TStartupAssets> assets;
+  Guarded([&assets] {
+    assets = TfrmMain::StartLoadingAssets([](const std::string& path) {
+      TSoundSample sample;
+      LoadSoundSample(sample, path);
+      return sample;
+    });
+  });
   FWindow = std::make_unique<TSdlWindow>(Title, kClientWidth, kClientHeight);
   InstallErrorReporting(FWindow->Handle(), Title, FHooks.ErrorsToStderr);
   FInput = std::make_unique<TInputReader>();
@@ -79,6 +89,7 @@ void TApplication::CreateMainWindow() {
 
   frmMain = std::make_unique<TfrmMain>(*FClock);
   ConnectMainWindow();
+  frmMain->StartupAssets = std::move(assets);
   Guarded([this] { frmMain->FormCreate(); });
 
   if (!FHooks.StatsFile.empty()) FStats = std::make_unique<TFrameStatsWriter>(FHooks.StatsFile);

@@ -59,23 +59,31 @@ void TLightingUniforms::Set(const TFrameLighting& lighting) const {
   glUniform3f(FSceneAmbient, lighting.SceneAmbient.r, lighting.SceneAmbient.g, lighting.SceneAmbient.b);
   glUniform3f(FSunDirection, lighting.SunDirection.x, lighting.SunDirection.y, lighting.SunDirection.z);
   glUniform3f(FSunColour, lighting.SunColour.r, lighting.SunColour.g, lighting.SunColour.b);
-  glUniform1i(FLampCount, lighting.LampCount);
-  std::array<glm::vec4, kMaxLamps> position{}, colour{}, ambient{}, spot{}, attenuation{};
-  for (int i = 0; i < lighting.LampCount; ++i) {
-    const TLamp& lamp = lighting.Lamps[static_cast<size_t>(i)];
-    position[static_cast<size_t>(i)] = glm::vec4(lamp.Position, lamp.Reach);
-    colour[static_cast<size_t>(i)] = glm::vec4(lamp.Colour, 1.0f);
-    ambient[static_cast<size_t>(i)] = glm::vec4(lamp.Ambient, 1.0f);
-    spot[static_cast<size_t>(i)] = glm::vec4(lamp.SpotDirection, lamp.SpotCosCutOff);
-    attenuation[static_cast<size_t>(i)] = glm::vec4(lamp.Attenuation, 0.0f);
-  }
-  glUniform4fv(FLampPosition, kMaxLamps, &position[0].x);
-  glUniform4fv(FLampColour, kMaxLamps, &colour[0].x);
-  glUniform4fv(FLampAmbient, kMaxLamps, &ambient[0].x);
-  glUniform4fv(FLampSpot, kMaxLamps, &spot[0].x);
-  glUniform4fv(FLampAttenuation, kMaxLamps, &attenuation[0].x);
+  SetLamps(lighting, (1u << lighting.LampCount) - 1u);
   glUniform3f(FFog, lighting.FogStart, lighting.FogEnd, lighting.FogOn ? 1.0f : 0.0f);
   glUniform3f(FFogColour, lighting.FogColour.r, lighting.FogColour.g, lighting.FogColour.b);
+}
+
+void TLightingUniforms::SetLamps(const TFrameLighting& lighting, const uint32_t mask) const {
+  std::array<glm::vec4, kMaxLamps> position{}, colour{}, ambient{}, spot{}, attenuation{};
+  int count = 0;
+  for (int i = 0; i < lighting.LampCount; ++i) {
+    if (!(mask & (1u << i))) continue;
+    const TLamp& lamp = lighting.Lamps[static_cast<size_t>(i)];
+    const auto slot = static_cast<size_t>(count++);
+    position[slot] = glm::vec4(lamp.Position, lamp.Reach);
+    colour[slot] = glm::vec4(lamp.Colour, 1.0f);
+    ambient[slot] = glm::vec4(lamp.Ambient, 1.0f);
+    spot[slot] = glm::vec4(lamp.SpotDirection, lamp.SpotCosCutOff);
+    attenuation[slot] = glm::vec4(lamp.Attenuation, 0.0f);
+  }
+  glUniform1i(FLampCount, count);
+  if (count == 0) return;
+  glUniform4fv(FLampPosition, count, &position[0].x);
+  glUniform4fv(FLampColour, count, &colour[0].x);
+  glUniform4fv(FLampAmbient, count, &ambient[0].x);
+  glUniform4fv(FLampSpot, count, &spot[0].x);
+  glUniform4fv(FLampAttenuation, count, &attenuation[0].x);
 }
 
 }  // namespace velmora

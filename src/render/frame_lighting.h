@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -44,6 +45,9 @@ class TLightingUniforms {
   explicit TLightingUniforms(const TShaderProgram& program);
   // Writes the frame's light into the program, which must be in use.
   void Set(const TFrameLighting& lighting) const;
+  // Writes only the lamps whose bits are set in `mask` (bit i: lighting.Lamps[i]), packed
+  // from the first slot on, so a shape pays only for the lamps that reach it.
+  void SetLamps(const TFrameLighting& lighting, uint32_t mask) const;
 
  private:
   int FEye, FSceneAmbient, FSunDirection, FSunColour, FLampCount;

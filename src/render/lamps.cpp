@@ -32,6 +32,18 @@ TLamp LampOf(const TLightSource& light, const glm::mat4& world) {
   return lamp;
 }
 
+bool LampReachesSphere(const TLamp& lamp, const glm::vec3& centre, const float radius) {
+  const glm::vec3 offset = centre - lamp.Position;
+  const float distance = glm::length(offset);
+  if (!(distance < lamp.Reach + radius)) return false;
+  if (lamp.SpotCosCutOff <= -1.0f || distance <= radius) return true;
+  // The sphere spans this angle either side of the line to its centre.
+  const float spread = std::asin(std::min(radius / distance, 1.0f));
+  const float fromAxis = std::acos(std::clamp(glm::dot(offset / distance, lamp.SpotDirection), -1.0f, 1.0f));
+  const float cutOff = std::acos(std::clamp(lamp.SpotCosCutOff, -1.0f, 1.0f));
+  return fromAxis - spread < cutOff;
+}
+
 int SelectNearestLamps(std::vector<TLamp>& lamps, const glm::vec3& eye, const int count) {
   for (TLamp& lamp : lamps) {
     const glm::vec3 offset = lamp.Position - eye;

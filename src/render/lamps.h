@@ -38,6 +38,11 @@ inline constexpr float kPointFill = 0.25f;
 // turned with the node.
 TLamp LampOf(const TLightSource& light, const glm::mat4& world);
 
+// Whether any light of `lamp` can fall inside the sphere at `centre` with `radius` (scene
+// units): within its reach and, for a spot, within its cone. Errs toward yes, never toward no,
+// so that a shape left out of a lamp's light could not have shown any of it.
+bool LampReachesSphere(const TLamp& lamp, const glm::vec3& centre, float radius);
+
 // Puts the `count` lamps nearest to `eye` at the front of `lamps`, nearest first, and
 // returns how many that is. Sorts in place: nothing is allocated.
 int SelectNearestLamps(std::vector<TLamp>& lamps, const glm::vec3& eye, int count);

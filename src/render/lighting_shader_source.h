@@ -2,9 +2,10 @@
 
 namespace velmora {
 
-// The lighting and fog every lit program shares, pasted into their fragment shaders. Lit and
-// unlit surfaces get programs of their own (LIT defined or not): software GL runs both sides
-// of a branch, so a lighting loop that is switched off by a uniform still costs every pixel.
+// The lighting and fog every lit program shares, pasted into the shaders that light (the
+// object programs light at the corners as well). Lit and unlit surfaces get programs of their
+// own (LIT defined or not): software GL runs both sides of a branch, so a lighting loop that
+// is switched off by a uniform still costs every pixel.
 //
 // Light follows GL's model: the scene's ambient light on the ambient colour, the sun on the
 // diffuse colour by the angle it strikes at, and each lamp on both, fading out toward its
@@ -31,24 +32,48 @@ uniform vec4 uLampAttenuation[kMaxLamps];  // constant, linear, quadratic
 uniform vec3 uFog;                         // start, end, on (1) or off (0)
 uniform vec3 uFogColour;
 
-vec3 Lighting(vec3 p, vec3 n, vec3 diffuse, vec3 ambient) {
+// The scene's ambient light and the sun: the same at every point of a flat face, so the object
+// programs take it at the corners.
+vec3 SunLight(vec3 n, vec3 diffuse, vec3 ambient) {
   ambient = max(ambient, diffuse);
-  vec3 light = uSceneAmbient * ambient + uSunColour * diffuse * max(dot(n, uSunDirection), 0.0);
+  return uSceneAmbient * ambient + uSunColour * diffuse * max(dot(n, uSunDirection), 0.0);
+}
+
+// Lamp i's light at p before its cone: black beyond its reach.
+vec3 LampTerm(int i, vec3 p, vec3 n, vec3 diffuse, vec3 ambient) {
+  vec3 toLamp = uLampPosition[i].xyz - p;
+  float d = length(toLamp);
+  float reach = uLampPosition[i].w;
+  if (d >= reach) return vec3(0.0);
+  vec3 l = toLamp / max(d, 1e-4);
+  float fade = 1.0 - (d * d) / (reach * reach);
+  fade *= fade;
+  vec4 a = uLampAttenuation[i];
+  fade /= max(a.x + a.y * d + a.z * d * d, 1e-4);
+  return fade * (uLampColour[i].rgb * diffuse * max(dot(n, l), 0.0) + uLampAmbient[i].rgb * max(ambient, diffuse));
+}
+
+// How much of lamp i's light its cone lets through along `ray` (from the lamp outward).
+float LampCone(int i, vec3 ray) {
+  vec4 spot = uLampSpot[i];
+  if (spot.w <= -1.0) return 1.0;
+  return smoothstep(spot.w, mix(spot.w, 1.0, 0.2), dot(normalize(ray), spot.xyz));
+}
+
+// The lamps in reach: a headlight's pool is smaller than most faces it falls on, so this is
+// taken per pixel (or its cone per pixel, the rest at the corners of a fine mesh).
+vec3 LampLight(vec3 p, vec3 n, vec3 diffuse, vec3 ambient) {
+  vec3 light = vec3(0.0);
   for (int i = 0; i < uLampCount; ++i) {
-    vec3 toLamp = uLampPosition[i].xyz - p;
-    float d = length(toLamp);
-    float reach = uLampPosition[i].w;
-    if (d >= reach) continue;
-    vec3 l = toLamp / max(d, 1e-4);
-    float fade = 1.0 - (d * d) / (reach * reach);
-    fade *= fade;
-    vec4 a = uLampAttenuation[i];
-    fade /= max(a.x + a.y * d + a.z * d * d, 1e-4);
-    vec4 spot = uLampSpot[i];
-    if (spot.w > -1.0) fade *= smoothstep(spot.w, mix(spot.w, 1.0, 0.2), dot(-l, spot.xyz));
-    light += fade * (uLampColour[i].rgb * diffuse * max(dot(n, l), 0.0) + uLampAmbient[i].rgb * ambient);
+    vec3 ray = p - uLampPosition[i].xyz;
+    if (dot(ray, ray) >= uLampPosition[i].w * uLampPosition[i].w) continue;
+    light += LampCone(i, ray) * LampTerm(i, p, n, diffuse, ambient);
   }
   return light;
+}
+
+vec3 Lighting(vec3 p, vec3 n, vec3 diffuse, vec3 ambient) {
+  return SunLight(n, diffuse, ambient) + LampLight(p, n, diffuse, ambient);
 }
 
 // 1 where there is no fog, 0 where the fog hides everything.

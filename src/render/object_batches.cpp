@@ -1,6 +1,8 @@
 #include "render/object_batches.h"
 
 #include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
 
 namespace velmora {
 
@@ -9,6 +11,19 @@ namespace {
 // there are this many, so old keys do not pile up.
 constexpr size_t kMostBatches = 64;
 }  // namespace
+
+float InstanceBoundingRadius(const TShapeKind shape, const TObjectInstance& instance) {
+  // Half the unit shape's size along each of its axes: a cylinder's radius is its own.
+  glm::vec3 half{0.5f};
+  if (shape == TShapeKind::Cylinder) {
+    const float radius = std::max(std::abs(instance.Shape.x), std::abs(instance.Shape.y));
+    half = {radius, 0.5f, radius};
+  } else if (shape == TShapeKind::Quad || shape == TShapeKind::QuadGrid) {
+    half.z = 0.0f;
+  }
+  return half.x * glm::length(glm::vec3(instance.Model[0])) + half.y * glm::length(glm::vec3(instance.Model[1])) +
+         half.z * glm::length(glm::vec3(instance.Model[2]));
+}
 
 void TObjectBatches::Clear() {
   if (FBatches.size() > kMostBatches) {

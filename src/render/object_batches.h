@@ -22,6 +22,10 @@ struct TObjectInstance {
   glm::vec4 Shape;     // cylinder radius at the bottom and the top (else 1, 1); texture scale u, v
 };
 
+// The radius of a sphere around the instance's centre that holds all of its shape (scene
+// units), for telling which lamps can reach it.
+float InstanceBoundingRadius(TShapeKind shape, const TObjectInstance& instance);
+
 // What shapes must share to be drawn in one instanced call.
 struct TBatchKey {
   TShapeKind Shape = TShapeKind::Cube;
@@ -34,6 +38,7 @@ struct TBatchKey {
   bool Fogged = true;
   bool DepthWrite = true;
   bool DoubleSided = false;
+  bool FineGrid = false;  // a plane lit finely enough to show a lamp's pool at its corners
 
   bool operator==(const TBatchKey&) const = default;
 };

@@ -1,11 +1,13 @@
 #include "render/object_renderer.h"
 
+#include <bit>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
 #include "render/gl_check.h"
 #include "render/gl_state.h"
+#include "render/lamps.h"
 #include "render/lighting_shader_source.h"
 #include "render/object_shader_source.h"
 #include "render/texture_cache.h"
@@ -15,20 +17,30 @@ namespace velmora {
 namespace {
 constexpr int kCylinderSegments = 24;
 constexpr size_t kFirstInstanceBytes = 256 * 1024;  // bytes: a course's scenery fits at once
+constexpr int kCornerLamps = 4;  // the lamps a program with VERTEX_LAMPS carries to its pixels
 
 }  // namespace
 
-TObjectRenderer::TProgram::TProgram(const bool lit)
-    : Program(std::string(kShaderVersion) + kObjectVertexSource,
-              std::string(kShaderVersion) + (lit ? kLitDefinition : "") + kObjectFragmentHeader +
-                  kLightingShaderSource + kObjectFragmentMain),
+std::string TObjectRenderer::Definitions(const uint32_t features) {
+  std::string defines = kShaderVersion;
+  if (features & pfLit) defines += kLitDefinition;
+  if (features & pfVertexLamps) defines += "#define VERTEX_LAMPS\n";
+  if (features & pfPixelLamps) defines += "#define PIXEL_LAMPS\n";
+  if (features & pfTextured) defines += "#define TEXTURED\n";
+  if (features & pfFogged) defines += "#define FOGGED\n";
+  return defines;
+}
+
+TObjectRenderer::TProgram::TProgram(const uint32_t features)
+    : Program(Definitions(features) + kLightingShaderSource + kObjectVertexSource,
+              Definitions(features) + kObjectFragmentHeader + kLightingShaderSource + kObjectFragmentMain),
       Lighting(Program),
       ViewProjection(Program.UniformLocation("uViewProjection")),
       Texture(Program.UniformLocation("uTexture")),
-      Fogged(Program.UniformLocation("uFogged")),
-      Additive(Program.UniformLocation("uAdditive")) {}
+      FogLine(Program.UniformLocation("uFogLine")),
+      FogTarget(Program.UniformLocation("uFogTarget")) {}
 
-TObjectRenderer::TObjectRenderer() : FLit(true), FUnlit(false), FMeshes(BuildShapeMeshes(kCylinderSegments)) {
+TObjectRenderer::TObjectRenderer() : FMeshes(BuildShapeMeshes(kCylinderSegments)) {
   glBindVertexArray(FVertexArray.Name());
   glBindBuffer(GL_ARRAY_BUFFER, FShapeBuffer.Name());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(FMeshes.Vertices.size() * sizeof(TShapeVertex)),
@@ -50,8 +62,17 @@ TObjectRenderer::TObjectRenderer() : FLit(true), FUnlit(false), FMeshes(BuildSha
   PointInstancesAt(0);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
+  // The programs a day's scene needs are ready before the first frame.
+  constexpr std::array<uint32_t, 5> kDayScene{pfLit | pfFogged, pfLit | pfPixelLamps | pfFogged,
+                                              pfLit | pfVertexLamps | pfFogged, pfLit | pfTextured | pfFogged,
+                                              pfFogged};
+  for (const uint32_t features : kDayScene) {
+    FPrograms[features] = std::make_unique<TProgram>(features);
+  }
   CheckGlError("creating the object renderer");
 }
+
+TObjectRenderer::~TObjectRenderer() = default;
 
 void TObjectRenderer::PointInstancesAt(const size_t byteOffset) const {
   constexpr auto stride = static_cast<GLsizei>(sizeof(TObjectInstance));
@@ -66,31 +87,69 @@ void TObjectRenderer::PointInstancesAt(const size_t byteOffset) const {
   glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(byteOffset + offsetof(TObjectInstance, Shape)));
 }
 
+const TObjectRenderer::TProgram& TObjectRenderer::Prepare(const uint32_t features, const bool additive) {
+  std::unique_ptr<TProgram>& slot = FPrograms[features];
+  if (!slot) slot = std::make_unique<TProgram>(features);
+  const TProgram& program = *slot;
+  program.Program.Use();
+  if (slot->Frame != FFrame) {
+    slot->Frame = FFrame;
+    glUniformMatrix4fv(program.ViewProjection, 1, GL_FALSE, glm::value_ptr(FViewProjection));
+    program.Lighting.Set(FLighting);
+    glUniform1i(program.Texture, 0);
+    // The share of the colour left at a distance d is clamp(d * scale + offset): 1 up to the
+    // fog's start, 0 from its end; a fog that starts where it ends is a wall.
+    const float span = FLighting.FogEnd - FLighting.FogStart;
+    const float scale = span > 0.0f ? -1.0f / span : -1.0e6f;
+    const float offset = span > 0.0f ? FLighting.FogEnd / span : FLighting.FogEnd * 1.0e6f;
+    glUniform2f(program.FogLine, scale, offset);
+  }
+  const glm::vec3 target = additive ? glm::vec3(0.0f) : FLighting.FogColour;
+  glUniform3f(program.FogTarget, target.r, target.g, target.b);
+  return program;
+}
+
 void TObjectRenderer::Upload(const TObjectBatches& batches, const glm::mat4& viewProjection,
                              const TFrameLighting& lighting) {
-  for (const TProgram* program : {&FUnlit, &FLit}) {
-    program->Program.Use();
-    glUniformMatrix4fv(program->ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    program->Lighting.Set(lighting);
-    glUniform1i(program->Texture, 0);
-  }
+  ++FFrame;
+  FViewProjection = viewProjection;
+  FLighting = lighting;
   const std::vector<TObjectBatch>& list = batches.Batches();
-  FOffsets.resize(list.size());
-  size_t total = 0;
+  FParts.assign(list.size(), TBatchPart{});
+  FStaged.clear();
   for (size_t i = 0; i < list.size(); ++i) {
-    FOffsets[i] = total;
-    total += list[i].Instances.size() * sizeof(TObjectInstance);
+    const TObjectBatch& batch = list[i];
+    TBatchPart& part = FParts[i];
+    part.Offset = FStaged.size() * sizeof(TObjectInstance);
+    if (!batch.Key.Lit || lighting.LampCount == 0) {
+      FStaged.insert(FStaged.end(), batch.Instances.begin(), batch.Instances.end());
+      part.Unreached = static_cast<int>(batch.Instances.size());
+      continue;
+    }
+    // Two passes over the batch, so the reached ones come first without a second list.
+    const size_t first = FStaged.size();
+    for (const bool reachedPass : {true, false}) {
+      for (const TObjectInstance& instance : batch.Instances) {
+        const glm::vec3 centre(instance.Model[3]);
+        const float radius = InstanceBoundingRadius(batch.Key.Shape, instance);
+        uint32_t lamps = 0;
+        for (int l = 0; l < lighting.LampCount; ++l) {
+          if (LampReachesSphere(lighting.Lamps[static_cast<size_t>(l)], centre, radius)) lamps |= 1u << l;
+        }
+        if ((lamps != 0) != reachedPass) continue;
+        FStaged.push_back(instance);
+        part.Lamps |= lamps;
+      }
+      if (reachedPass) part.Reached = static_cast<int>(FStaged.size() - first);
+    }
+    part.Unreached = static_cast<int>(FStaged.size() - first) - part.Reached;
   }
+  const size_t total = FStaged.size() * sizeof(TObjectInstance);
   glBindBuffer(GL_ARRAY_BUFFER, FInstanceBuffer.Name());
   while (FInstanceBytes < total) FInstanceBytes *= 2;
   // A fresh store each frame, so GL never waits for the last frame to finish reading it.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(FInstanceBytes), nullptr, GL_STREAM_DRAW);
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].Instances.empty()) continue;
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(FOffsets[i]),
-                    static_cast<GLsizeiptr>(list[i].Instances.size() * sizeof(TObjectInstance)),
-                    list[i].Instances.data());
-  }
+  if (total > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(total), FStaged.data());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -98,25 +157,22 @@ int TObjectRenderer::Draw(const TObjectBatches& batches, const bool blended, TTe
                           int& triangles) {
   const std::vector<TObjectBatch>& list = batches.Batches();
   int drawCalls = 0;
-  const TProgram* current = nullptr;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(FVertexArray.Name());
   glBindBuffer(GL_ARRAY_BUFFER, FInstanceBuffer.Name());
-  for (size_t i = 0; i < list.size() && i < FOffsets.size(); ++i) {
+  for (size_t i = 0; i < list.size() && i < FParts.size(); ++i) {
     const TObjectBatch& batch = list[i];
     const TBatchKey& key = batch.Key;
-    if (batch.Instances.empty() || (key.Blending != TBlendingMode::bmOpaque) != blended) continue;
-    const TProgram* program = key.Lit ? &FLit : &FUnlit;
-    if (program != current) {
-      program->Program.Use();
-      current = program;
-    }
+    const TBatchPart& part = FParts[i];
+    if (part.Reached + part.Unreached == 0 || (key.Blending != TBlendingMode::bmOpaque) != blended) continue;
     const GLuint texture = key.TextureOwner && batch.Picture
                                ? textures.Texture(key.TextureOwner, key.TextureRevision, *batch.Picture)
                                : 0;
-    glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : textures.White());
-    glUniform1i(program->Fogged, key.Fogged);
-    glUniform1i(program->Additive, key.Blending == TBlendingMode::bmAdditive);
+    uint32_t features = 0;
+    if (key.Lit) features |= pfLit;
+    if (texture != 0) features |= pfTextured;
+    if (key.Fogged && FLighting.FogOn) features |= pfFogged;
+    glBindTexture(GL_TEXTURE_2D, texture);
     SetBlending(key.Blending);
     glDepthMask(key.DepthWrite ? GL_TRUE : GL_FALSE);
     if (key.DoubleSided) {
@@ -125,12 +181,27 @@ int TObjectRenderer::Draw(const TObjectBatches& batches, const bool blended, TTe
       glEnable(GL_CULL_FACE);
     }
     SetPolygonMode(key.PolygonMode);
-    PointInstancesAt(FOffsets[i]);
-    const TShapeRange& range = FMeshes.Range(key.Shape);
-    const auto count = static_cast<GLsizei>(batch.Instances.size());
-    glDrawArraysInstanced(GL_TRIANGLES, range.First, range.Count, count);
-    ++drawCalls;
-    triangles += range.Count / 3 * count;
+    const bool additive = key.Blending == TBlendingMode::bmAdditive;
+    const auto draw = [&](TShapeKind shape, size_t offset, int count) {
+      PointInstancesAt(offset);
+      const TShapeRange& range = FMeshes.Range(shape);
+      glDrawArraysInstanced(GL_TRIANGLES, range.First, range.Count, count);
+      ++drawCalls;
+      triangles += range.Count / 3 * count;
+    };
+    if (part.Reached > 0) {
+      // A fine plane takes the lamps at its corners, as many as it has room for; any other
+      // shape takes them per pixel.
+      const bool corners = key.FineGrid && std::popcount(part.Lamps) <= kCornerLamps;
+      const TProgram& program = Prepare(features | (corners ? pfVertexLamps : pfPixelLamps), additive);
+      program.Lighting.SetLamps(FLighting, part.Lamps);
+      draw(corners ? TShapeKind::QuadGrid : key.Shape, part.Offset, part.Reached);
+    }
+    if (part.Unreached > 0) {
+      Prepare(features, additive);
+      draw(key.Shape, part.Offset + part.Reached * sizeof(TObjectInstance),
+           part.Unreached);
+    }
   }
   SetPolygonMode(TPolygonMode::pmFill);
   glDepthMask(GL_TRUE);

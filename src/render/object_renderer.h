@@ -1,5 +1,9 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <glm/mat4x4.hpp>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "render/frame_lighting.h"
@@ -12,14 +16,15 @@ namespace velmora {
 
 class TTextureCache;
 
-// Draws the frame's shapes, one instanced call per batch. Holds GL objects: it lives inside
-// the GL context.
+// Draws the frame's shapes, one instanced call per batch, or two where lamps reach some of a
+// batch's shapes and not others. Holds GL objects: it lives inside the GL context.
 class TObjectRenderer {
  public:
   TObjectRenderer();
+  ~TObjectRenderer();
 
-  // Sends every batch's instances to GL in one buffer and the frame's view and lighting to
-  // both programs; call once a frame, before drawing.
+  // Sends every batch's instances to GL in one buffer, those that lamps reach first in each
+  // batch, and keeps the frame's view and lighting; call once a frame, before drawing.
   void Upload(const TObjectBatches& batches, const glm::mat4& viewProjection, const TFrameLighting& lighting);
 
   // Draws the opaque batches, or the blended ones (transparent and additive, which come after
@@ -27,24 +32,49 @@ class TObjectRenderer {
   int Draw(const TObjectBatches& batches, bool blended, TTextureCache& textures, int& triangles);
 
  private:
-  // One of the two programs, lit or unlit, with its uniforms.
-  struct TProgram {
-    explicit TProgram(bool lit);
-    TShaderProgram Program;
-    TLightingUniforms Lighting;
-    int ViewProjection, Texture, Fogged, Additive;
+  // What one program is compiled for (see object_shader_source.h).
+  enum TProgramFeature : uint32_t {
+    pfLit = 1,
+    pfVertexLamps = 2,
+    pfPixelLamps = 4,
+    pfTextured = 8,
+    pfFogged = 16,
+    pfAll = 32,
   };
 
+  struct TProgram {
+    explicit TProgram(uint32_t features);
+    TShaderProgram Program;
+    TLightingUniforms Lighting;
+    int ViewProjection, Texture, FogLine, FogTarget;
+    uint64_t Frame = 0;  // the frame whose view and light it holds
+  };
+
+  // Where a batch's instances lie in the buffer: first those some lamp reaches, then the rest.
+  struct TBatchPart {
+    size_t Offset = 0;   // bytes
+    int Reached = 0;     // instances
+    int Unreached = 0;   // instances
+    uint32_t Lamps = 0;  // bit i: the frame's lamp i reaches one of the reached instances
+  };
+
+  // The #version line and the definitions that pick a program's case.
+  static std::string Definitions(uint32_t features);
+  // The program for `features`, compiled on first use and brought up to this frame.
+  const TProgram& Prepare(uint32_t features, bool additive);
   void PointInstancesAt(size_t byteOffset) const;
 
-  TProgram FLit;
-  TProgram FUnlit;
+  std::array<std::unique_ptr<TProgram>, pfAll> FPrograms;
   TShapeMeshes FMeshes;
   TGlVertexArray FVertexArray;
   TGlBuffer FShapeBuffer;
   TGlBuffer FInstanceBuffer;
-  size_t FInstanceBytes = 0;       // room in the instance buffer
-  std::vector<size_t> FOffsets;    // byte offset of each batch's instances
+  size_t FInstanceBytes = 0;  // room in the instance buffer
+  std::vector<TBatchPart> FParts;
+  std::vector<TObjectInstance> FStaged;  // this frame's instances in buffer order
+  glm::mat4 FViewProjection{1.0f};
+  TFrameLighting FLighting;
+  uint64_t FFrame = 0;
 };
 
 }  // namespace velmora

@@ -7,6 +7,19 @@ namespace velmora {
 // narrow to their radii here, and its side's normal tilts to match. Normals go to the world
 // through the model matrix with its scale undone, which is exact for rotations with
 // per-axis scale, all the scene builds.
+//
+// Software GL pays for every instruction of every pixel, and for both sides of every branch,
+// so each program is compiled for one case (the definitions below) and does only what that
+// case needs:
+//   LIT           lit by the sun and the ambient light, taken at the corners (a flat face has
+//                 the same light everywhere; a cylinder's side is smooth enough);
+//   VERTEX_LAMPS  lit, the lamps' light taken at the corners of a mesh fine enough for its
+//                 fall-off, and only their cones per pixel, so a pool keeps its sharp edge (up
+//                 to kCornerLamps lamps; the face toward the eye only, exact for a plane);
+//   PIXEL_LAMPS   lit, and the lamps taken per pixel (shapes a lamp reaches);
+//   TEXTURED      a picture modulates the colour;
+//   FOGGED        fades with the distance from the eye.
+// Both faces' colours come from the corners; the pixel picks the one it shows.
 inline constexpr const char* kObjectVertexSource = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aNormal;
@@ -18,66 +31,117 @@ layout(location = 9) in vec4 iAmbient;
 layout(location = 10) in vec4 iEmission;
 layout(location = 11) in vec4 iShape;
 uniform mat4 uViewProjection;
+#ifdef VERTEX_LAMPS
+const int kCornerLamps = 4;
+out vec3 vLampRay[kCornerLamps];   // from the lamp to the corner
+out vec3 vLampTerm[kCornerLamps];  // its light there before its cone
+#endif
+out vec4 vFrontColour;
+out vec4 vBackColour;
+#ifdef PIXEL_LAMPS
 out vec3 vWorld;
 out vec3 vNormal;
-out vec2 vTexCoord;
-flat out vec4 vFrontDiffuse;
-flat out vec4 vBackDiffuse;
+flat out vec3 vFrontDiffuse;
+flat out vec3 vBackDiffuse;
 flat out vec3 vAmbient;
-flat out vec3 vEmission;
+#endif
+#ifdef TEXTURED
+out vec2 vTexCoord;
+#endif
+#ifdef FOGGED
+out float vEyeDistance;
+#endif
 void main() {
   float radius = mix(iShape.x, iShape.y, aPosition.y + 0.5);
   vec3 p = vec3(aPosition.x * radius, aPosition.y, aPosition.z * radius);
+  vec4 world = iModel * vec4(p, 1.0);
+#ifdef LIT
   vec3 n = aNormal.w > 0.5 ? vec3(aNormal.x, iShape.x - iShape.y, aNormal.z) : aNormal.xyz;
   mat3 m = mat3(iModel);
   vec3 scaleSquared = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
-  vec4 world = iModel * vec4(p, 1.0);
+  vec3 normal = m * (n / scaleSquared);
+  vec3 unit = normal / max(length(normal), 1e-12);
+  vec3 front = iEmission.rgb + SunLight(unit, iFrontDiffuse.rgb, iAmbient.rgb);
+  vec3 back = iEmission.rgb + SunLight(-unit, iBackDiffuse.rgb, iAmbient.rgb);
+#ifdef VERTEX_LAMPS
+  bool facing = dot(unit, uEye - world.xyz) >= 0.0;
+  for (int i = 0; i < kCornerLamps; ++i) {
+    vLampRay[i] = world.xyz - uLampPosition[i].xyz;
+    vLampTerm[i] = i < uLampCount ? LampTerm(i, world.xyz, facing ? unit : -unit,
+                                             facing ? iFrontDiffuse.rgb : iBackDiffuse.rgb, iAmbient.rgb)
+                                  : vec3(0.0);
+  }
+#endif
+#ifdef PIXEL_LAMPS
   vWorld = world.xyz;
-  vNormal = m * (n / scaleSquared);
-  vTexCoord = aTexCoord * iShape.zw;
-  vFrontDiffuse = iFrontDiffuse;
-  vBackDiffuse = iBackDiffuse;
+  vNormal = normal;
+  vFrontDiffuse = iFrontDiffuse.rgb;
+  vBackDiffuse = iBackDiffuse.rgb;
   vAmbient = iAmbient.rgb;
-  vEmission = iEmission.rgb;
+#endif
+  vFrontColour = vec4(front, iFrontDiffuse.a);
+  vBackColour = vec4(back, iBackDiffuse.a);
+#else
+  vFrontColour = vec4(min(iFrontDiffuse.rgb + iEmission.rgb, vec3(1.0)), iFrontDiffuse.a);
+  vBackColour = vec4(min(iBackDiffuse.rgb + iEmission.rgb, vec3(1.0)), iBackDiffuse.a);
+#endif
+#ifdef TEXTURED
+  vTexCoord = aTexCoord * iShape.zw;
+#endif
+#ifdef FOGGED
+  vEyeDistance = length(world.xyz - uEye);
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
 
-// Front faces show the front colour, back faces (only planes have them) the back colour.
-// Unlit faces (the program without LIT) show their diffuse colour brightened by their
-// emission; the texture modulates (a white one stands in for none). Additive faces fade to
-// black in the fog rather than to its colour.
+// Additive faces fade to black in the fog rather than to its colour: uFogTarget says which.
+// uFogLine maps the distance from the eye to the share of the colour that shows, before
+// clamping: linear from the fog's start to its end.
 inline constexpr const char* kObjectFragmentHeader = R"(
+#ifdef VERTEX_LAMPS
+const int kCornerLamps = 4;
+in vec3 vLampRay[kCornerLamps];
+in vec3 vLampTerm[kCornerLamps];
+#endif
+in vec4 vFrontColour;
+in vec4 vBackColour;
+#ifdef PIXEL_LAMPS
 in vec3 vWorld;
 in vec3 vNormal;
-in vec2 vTexCoord;
-flat in vec4 vFrontDiffuse;
-flat in vec4 vBackDiffuse;
+flat in vec3 vFrontDiffuse;
+flat in vec3 vBackDiffuse;
 flat in vec3 vAmbient;
-flat in vec3 vEmission;
+#endif
+#ifdef TEXTURED
+in vec2 vTexCoord;
 uniform sampler2D uTexture;
-uniform bool uFogged;
-uniform bool uAdditive;
+#endif
+#ifdef FOGGED
+in float vEyeDistance;
+uniform vec2 uFogLine;  // scale (1/unit), offset
+uniform vec3 uFogTarget;
+#endif
 out vec4 fragColour;
 )";
 
 inline constexpr const char* kObjectFragmentMain = R"(
 void main() {
-  vec4 diffuse = gl_FrontFacing ? vFrontDiffuse : vBackDiffuse;
-#ifdef LIT
+  vec4 colour = gl_FrontFacing ? vFrontColour : vBackColour;
+#ifdef PIXEL_LAMPS
   vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-  vec3 colour = vEmission + Lighting(vWorld, n, diffuse.rgb, vAmbient);
-#else
-  vec3 colour = min(diffuse.rgb + vEmission, vec3(1.0));
+  colour.rgb += LampLight(vWorld, n, gl_FrontFacing ? vFrontDiffuse : vBackDiffuse, vAmbient);
 #endif
-  vec4 texel = texture(uTexture, vTexCoord);
-  colour *= texel.rgb;
-  float alpha = diffuse.a * texel.a;
-  if (uFogged) {
-    float f = FogFactor(vWorld);
-    colour = uAdditive ? colour * f : mix(uFogColour, colour, f);
-  }
-  fragColour = vec4(colour, alpha);
+#ifdef VERTEX_LAMPS
+  for (int i = 0; i < uLampCount; ++i) colour.rgb += LampCone(i, vLampRay[i]) * vLampTerm[i];
+#endif
+#ifdef TEXTURED
+  colour *= texture(uTexture, vTexCoord);
+#endif
+#ifdef FOGGED
+  colour.rgb = mix(uFogTarget, colour.rgb, clamp(vEyeDistance * uFogLine.x + uFogLine.y, 0.0, 1.0));
+#endif
+  fragColour = colour;
 }
 )";
 

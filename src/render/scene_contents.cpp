@@ -61,7 +61,8 @@ class TCollector {
       }
       case TNodeKind::Plane: {
         const auto& plane = static_cast<const TPlane&>(node);
-        AddShape(node, TShapeKind::Quad, glm::scale(world, {plane.Width, plane.Height, 1.0f}), 1, 1);
+        AddPart(ResolveSurface(node.Material), TShapeKind::Quad, glm::scale(world, {plane.Width, plane.Height, 1.0f}),
+                1, 1, !plane.SingleQuad);
         break;
       }
       case TNodeKind::ArrowLine:
@@ -100,7 +101,7 @@ class TCollector {
   }
 
  private:
-  static TBatchKey KeyOf(TShapeKind shape, const TSurface& surface) {
+  static TBatchKey KeyOf(TShapeKind shape, const TSurface& surface, bool fineGrid) {
     TBatchKey key;
     key.Shape = shape;
     if (surface.Picture && *surface.Picture) {
@@ -115,6 +116,7 @@ class TCollector {
     key.DepthWrite = surface.DepthWrite;
     // A plane is one sheet seen from both sides; the closed shapes only show their outside.
     key.DoubleSided = shape == TShapeKind::Quad;
+    key.FineGrid = fineGrid && shape == TShapeKind::Quad && surface.Lit;
     return key;
   }
 
@@ -137,12 +139,12 @@ class TCollector {
   }
 
   void AddPart(const TSurface& surface, TShapeKind shape, const glm::mat4& model, float bottomRadius,
-               float topRadius) {
+               float topRadius, bool fineGrid = false) {
     // The unit cylinder has radius 1, twice the unit box's half size.
     const float across = shape == TShapeKind::Cylinder ? 2.0f * std::max(std::abs(bottomRadius), std::abs(topRadius))
                                                        : 1.0f;
     if (!Visible(glm::scale(model, {across, 1.0f, across}))) return;
-    FOut.Objects.Add(KeyOf(shape, surface), surface.Picture, InstanceOf(model, surface, bottomRadius, topRadius));
+    FOut.Objects.Add(KeyOf(shape, surface, fineGrid), surface.Picture, InstanceOf(model, surface, bottomRadius, topRadius));
   }
 
   void AddShape(const TSceneNode& node, TShapeKind shape, const glm::mat4& model, float bottomRadius,

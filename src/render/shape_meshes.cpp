@@ -71,6 +71,21 @@ void AddQuad(std::vector<TShapeVertex>& out) {
   for (const TShapeVertex& v : {a, b, c, a, c, d}) out.push_back(v);
 }
 
+void AddQuadGrid(std::vector<TShapeVertex>& out) {
+  const glm::vec4 normal{0, 0, 1, 0};
+  const auto corner = [&normal](int i, int j) {
+    const float u = static_cast<float>(i) / kQuadGridCells;
+    const float v = static_cast<float>(j) / kQuadGridCells;
+    return TShapeVertex{{u - 0.5f, v - 0.5f, 0}, normal, {u, v}};
+  };
+  for (int j = 0; j < kQuadGridCells; ++j) {
+    for (int i = 0; i < kQuadGridCells; ++i) {
+      const TShapeVertex a = corner(i, j), b = corner(i + 1, j), c = corner(i + 1, j + 1), d = corner(i, j + 1);
+      for (const TShapeVertex& v : {a, b, c, a, c, d}) out.push_back(v);
+    }
+  }
+}
+
 }  // namespace
 
 TShapeMeshes BuildShapeMeshes(const int cylinderSegments) {
@@ -84,6 +99,7 @@ TShapeMeshes BuildShapeMeshes(const int cylinderSegments) {
   add(TShapeKind::Cube, AddCube);
   add(TShapeKind::Cylinder, [cylinderSegments](std::vector<TShapeVertex>& out) { AddCylinder(out, cylinderSegments); });
   add(TShapeKind::Quad, AddQuad);
+  add(TShapeKind::QuadGrid, AddQuadGrid);
   return meshes;
 }
 

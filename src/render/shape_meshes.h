@@ -14,7 +14,11 @@ struct TShapeVertex {
   glm::vec2 TexCoord;
 };
 
-enum class TShapeKind : int { Cube, Cylinder, Quad, Count };
+enum class TShapeKind : int { Cube, Cylinder, Quad, QuadGrid, Count };
+
+// Squares along each side of the quad grid: a 105-unit road tile gets corners about 6.6 units
+// apart, close enough to draw a headlight's pool.
+inline constexpr int kQuadGridCells = 16;
 
 // Where a shape's triangles lie in the shared vertex list.
 struct TShapeRange {
@@ -27,7 +31,8 @@ struct TShapeRange {
 //  - cube: [-0.5, 0.5]³, flat normals per face, each face textured 0..1;
 //  - cylinder: along Y from -0.5 to 0.5, radius 1, closed by caps; the shader narrows each end
 //    to the node's radius;
-//  - quad: [-0.5, 0.5]² in the XY plane facing +Z (planes and sprites).
+//  - quad: [-0.5, 0.5]² in the XY plane facing +Z (planes and sprites);
+//  - quad grid: the same quad cut into kQuadGridCells² squares, for planes lit at the corners.
 struct TShapeMeshes {
   std::vector<TShapeVertex> Vertices;
   TShapeRange Ranges[static_cast<int>(TShapeKind::Count)];

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,17 @@ constexpr int kFirstSound = 5;  // index of the first sound in kStartUpAssets
 // The pictures that come with the window's look.
 const char* const kDesignPictures[] = {"asphalt.jpg", "gui.png", "goalline.png", "tiiliseina2.jpg",
                                        "tiiliseina3.jpg"};
+
+// Stands in for the audio layer's decoder: a sound is three samples of whatever file is there.
+TSoundSample ReadSoundFile(const std::string& path) {
+  if (!std::ifstream(path, std::ios::binary)) throw std::runtime_error("cannot open " + path);
+  TSoundSample sample;
+  sample.FileName = path;
+  sample.Pcm = {1, 2, 3};
+  sample.SampleRate = 8000;
+  sample.Channels = 1;
+  return sample;
+}
 
 // Runs a TfrmMain in a program folder of its own (settings.ini and data/ with every asset,
 // a flat heightmap and a course), recording every reported error. The network module is
@@ -167,8 +179,12 @@ TEST_F(MainWindowTest, FormCreateLoadsEveryAssetAndOpensTheMainMenu) {
 // on with the rest: the menu opens in the no-game state, every other asset loads, and the
 // samples keep their places (the missing one silent).
 TEST_F(MainWindowTest, AMissingAssetIsReportedOnceAndStartUpGoesOnWithTheRest) {
-  for (int missing = 0; missing < static_cast<int>(std::size(kStartUpAssets)); ++missing) {
-    SCOPED_TRACE(kStartUpAssets[missing]);
+  for (int run = 0; run < 2 * static_cast<int>(std::size(kStartUpAssets)); ++run) {
+    // Every asset missing in turn, first with the window decoding them itself, then with
+    // them decoded ahead: the same outcome either way.
+    const int missing = run % static_cast<int>(std::size(kStartUpAssets));
+    const bool ahead = run >= static_cast<int>(std::size(kStartUpAssets));
+    SCOPED_TRACE(std::string(kStartUpAssets[missing]) + (ahead ? ", decoded ahead" : ""));
     dm.reset();
     frm.reset();
     std::filesystem::current_path(FOldWorkingFolder);
@@ -176,6 +192,7 @@ TEST_F(MainWindowTest, AMissingAssetIsReportedOnceAndStartUpGoesOnWithTheRest) {
     WriteDataFolder();
     RemoveAsset(kStartUpAssets[missing]);
     frm = std::make_unique<TfrmMain>(clock);
+    if (ahead) frm->StartupAssets = TfrmMain::StartLoadingAssets(ReadSoundFile);
     Errors.clear();
 
     CreateAndShow();
@@ -197,6 +214,29 @@ TEST_F(MainWindowTest, AMissingAssetIsReportedOnceAndStartUpGoesOnWithTheRest) {
     RunFrame(0.1);
     EXPECT_LT(CarPosition(0).y, startHeight);
     EXPECT_EQ(Errors.size(), 1u);
+  }
+}
+
+TEST_F(MainWindowTest, AssetsDecodedAheadAreTheOnesStartUpUses) {
+  frm->StartupAssets = TfrmMain::StartLoadingAssets(ReadSoundFile);
+  frm->LoadSound = [](TSoundLibrary&, const std::string& fileName) {
+    ADD_FAILURE() << fileName << " was decoded again";
+  };
+
+  Guarded([this] { frm->FormCreate(); });
+
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_EQ(frm->StartupAssets, nullptr) << "used up";
+  EXPECT_FLOAT_EQ(frm->Terrain().InterpolatedHeight({123.0f, 0.0f, -77.0f}), kGroundHeight);
+  for (const TPicture* picture : {frm->GLMaterialLibrary1.Find("ground")->Material.Texture.get(),
+                                  frm->GLMaterialLibrary1.Find("details")->Material.Texture.get(),
+                                  frm->SPMoon->Material.Texture.get(), frm->SPSun->Material.Texture.get()}) {
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width, 8);
+  }
+  EXPECT_EQ(SampleNames(), (std::vector<std::string>{"ChillyWind.mp3", "howl.mp3", "car_brake.wav", "car3.wav"}));
+  for (int i = 0; i < frm->GLSoundLibrary.Count(); ++i) {
+    EXPECT_EQ(frm->GLSoundLibrary.Samples(i)->Pcm, (std::vector<int16_t>{1, 2, 3}));
   }
 }
 

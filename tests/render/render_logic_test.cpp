@@ -17,6 +17,7 @@
 #include "render/frustum.h"
 #include "render/lamps.h"
 #include "render/lens_flare_pattern.h"
+#include "render/object_batches.h"
 #include "render/scene_contents.h"
 #include "render/sky_geometry.h"
 #include "render/terrain_tiles.h"
@@ -148,6 +149,60 @@ TEST(LampsTest, ASpotShinesAlongItsDirectionTurnedWithItsNode) {
   light.SpotCutOff = 180;  // all round
   EXPECT_EQ(LampOf(light, world).SpotCosCutOff, -1.0f);
   EXPECT_EQ(LampOf(light, world).Reach, kPointReach);
+}
+
+// Which shapes a lamp can light decides which pay for it per pixel: a "no" where light falls
+// would leave a lit face dark, so every case near an edge must answer yes.
+TEST(LampsTest, ALampReachesASphereWithinItsReachAndCone) {
+  TLamp point;
+  point.Position = {0, 0, 0};
+  point.Reach = 50;
+  TLamp spot = point;
+  spot.Reach = 160;
+  spot.SpotDirection = {0, 0, -1};
+  spot.SpotCosCutOff = std::cos(glm::radians(50.0f));
+  struct TCase {
+    const char* What;
+    const TLamp& Lamp;
+    glm::vec3 Centre;
+    float Radius;
+    bool Reaches;
+  };
+  const TCase cases[] = {
+      {"point: well inside", point, {10, 0, 0}, 1, true},
+      {"point: beyond its reach", point, {60, 0, 0}, 5, false},
+      {"point: the edge of the sphere inside the reach", point, {60, 0, 0}, 11, true},
+      {"spot: ahead", spot, {0, 0, -100}, 1, true},
+      {"spot: behind, close", spot, {0, 0, 10}, 1, false},
+      {"spot: beyond its reach ahead", spot, {0, 0, -170}, 5, false},
+      {"spot: 60 degrees off its axis", spot, {std::sin(glm::radians(60.0f)) * 50, 0, -std::cos(glm::radians(60.0f)) * 50}, 1, false},
+      {"spot: 60 degrees off, wide enough to reach into the cone", spot,
+       {std::sin(glm::radians(60.0f)) * 50, 0, -std::cos(glm::radians(60.0f)) * 50}, 12, true},
+      {"spot: the lamp inside the sphere", spot, {0, 0, 3}, 5, true},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(LampReachesSphere(c.Lamp, c.Centre, c.Radius), c.Reaches) << c.What;
+  }
+}
+
+TEST(ObjectBatchesTest, AnInstancesBoundingSphereHoldsItsWholeShape) {
+  // A 4 x 2 x 6 box, a plane 105 across, a cylinder of radius 3 and height 10.
+  TObjectInstance box{};
+  box.Model = glm::scale(glm::mat4(1.0f), {4, 2, 6});
+  box.Shape = {1, 1, 1, 1};
+  const float boxCorner = glm::length(glm::vec3(2, 1, 3));
+  EXPECT_GE(InstanceBoundingRadius(TShapeKind::Cube, box), boxCorner);
+  EXPECT_LE(InstanceBoundingRadius(TShapeKind::Cube, box), 2 + 1 + 3.0f);
+
+  TObjectInstance plane{};
+  plane.Model = glm::scale(glm::mat4(1.0f), {105, 105, 1});
+  EXPECT_GE(InstanceBoundingRadius(TShapeKind::Quad, plane), 105 * std::sqrt(0.5f));
+  EXPECT_EQ(InstanceBoundingRadius(TShapeKind::Quad, plane), InstanceBoundingRadius(TShapeKind::QuadGrid, plane));
+
+  TObjectInstance cylinder{};
+  cylinder.Model = glm::scale(glm::mat4(1.0f), {1, 10, 1});
+  cylinder.Shape = {0, 3, 1, 1};  // a cone: the wider end counts
+  EXPECT_GE(InstanceBoundingRadius(TShapeKind::Cylinder, cylinder), glm::length(glm::vec2(3, 5)));
 }
 
 // --- the terrain's levels ---

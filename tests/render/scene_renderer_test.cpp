@@ -311,6 +311,39 @@ TEST_F(SceneRendererTest, ASpotLightBrightensTheGroundInItsConeOnly) {
   EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), outside));
 }
 
+// A road tile is a plane cut into a grid and lit at its corners: the pool of a headlight
+// must still show on it, and what no lamp reaches must look as if there were no lamps.
+TEST_F(SceneRendererTest, ALampsPoolShowsOnAPlaneCutIntoAGrid) {
+  View.AddSky().AddRandomStars(1, {1, 1, 1, 1}, true);  // night: no sun
+  TPlane& road = *View.Root().AddNewChild<TPlane>();
+  road.Width = road.Height = 105;
+  road.SingleQuad = false;
+  road.SetPitchAngle(90);
+  road.Material.SetColour({0.6f, 0.6f, 0.6f, 1});
+  View.AddCube({40, 2, 40}, 8, {0.8f, 0.2f, 0.2f, 1});  // beyond the spot's cone
+  TLightSource& spot = *View.Root().AddNewChild<TLightSource>();
+  spot.SpotCutOff = 40;
+  spot.SetPosition({0, 20, 0});
+  spot.SetDirection({0, 1, 0});  // its -Z, the spot's axis, points down
+  spot.SetUp({0, 0, 1});
+  View.LookFrom({0, 60, 0.01f}, {0, -1, 0}, {0, 0, -1});
+  const TPixels lit = Draw();
+  spot.Shining = false;
+  const TPixels dark = Draw();
+
+  // 40 degrees from 20 units up reach about 17 units; the view spans 120 units at the ground,
+  // so 30 pixels from the middle lie some 37 units out.
+  const TRgb pool = At(lit, kSize / 2, kSize / 2);
+  const TRgb beside = At(lit, kSize / 2 - 30, kSize / 2);
+  EXPECT_GT(Brightness(pool), Brightness(beside) + 150);
+  EXPECT_TRUE(Looks(beside, At(dark, kSize / 2 - 30, kSize / 2)));
+  // The cube's top, 54 units below the eye, 40 units right and toward the bottom of the view.
+  const int farX = kSize / 2 + static_cast<int>(40.0f / 54.0f * kSize / 2);
+  const int farY = farX;
+  EXPECT_TRUE(Looks(At(lit, farX, farY), At(dark, farX, farY)));
+  EXPECT_GT(Brightness(At(dark, farX, farY)), 0) << "the cube is in the picture";
+}
+
 TEST_F(SceneRendererTest, AWireframeGroundLeavesGaps) {
   TLibMaterial& ground = View.Materials.Add("ground");
   ground.Material.NoLighting = true;

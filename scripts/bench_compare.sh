@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# bench_compare.sh: how fast this build draws against an older commit, on this machine, with
+# software GL, frame by frame.
+#
+#   scripts/bench_compare.sh [COMMIT]     (default d0c9c8b)
+#
+# Builds COMMIT in Release in a clone of its own under /tmp (kept there for the next run,
+# never in this tree) and this tree as scripts/bench_fps.sh does (build/release), then runs
+# the two games in turns on a private Xvfb server with Mesa's llvmpipe at 631 x 758 on the
+# default course, in each of these views:
+#   - "start": as the game starts: the main menu over the course at the start position;
+#   - "grid":  a local game, the sedan chosen, F9 pressed: the car on the starting grid;
+#   - "night": the grid view, then N: night, with the headlights on the road;
+#   - "menu":  the grid view, then Escape: the menu opened over a race.
+# Every round runs each view once with each build, the builds' order swapped from round to
+# round, so that other work on the machine falls on both alike. Each run lasts
+# VELMORA_BENCH_SECONDS and the first few seconds (start-up, the scripted keys) are left out.
+#
+# Frames are timed outside the game, by tools/frame_timer preloaded into both builds, so an
+# old build needs no hooks of its own. Prints per view and build the median frames per
+# second (over one-second windows), the median and 99th percentile frame time, and the ratio
+# of the medians (this build / COMMIT); and per build the median time from the process's
+# start to its first frame (the game's own VELMORA_STATS_FILE report).
+#
+# Every run's settings.ini asks for no frame-rate cap ([video] vsync=0), which builds that do
+# not know the key ignore.
+#
+# Settings, all optional:
+#   VELMORA_BENCH_SECONDS=<s>      length of one run (default 12)
+#   VELMORA_BENCH_ROUNDS=<n>       rounds (default 3)
+#   VELMORA_BENCH_VIEWS="a b"      the views to run (default "start grid night menu")
+#   VELMORA_BENCH_EXECUTABLE=<f>   this build's game instead of building one
+#   VELMORA_BENCH_BASE_EXECUTABLE=<f>  the other build's game instead of building COMMIT
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+commit=${1:-d0c9c8b}
+seconds=${VELMORA_BENCH_SECONDS:-12}
+rounds=${VELMORA_BENCH_ROUNDS:-3}
+views=${VELMORA_BENCH_VIEWS:-start grid night menu}
+settle=4  # s left out at the start of a run
+
+[ "$seconds" -gt $((settle + 2)) ] || { echo "bench_compare: runs must last more than $((settle + 2)) s" >&2; exit 1; }
+command -v Xvfb >/dev/null 2>&1 || { echo "bench_compare: Xvfb is not installed" >&2; exit 1; }
+command -v cc >/dev/null 2>&1 || { echo "bench_compare: no C compiler (cc) for the frame timer" >&2; exit 1; }
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
+build_release() {  # build_release SOURCE_DIR
+  cmake -S "$1" -B "$1/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF "${launcher[@]}" >/dev/null
+  cmake --build "$1/build/release" --target velmora >/dev/null
+}
+
+exe=${VELMORA_BENCH_EXECUTABLE:-}
+if [ -z "$exe" ]; then
+  build_release "$source_dir"
+  exe="$source_dir/build/release/velmora"
+fi
+base_exe=${VELMORA_BENCH_BASE_EXECUTABLE:-}
+base_source=$source_dir
+if [ -z "$base_exe" ]; then
+  full=$(git -C "$source_dir" rev-parse --verify "$commit^{commit}") ||
+    { echo "bench_compare: $commit is not a commit of this repository" >&2; exit 1; }
+  base_source=/tmp/velmora_compare_${full:0:12}
+  if [ ! -d "$base_source/.git" ]; then
+    git clone --quiet --no-checkout "$source_dir" "$base_source"
+    git -C "$base_source" checkout --quiet "$full"
+  fi
+  build_release "$base_source"
+  base_exe="$base_source/build/release/velmora"
+fi
+[ -x "$exe" ] || { echo "bench_compare: $exe is not an executable" >&2; exit 1; }
+[ -x "$base_exe" ] || { echo "bench_compare: $base_exe is not an executable" >&2; exit 1; }
+
+# shellcheck source=../tests/e2e/game_harness.sh
+source "$source_dir/tests/e2e/game_harness.sh"
+harness_start
+
+timer="$work/frame_timer.so"
+cc -shared -fPIC -O2 -o "$timer" "$source_dir/tools/frame_timer/frame_timer.c" -ldl
+
+# Each build gets a program folder of its own with its own data/, so each reads the assets
+# of its own commit.
+game_dir_for() {  # game_dir_for NAME EXECUTABLE SOURCE_DIR
+  harness_exe=$(realpath "$2")
+  harness_source_dir=$(realpath "$3")
+  harness_game_dir "$1"
+}
+game_dir_for current "$exe" "$source_dir"
+game_dir_for base "$base_exe" "$base_source"
+
+# Scripted views. Main menu row 1 ("Start Local Game") spans x 245.5 to 385.5, y 167.25 to
+# 192.25; "Sedan" in the centred car selection x 145.5 to 245.5, y 230 to 255. Every start
+# of a race (F9 too) opens the car selection; choosing the sedan the car already is closes it.
+: >"$work/start.txt"
+cat >"$work/grid.txt" <<EOF
+1.0 click 315 179
+1.5 click 195 242
+2.0 key F9
+2.5 click 195 242
+EOF
+cat "$work/grid.txt" - >"$work/night.txt" <<EOF
+3.0 text n
+EOF
+cat "$work/grid.txt" - >"$work/menu.txt" <<EOF
+3.0 key Escape
+EOF
+
+# run BUILD VIEW ROUND: one run; frame times to $work/BUILD.VIEW.ROUND.times.
+run() {
+  local build=$1 view=$2 round=$3
+  [ -f "$work/$view.txt" ] || { echo "bench_compare: no view called $view" >&2; exit 1; }
+  printf '[video]\nvsync=0\n' >"$work/$build/settings.ini"
+  harness_run "$build" $((seconds + 60)) VELMORA_EXIT_AFTER_SECONDS="$seconds" \
+    VELMORA_INPUT_SCRIPT="$work/$view.txt" VELMORA_STATS_FILE="$work/$build.$view.$round.stats" \
+    VELMORA_FRAME_TIMES="$work/$build.$view.$round.times" LD_PRELOAD="$timer"
+  [ "$status" -eq 0 ] || fail "$build ($view) exited with status $status"
+  [ -s "$work/$build.$view.$round.times" ] || fail "$build ($view) drew no frames"
+}
+
+for round in $(seq 1 "$rounds"); do
+  for view in $views; do
+    if [ $((round % 2)) -eq 1 ]; then order="base current"; else order="current base"; fi
+    for build in $order; do run "$build" "$view" "$round"; done
+  done
+done
+
+python3 - "$work" "$settle" "$commit" "$seconds" "$rounds" "$(uptime)" $views <<'PY'
+import glob, statistics, sys
+
+work, settle, commit, seconds, rounds, load = sys.argv[1], float(sys.argv[2]), *sys.argv[3:7]
+views = sys.argv[7:]
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(p / 100.0 * (len(ordered) - 1))))]
+
+def measure(build, view):
+    """Per-second frame rates and frame times (ms) from every run of one build and view."""
+    rates, frame_ms = [], []
+    for path in sorted(glob.glob(f"{work}/{build}.{view}.*.times")):
+        times = [float(line) for line in open(path) if line.strip()]
+        kept = [t for t in times if t >= settle * 1000.0]
+        frame_ms += [b - a for a, b in zip(kept, kept[1:])]
+        if len(kept) < 2:
+            continue
+        window_start, frames = kept[0], 0
+        for t in kept[1:]:
+            frames += 1
+            if t - window_start >= 1000.0:
+                rates.append(frames * 1000.0 / (t - window_start))
+                window_start, frames = t, 0
+    return rates, frame_ms
+
+def first_frames(build):
+    found = []
+    for path in glob.glob(f"{work}/{build}.*.stats"):
+        for line in open(path):
+            words = line.split()
+            if len(words) >= 2 and words[0] == "first_frame_ms":
+                found.append(float(words[1]))
+    return found
+
+print(f"runs:   {rounds} rounds x {seconds} s per view and build (first {settle:.0f} s left out), "
+      f"631 x 758, software GL, default course")
+print(f"load:   {load.strip()}")
+print(f"{'view':<7} {'build':<8} {'FPS median':>10} {'frame ms median':>16} {'p99':>8} {'frames':>7}")
+failed = False
+for view in views:
+    medians = {}
+    for build, label in (("base", commit[:10]), ("current", "this")):
+        rates, frame_ms = measure(build, view)
+        if not rates:
+            print(f"{view:<7} {label:<8} no frame rates measured")
+            failed = True
+            continue
+        medians[build] = statistics.median(rates)
+        print(f"{view:<7} {label:<8} {medians[build]:>10.1f} {statistics.median(frame_ms):>16.2f} "
+              f"{percentile(frame_ms, 99):>8.2f} {len(frame_ms):>7}")
+    if len(medians) == 2:
+        print(f"{view:<7} ratio    {medians['current'] / medians['base']:>10.3f}")
+for build, label in (("base", commit[:10]), ("current", "this")):
+    found = first_frames(build)
+    if found:
+        print(f"first frame {label}: {statistics.median(found):.0f} ms median "
+              f"({min(found):.0f} to {max(found):.0f} over {len(found)} runs)")
+sys.exit(1 if failed else 0)
+PY
