@@ -37,7 +37,8 @@ std::string ReadSetting(const std::string& Section, const std::string& Ident,
 //
 // The new contents go to a temporary file in the same folder, which is synced and then renamed
 // over the old one, so a crash or a full disk leaves either the old file or the new one, never a
-// truncated one. The old file's permission bits are kept.
+// truncated one. The old file's permission bits are kept. In a read-only folder (no write bit,
+// or not writable for this process) a writable file is rewritten in place instead.
 bool WriteSetting(const std::string& Section, const std::string& Ident, const std::string& Value,
                   const std::string& FileName = "");
 

@@ -163,6 +163,34 @@ TEST_F(SettingsTest, WriteReplacesTheFileAtomicallyAndKeepsItsPermissions) {
   EXPECT_EQ(ReadSetting("Video", "Width", FFile), "1024");
 }
 
+// A writable settings file in a folder the game may not add files to (an installed game's folder
+// opened up for one file by its owner) is still written, in place, and nothing else appears.
+TEST_F(SettingsTest, ReadOnlyFolderWritesAWritableFileInPlace) {
+  WriteText(FFile, "[Video]\nWidth=800\n");
+  const std::string readOnlyFile = FFolder.File("locked.ini");
+  WriteText(readOnlyFile, "[Video]\nWidth=800\n");
+  fs::permissions(readOnlyFile, fs::perms::owner_read);
+  struct stat before {};
+  ASSERT_EQ(::stat(FFile.c_str(), &before), 0);
+  fs::permissions(FFolder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+
+  const bool written = WriteSetting("Video", "Width", "1024", FFile);
+  const bool writtenReadOnly = WriteSetting("Video", "Width", "1024", readOnlyFile);
+  const bool created = WriteSetting("Video", "Width", "1024", FFolder.File("new.ini"));
+  struct stat after {};
+  const int statResult = ::stat(FFile.c_str(), &after);
+  fs::permissions(FFolder.Path(), fs::perms::owner_all);
+
+  EXPECT_TRUE(written);
+  ASSERT_EQ(statResult, 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "a file was made in a read-only folder";
+  EXPECT_EQ(ReadText(FFile), "[Video]\nWidth=1024\n");
+  EXPECT_FALSE(writtenReadOnly);
+  EXPECT_EQ(ReadText(readOnlyFile), "[Video]\nWidth=800\n");
+  EXPECT_FALSE(created);
+  EXPECT_EQ(FolderEntries(FFolder.Path()), (std::vector<std::string>{"locked.ini", "settings.ini"}));
+}
+
 TEST_F(SettingsTest, WriteGoesThroughASymbolicLink) {
   const std::string real = FFolder.File("real.ini");
   WriteText(real, "[Video]\nWidth=800\n");
