@@ -232,8 +232,59 @@ std::string ProgramFolder() {
   return folder;
 }
 
+namespace {
+
+// $XDG_CONFIG_HOME/velmora/, or ~/.config/velmora/; "" when neither can be named.
+std::string UserConfigFolder() {
+  std::string base;
+  const char* const configHome = std::getenv("XDG_CONFIG_HOME");
+  if (configHome != nullptr && configHome[0] == '/') {
+    base = configHome;
+  } else {
+    const char* const home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+      return "";
+    }
+    base = std::string(home) + "/.config";
+  }
+  return base + "/velmora/";
+}
+
+}  // namespace
+
+std::string SettingsFolderFor(const std::string& programFolder) {
+  const std::string besideProgram = programFolder + "settings.ini";
+  struct stat status {};
+  if (::stat(besideProgram.c_str(), &status) == 0) {
+    return programFolder;
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(programFolder + "data", error) && FolderTakesNewFiles(besideProgram)) {
+    return programFolder;
+  }
+  const std::string userFolder = UserConfigFolder();
+  if (userFolder.empty()) {
+    return programFolder;
+  }
+  // Private, as the base directory rules ask; a folder that cannot be made shows up as a
+  // settings file that cannot be written, which the game already lives with.
+  if (std::filesystem::create_directories(userFolder, error)) {
+    std::filesystem::permissions(userFolder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, error);
+  }
+  return userFolder;
+}
+
+std::string SettingsFolder() {
+  // A test's own program folder is its settings folder too, whatever it holds.
+  if (!GProgramFolderForTesting.empty()) {
+    return GProgramFolderForTesting;
+  }
+  return SettingsFolderFor(ProgramFolder());
+}
+
 std::string SettingsFileName() {
-  return ProgramFolder() + "settings.ini";
+  return SettingsFolder() + "settings.ini";
 }
 
 std::string ReadSetting(const std::string& Section, const std::string& Ident,

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/data_folder.h"
 #include "common/error_handler.h"
-#include "common/settings.h"
 #include "game/main_window.h"
 
 namespace velmora {
@@ -183,7 +183,7 @@ void TfrmMain::BuildScene() {
   GLMaterialLibrary1.Add("tiiliseina3").TextureScale = {2.0f, 1.0f};
 
   // The window opens whatever happens to these: a missing one only leaves its surfaces bare.
-  const std::string dataFolder = ProgramFolder() + "data/";
+  const std::string dataFolder = DataFolder();
   for (const TDesignPicture& picture : kDesignPictures) {
     Guarded([&] { SetPicture(*GLMaterialLibrary1.Find(picture.Material), dataFolder + picture.FileName); });
   }
@@ -216,8 +216,8 @@ void TfrmMain::LoadAssets() {
   };
   load("ChillyWind.mp3");
   load("howl.mp3");
-  load(ProgramFolder() + "data/sound/car_brake.wav");
-  load(ProgramFolder() + "data/sound/car3.wav");
+  load(DataFolder() + "sound/car_brake.wav");
+  load(DataFolder() + "sound/car3.wav");
 }
 
 }  // namespace velmora

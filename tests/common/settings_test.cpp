@@ -280,7 +280,11 @@ TEST(SettingsFileNameTest, LivesBesideTheExecutable) {
   EXPECT_EQ(folder.back(), '/');
   EXPECT_EQ(ExecutablePath().rfind(folder, 0), 0u);
   EXPECT_EQ(ExecutablePath().find('/', folder.size()), std::string::npos);
-  EXPECT_EQ(SettingsFileName(), folder + "settings.ini");
+  // The test binary's folder holds no game data, so the file goes where an installed game's would.
+  const velmora::tests::TTempFolder config;
+  ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+  EXPECT_EQ(SettingsFileName(), config.Path().string() + "/velmora/settings.ini");
+  ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(SettingsFileNameTest, TestsMayMoveTheProgramFolder) {
@@ -292,6 +296,50 @@ TEST(SettingsFileNameTest, TestsMayMoveTheProgramFolder) {
   EXPECT_EQ(ReadSetting("Video", "Width", folder.File("settings.ini")), "800");
   SetProgramFolderForTesting("");
   EXPECT_EQ(ProgramFolder(), fs::path(ExecutablePath()).parent_path().string() + "/");
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Where settings.ini goes for the ways a game can be laid out on disk.
+TEST(SettingsFolderTest, BuildTreeKeepsItBesideTheProgramAndAnInstalledGameInTheUserConfig) {
+  const velmora::tests::TTempFolder root;
+  const fs::path config = root.Path() / "config";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const std::string userFolder = config.string() + "/velmora/";
+
+  const fs::path buildTree = root.Path() / "build";
+  fs::create_directories(buildTree / "data");
+  EXPECT_EQ(SettingsFolderFor(buildTree.string() + "/"), buildTree.string() + "/");
+  EXPECT_FALSE(fs::exists(config)) << "nothing is made where it is not needed";
+
+  // Installed: no data beside the program, whether or not its folder is writable.
+  const fs::path bin = root.Path() / "prefix" / "bin";
+  fs::create_directories(bin);
+  EXPECT_EQ(SettingsFolderFor(bin.string() + "/"), userFolder);
+  EXPECT_TRUE(fs::is_directory(userFolder));
+  EXPECT_EQ(fs::status(userFolder).permissions(), fs::perms::owner_all);
+
+  // A read-only build tree cannot take a new settings file...
+  fs::permissions(buildTree, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(SettingsFolderFor(buildTree.string() + "/"), userFolder);
+  // ...but one the owner left there is used where it is.
+  fs::permissions(buildTree, fs::perms::owner_all);
+  std::ofstream(buildTree / "settings.ini") << "[player]\nname=Ann\n";
+  fs::permissions(buildTree, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(SettingsFolderFor(buildTree.string() + "/"), buildTree.string() + "/");
+  fs::permissions(buildTree, fs::perms::owner_all);
+
+  // A relative XDG_CONFIG_HOME is to be ignored: ~/.config then.
+  ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
+  const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  ::setenv("HOME", root.Path().c_str(), 1);
+  EXPECT_EQ(SettingsFolderFor(bin.string() + "/"), root.Path().string() + "/.config/velmora/");
+  ::setenv("HOME", oldHome.c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
