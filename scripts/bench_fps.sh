@@ -40,6 +40,8 @@ command -v Xvfb >/dev/null 2>&1 || { echo "bench_fps: Xvfb is not installed" >&2
 source "$source_dir/tests/e2e/game_harness.sh"
 harness_start
 harness_game_dir game
+# Measured uncapped: the game waits for the display by default.
+printf '[video]\nvsync=0\n' >"$work/game/settings.ini"
 stats="$work/stats.txt"
 harness_wrapper=(/usr/bin/time -v -o "$work/time.txt")
 harness_run game $((seconds + 60)) VELMORA_EXIT_AFTER_SECONDS="$seconds" VELMORA_STATS_FILE="$stats"

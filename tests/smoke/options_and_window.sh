@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# options_and_window.sh VELMORA_EXECUTABLE SOURCE_DIR
+#
+# The options form and the window, on the real game under a private Xvfb server, driven only
+# by the keyboard (VELMORA_INPUT_SCRIPT):
+#   - Tab to "Options", Enter; change every row with Enter, typing and the arrows; Escape back
+#     to the main menu. Every change is in settings.ini when the game ends;
+#   - a second start reads them back: the frame cap stays off, the name and the rest are as
+#     left, and nothing in the file is rewritten;
+#   - F11 turns full screen on and F11 again off, and the choice is not left in the file;
+#   - a window of another size, kept in settings.ini, opens at that size with the main menu
+#     centred in it.
+#
+# Set VELMORA_SMOKE_ARTIFACTS=<folder> to keep the screenshots there for a look.
+set -euo pipefail
+
+exe=${1:?usage: options_and_window.sh VELMORA_EXECUTABLE SOURCE_DIR}
+source_dir=${2:?usage: options_and_window.sh VELMORA_EXECUTABLE SOURCE_DIR}
+
+# shellcheck source=../e2e/game_harness.sh
+source "$source_dir/tests/e2e/game_harness.sh"
+harness_start
+harness_game_dir opts
+settings="$work/opts/settings.ini"
+
+value() {  # value SECTION KEY: the key's value in settings.ini, or nothing
+  python3 - "$settings" "$1" "$2" <<'PY'
+import configparser, sys
+ini = configparser.ConfigParser(interpolation=None)
+ini.read(sys.argv[1])
+for section in ini.sections():
+    if section.lower() == sys.argv[2].lower():
+        print(ini[section].get(sys.argv[3], ""))
+PY
+}
+
+# --- every row of the options form, by keyboard -----------------------------------------
+# Main menu with no game: Start, Join, Host, Options, About, Quit; the first Tab focuses Start.
+cat >"$work/opts.txt" <<EOF
+1.0 key Tab
+1.1 key Tab
+1.2 key Tab
+1.3 key Tab
+1.4 key Return
+# the options form: the name row, typed over
+1.6 key Tab
+1.7 key Return
+1.8 key Backspace
+1.85 key Backspace
+1.9 key Backspace
+1.95 key Backspace
+2.0 key Backspace
+2.05 key Backspace
+2.1 text Ann Racer
+2.2 key Return
+# controls, voice, volume (down), drivers, skill, frame cap off
+2.3 key Down
+2.4 key Right
+2.5 key Down
+2.6 key Right
+2.7 key Down
+2.8 key Left
+2.9 key Down
+3.0 key Right
+3.1 key Down
+3.2 key Right
+3.3 key Down
+3.4 key Down
+3.5 key Right
+3.8 screenshot $work/options.png
+# full screen on and off again
+3.9 key Up
+4.0 key Right
+4.3 key Left
+4.7 key Escape
+5.0 screenshot $work/menu_again.png
+EOF
+harness_run opts 100 VELMORA_INPUT_SCRIPT="$work/opts.txt" VELMORA_EXIT_AFTER_SECONDS=6
+[ "$status" -eq 0 ] || fail "opts: the game exited with status $status"
+for shot in options menu_again; do
+  [ -s "$work/$shot.png" ] || fail "opts: no screenshot $shot.png"
+done
+check() {  # check SECTION KEY EXPECTED
+  local got
+  got=$(value "$1" "$2")
+  [ "$got" = "$3" ] || fail "[$1] $2 is '$got', not '$3'"
+}
+check player name "Ann Racer"
+check controls control_set_nr 1
+check sound volume 90
+check ai drivers 4
+check ai skill 3
+check video fullscreen 0
+check video vsync 0
+[ "$(value General SpeechEngine)" != "-1" ] || fail "the voice row did not change the voice"
+grep -q "vsync: on" "$work/opts.stdout" || fail "opts: the first start did not wait for the display"
+echo "opts: every row written"
+
+# Without a window manager (Xvfb here) the X server has nobody to resize the window for full
+# screen, so the game's own account of its state is what can be checked.
+grep -q "full screen: on" "$work/opts.stdout" || fail "opts: the full-screen row did not go full screen"
+grep -q "full screen: off" "$work/opts.stdout" || fail "opts: the full-screen row did not come back"
+
+python3 - "$source_dir/tests/e2e" "$work" <<'PY' || fail "opts: no options form on the screen"
+import sys
+
+sys.path.insert(0, sys.argv[1])
+from png_probe import Picture, blueish
+
+window = Picture(f"{sys.argv[2]}/options.png")
+# Laid out as a menu: centred, its ten rows from y 140 to 410, below where the main menu ends.
+form = window.share((180, 340, 450, 400), blueish)
+print(f"options form blue share below the main menu's rows {form:.2f}")
+if form < 0.3:
+    sys.exit("no options form in the middle of the view")
+PY
+harness_keep_artifacts
+
+# --- a second start reads them back ---------------------------------------------------------
+before=$(cat "$settings")
+cat >"$work/again.txt" <<EOF
+1.0 key F11
+1.5 key F11
+EOF
+harness_run opts 100 VELMORA_INPUT_SCRIPT="$work/again.txt" VELMORA_EXIT_AFTER_SECONDS=3
+[ "$status" -eq 0 ] || fail "again: the game exited with status $status"
+grep -q "vsync: off" "$work/opts.stdout" || fail "again: the frame cap came back on"
+[ "$(grep -c "full screen: " "$work/opts.stdout")" -eq 2 ] || fail "again: F11 did not toggle twice"
+grep -q "full screen: on" "$work/opts.stdout" && grep -q "full screen: off" "$work/opts.stdout" ||
+  fail "again: F11 did not go full screen and back"
+after=$(cat "$settings")
+[ "$before" = "$after" ] || fail "again: the second start changed settings.ini"
+echo "again: settings held, F11 toggles"
+
+# --- another window size --------------------------------------------------------------------
+harness_game_dir wide
+printf '[video]\nwidth=1000\nheight=600\n' >"$work/wide/settings.ini"
+cat >"$work/wide.txt" <<EOF
+1.0 screenshot $work/wide_menu.png
+1.2 key Tab
+1.3 key Return
+2.0 screenshot $work/wide_race.png
+EOF
+harness_run wide 100 VELMORA_INPUT_SCRIPT="$work/wide.txt" VELMORA_EXIT_AFTER_SECONDS=3
+[ "$status" -eq 0 ] || fail "wide: the game exited with status $status"
+python3 - "$source_dir/tests/e2e" "$work" <<'PY' || fail "wide: the menu is not laid out in the wider window"
+import sys
+
+sys.path.insert(0, sys.argv[1])
+from png_probe import Picture, blueish
+
+folder = sys.argv[2]
+menu = Picture(f"{folder}/wide_menu.png")
+print(f"window {menu.width} x {menu.height}")
+if (menu.width, menu.height) != (1000, 600):
+    sys.exit("the window did not open at the size in settings.ini")
+# The 300-pixel main menu stands from x 350 to 650: blue there, evenly on both sides of the
+# middle, and none of it where the design-size layout would have put it (x 165 to 465).
+left, right = menu.share((360, 110, 500, 330), blueish), menu.share((500, 110, 640, 330), blueish)
+outside = menu.share((170, 110, 340, 330), blueish)
+print(f"menu blue: left half {left:.2f}, right half {right:.2f}, outside {outside:.2f}")
+if left < 0.3 or right < 0.3 or abs(left - right) > 0.15 or outside > 0.1:
+    sys.exit("main menu not centred")
+PY
+harness_keep_artifacts
+echo "wide: the menu is centred in a 1000 x 600 window"
