@@ -201,7 +201,8 @@ void TfrmMain::OptionsKeyPress(char Key) {
   } else if (static_cast<unsigned char>(Key) >= ' ' && FTypedName.size() < kMaxTypedNameLength) {
     FTypedName += Key;
   }
-  RefreshOptionsForm();
+  // Only the name row changes while typing; the others would cost a read of the file each.
+  GLbtnOptName->Caption = "Name: " + FTypedName + "_";
 }
 
 void TfrmMain::CommitTypedName() {

@@ -192,7 +192,16 @@ void TApplication::RunLoop() {
     if (FScript) {
       FScript->RunDue(now - start, [this](const TScriptEvent& event) { InjectScriptEvent(event); });
     }
-    if (FCloseRequested) break;
+    if (FCloseRequested) {
+      // A slow frame can bring a screenshot and the Quit after it due at once: the picture
+      // is still owed.
+      if (!FPendingScreenshots.empty()) {
+        Guarded([this] { DrawFrame(); });
+        for (const std::string& fileName : FPendingScreenshots) Guarded([&] { SaveFrame(fileName); });
+        FPendingScreenshots.clear();
+      }
+      break;
+    }
     const double deltaTime = now - last;  // s
     last = now;
     Guarded([this, deltaTime] { frmMain->GLCadencer1Progress(deltaTime); });

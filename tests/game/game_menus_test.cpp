@@ -690,7 +690,7 @@ TEST_F(FormKeysTest, TheTypedNameIsKeptCleanedAsTheSessionWantsIt) {
   for (const TNameCase& c : cases) {
     SCOPED_TRACE(c.Typed);
     Key(VK_RETURN);  // start typing, over the name shown
-    for (int i = 0; i < 200; ++i) Key(VK_BACK);
+    for (size_t i = 0; i < MaxNameSize; ++i) Key(VK_BACK);
     frm->FTypedName = c.Typed;  // as typed, control characters included
     Key(VK_RETURN);
     EXPECT_EQ(ReadSetting("player", "name"), c.Kept);
@@ -698,7 +698,8 @@ TEST_F(FormKeysTest, TheTypedNameIsKeptCleanedAsTheSessionWantsIt) {
   }
   // Typing letters: view keys such as N (night) do not react meanwhile; leaving the row keeps it.
   Key(VK_RETURN);
-  for (int i = 0; i < 200; ++i) Key(VK_BACK);
+  for (size_t i = 0; i < MaxNameSize; ++i) Key(VK_BACK);
+  EXPECT_EQ(frm->GLbtnOptName->Caption, "Name: _");
   Type("Nina");
   Key(VK_DOWN);
   EXPECT_EQ(ReadSetting("player", "name"), "Nina");
