@@ -26,10 +26,9 @@ TVideoSettings ReadVideoSettings() {
   const TVideoSettings defaults;
   const int width = ReadInt("width", defaults.Width);
   const int height = ReadInt("height", defaults.Height);
-  if (width >= kMinWidth && height >= kMinHeight && width <= kMaxSide && height <= kMaxSide) {
-    video.Width = width;
-    video.Height = height;
-  }
+  // Each side on its own: one mistyped number does not cost the other.
+  if (width >= kMinWidth && width <= kMaxSide) video.Width = width;
+  if (height >= kMinHeight && height <= kMaxSide) video.Height = height;
   video.FullScreen = ReadInt("fullscreen", 0) != 0;
   video.Vsync = ReadInt("vsync", 1) != 0;
   return video;

@@ -13,7 +13,7 @@ struct TVideoSettings {
 };
 
 // The stored values, each default written first when missing (the settings file's usual
-// way); a size that is not a number, or smaller than a usable window, gives the default size.
+// way); a side that is not a number, or outside what a window can use, gives its default.
 TVideoSettings ReadVideoSettings();
 
 // Keeps the window's size for the next start.

@@ -17,6 +17,7 @@
 
 #include "common/executable_path.h"
 #include "common/temp_folder.h"
+#include "common/video_settings.h"
 
 namespace velmora {
 namespace {
@@ -340,6 +341,42 @@ TEST(SettingsFolderTest, BuildTreeKeepsItBesideTheProgramAndAnInstalledGameInThe
   EXPECT_EQ(SettingsFolderFor(bin.string() + "/"), root.Path().string() + "/.config/velmora/");
   ::setenv("HOME", oldHome.c_str(), 1);
   ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The window's settings as the game reads them at start, from what a player may have typed.
+TEST(VideoSettingsTest, UnusableSizesFallBackToTheDesignSizeAndFlagsReadAsZeroOrNot) {
+  const velmora::tests::TTempFolder folder;
+  SetProgramFolderForTesting(folder.Path().string());
+  struct TCase {
+    const char* Contents;
+    int Width, Height;
+    bool FullScreen, Vsync;
+  };
+  const TCase cases[] = {
+      {"", 631, 758, false, true},  // first run: the defaults, written down
+      {"[video]\nwidth=1024\nheight=600\nfullscreen=1\nvsync=0\n", 1024, 600, true, false},
+      {"[video]\nwidth=100\nheight=600\n", 631, 600, false, true},    // too narrow for the forms
+      {"[video]\nwidth=wide\nheight=600\n", 631, 600, false, true},   // not a number
+      {"[video]\nwidth=800\nheight=99999\n", 800, 758, false, true},  // beyond any display
+      {"[video]\nfullscreen=yes\nvsync=2\n", 631, 758, false, true},  // letters give 0
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Contents);
+    std::ofstream(folder.File("settings.ini"), std::ios::trunc) << c.Contents;
+    const TVideoSettings video = ReadVideoSettings();
+    EXPECT_EQ(video.Width, c.Width);
+    EXPECT_EQ(video.Height, c.Height);
+    EXPECT_EQ(video.FullScreen, c.FullScreen);
+    EXPECT_EQ(video.Vsync, c.Vsync);
+  }
+  EXPECT_EQ(ReadSetting("video", "width"), "631") << "the defaults are written for the player to find";
+  SetProgramFolderForTesting("");
 }
 
 }  // namespace
