@@ -49,6 +49,9 @@ bool TfrmMain::FormNavigationKey(uint16_t Key) {
   std::vector<TGuiButton*> buttons = VisibleButtons(*form);
   const int focused = FocusedIndex(buttons);
   TGuiButton* const focusedButton = focused >= 0 ? buttons[static_cast<size_t>(focused)] : nullptr;
+  // The car selection opens while the player may be driving with the arrows and braking with
+  // Enter: there only Tab takes the keyboard into the form.
+  if (form == GLfrmSelectCar && !focusedButton && Key != VK_TAB) return false;
   switch (Key) {
     case VK_TAB:
     case VK_DOWN:

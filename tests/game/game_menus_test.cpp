@@ -604,11 +604,16 @@ TEST_F(FormKeysTest, TabAndArrowsWalkTheShownButtonsAndEnterPressesTheFocusedOne
   EXPECT_TRUE(frm->GLfrmMain->Visible);
   EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveMain);
 
-  // The car selection: the arrows pick a body, Enter takes it.
+  // The car selection: arrows and Enter keep driving until Tab takes the keyboard into the
+  // form; then the arrows pick a body and Enter takes it.
   Key(VK_TAB);
   Key(VK_RETURN);  // Start Local Game
   ASSERT_TRUE(frm->GLfrmSelectCar->Visible);
   Key(VK_RIGHT);
+  Key(VK_RETURN);
+  EXPECT_EQ(Focused(*frm->GLfrmSelectCar), nullptr);
+  EXPECT_EQ(BodyOf(LocalCar()), "Sedan");
+  Key(VK_TAB);
   Key(VK_RIGHT);
   EXPECT_EQ(Focused(*frm->GLfrmSelectCar), frm->GLbtnWagon);
   Key(VK_RETURN);
