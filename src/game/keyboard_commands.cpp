@@ -74,7 +74,9 @@ void TfrmMain::FormKeyDown(uint16_t& Key) {
     ShowMenu(!GLfrmMain->Visible);
   }
   if (Key == VK_F11 && SetFullScreen) {
-    const bool fullScreen = !(IsFullScreen && IsFullScreen());
+    // From the stored choice, not the window's state: the window system may not have caught
+    // up with the last toggle yet when the next one comes.
+    const bool fullScreen = !ReadVideoSettings().FullScreen;
     SetFullScreen(fullScreen);
     WriteFullScreen(fullScreen);
     if (GLfrmOptions && GLfrmOptions->Visible) RefreshOptionsForm();

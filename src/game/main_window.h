@@ -64,8 +64,7 @@ class TfrmMain {
   // that names the file when it cannot. Unset (headless), the file is only checked for being
   // there and its sample stays silent.
   std::function<void(TSoundLibrary& Library, const std::string& FileName)> LoadSound;
-  // The window's full-screen state and the frame cap, for the options form; unset: neither.
-  std::function<bool()> IsFullScreen;
+  // Full screen and the frame cap, for the options form and F11; unset: neither.
   std::function<void(bool)> SetFullScreen;
   std::function<void(bool)> SetVsync;
   // Every sound's loudness, 0 to 100 %; unset: silent anyway.

@@ -124,7 +124,8 @@ void TfrmMain::RefreshOptionsForm() {
   GLbtnOptVolume->Caption = "Sound volume: " + std::to_string(ReadSoundVolume()) + " %";
   GLbtnOptDrivers->Caption = "Computer drivers: " + std::to_string(ReadComputerDrivers());
   GLbtnOptSkill->Caption = "Driver skill: " + std::to_string(ReadComputerSkill());
-  const bool fullScreen = IsFullScreen ? IsFullScreen() : ReadVideoSettings().FullScreen;
+  // The choice as stored: the window system may take a while to follow it.
+  const bool fullScreen = ReadVideoSettings().FullScreen;
   GLbtnOptFullScreen->Caption = std::string("Full screen: ") + (fullScreen ? "on" : "off");
   GLbtnOptVsync->Caption = std::string("Wait for display: ") + (ReadVideoSettings().Vsync ? "on" : "off");
   GLbtnOptCar->Caption = std::string("Car: ") + BodyName(FOptionsCarType) + " (Change)";
@@ -169,7 +170,7 @@ void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
   } else if (Row == GLbtnOptSkill) {
     WriteComputerSkill(Wrap(ReadComputerSkill(), Step, 1, 3));
   } else if (Row == GLbtnOptFullScreen) {
-    const bool fullScreen = !(IsFullScreen ? IsFullScreen() : ReadVideoSettings().FullScreen);
+    const bool fullScreen = !ReadVideoSettings().FullScreen;
     WriteFullScreen(fullScreen);
     if (SetFullScreen) SetFullScreen(fullScreen);
   } else if (Row == GLbtnOptVsync) {

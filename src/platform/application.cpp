@@ -103,11 +103,10 @@ void TApplication::ConnectMainWindow() {
       LoadSoundSample(library, fileName);
     };
   }
-  frmMain->IsFullScreen = [this] { return FWindow->IsFullScreen(); };
   frmMain->SetFullScreen = [this](bool fullScreen) {
     FWindow->SetFullScreen(fullScreen);
     if (FHooks.LogMessages) {
-      std::printf("full screen: %s\n", FWindow->IsFullScreen() ? "on" : "off");
+      std::printf("full screen: %s\n", fullScreen ? "on" : "off");
       std::fflush(stdout);
     }
   };

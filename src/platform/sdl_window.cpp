@@ -48,10 +48,6 @@ TSdlWindow::TSdlWindow(const std::string& caption, int clientWidth, int clientHe
   SDL_GL_SetSwapInterval(0);
 }
 
-bool TSdlWindow::IsFullScreen() const {
-  return (SDL_GetWindowFlags(FWindow.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-}
-
 void TSdlWindow::SetFullScreen(bool fullScreen) {
   SDL_SetWindowFullscreen(FWindow.get(), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }

@@ -28,7 +28,6 @@ class TSdlWindow {
   bool HasInputFocus() const;
   void SwapBuffers() const;
 
-  bool IsFullScreen() const;
   void SetFullScreen(bool fullScreen);
   // Waits for the display's refresh at every swap (adaptive where the driver offers it).
   // Returns false when the driver cannot: the caller then caps the frame rate itself.

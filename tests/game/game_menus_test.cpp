@@ -625,9 +625,7 @@ TEST_F(FormKeysTest, TabAndArrowsWalkTheShownButtonsAndEnterPressesTheFocusedOne
 TEST_F(FormKeysTest, EveryOptionIsWrittenAtOnceAppliedAndShownAgainNextTime) {
   int volume = -1;
   std::vector<bool> fullScreenCalls, vsyncCalls;
-  bool fullScreen = false;
-  frm->IsFullScreen = [&] { return fullScreen; };
-  frm->SetFullScreen = [&](bool value) { fullScreenCalls.push_back(value); fullScreen = value; };
+  frm->SetFullScreen = [&](bool value) { fullScreenCalls.push_back(value); };
   frm->SetVsync = [&](bool value) { vsyncCalls.push_back(value); };
   frm->SetSoundVolume = [&](int percent) { volume = percent; };
   OpenOptions();
@@ -677,6 +675,22 @@ TEST_F(FormKeysTest, EveryOptionIsWrittenAtOnceAppliedAndShownAgainNextTime) {
   EXPECT_EQ(frm->GLbtnOptFullScreen->Caption, "Full screen: on");
   EXPECT_EQ(frm->GLbtnOptVsync->Caption, "Wait for display: off");
   ASSERT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The window system may take its time to follow: each press toggles the last choice made.
+TEST_F(FormKeysTest, F11TogglesFullScreenFromTheStoredChoiceAndKeepsIt) {
+  std::vector<bool> calls;
+  frm->SetFullScreen = [&](bool value) { calls.push_back(value); };
+  Key(VK_F11);
+  EXPECT_EQ(ReadSetting("video", "fullscreen"), "1");
+  Key(VK_F11);
+  Key(VK_F11);
+  EXPECT_EQ(calls, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(ReadSetting("video", "fullscreen"), "1");
+  OpenOptions();
+  EXPECT_EQ(frm->GLbtnOptFullScreen->Caption, "Full screen: on");
+  Key(VK_F11);
+  EXPECT_EQ(frm->GLbtnOptFullScreen->Caption, "Full screen: off");
 }
 
 TEST_F(FormKeysTest, TheTypedNameIsKeptCleanedAsTheSessionWantsIt) {
