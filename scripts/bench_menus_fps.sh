@@ -42,6 +42,8 @@ command -v Xvfb >/dev/null 2>&1 || { echo "bench_menus_fps: Xvfb is not installe
 source "$source_dir/tests/e2e/game_harness.sh"
 harness_start
 harness_game_dir game
+# Measured uncapped: the game waits for the display by default.
+printf '[video]\nvsync=0\n' >"$work/game/settings.ini"
 
 # The menu turn plays nothing; the other clicks "Start Local Game" (main menu row 1 at
 # x 245.5 to 385.5, y 167.25 to 192.25) and then "Sedan" in the centred car selection

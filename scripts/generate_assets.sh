@@ -29,6 +29,7 @@ mkdir -p "$data/sound"
 "$tools/make_asphalt" "$data/asphalt.jpg"
 "$tools/make_gui_skin" "$data/gui.png"
 "$tools/make_goal_banner" "$data/goalline.png"
+"$tools/make_icon" "$root/packaging/velmora.png"
 "$tools/make_brick_walls" "$data/tiiliseina2.jpg" "$data/tiiliseina3.jpg"
 
 "$tools/make_wind_sound" "$data/ChillyWind.mp3"

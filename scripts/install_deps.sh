@@ -13,6 +13,7 @@ packages=(
   fonts-comic-neue
   xvfb xauth x11-utils python3 python3-numpy libgl1-mesa-dri libegl-mesa0 mesa-utils
   iproute2 time
+  dpkg-dev fakeroot
 )
 
 missing=()

@@ -179,6 +179,35 @@ bool ReplaceFile(const std::filesystem::path& target, const std::string& content
   return true;
 }
 
+// Overwrites the file itself: for a writable file in a folder where no temporary file can be
+// made. The file is never shorter than needed while it is written (truncated only at the end),
+// but a crash halfway can leave a mix; the rename above is preferred wherever the folder allows.
+bool RewriteFileInPlace(const std::filesystem::path& target, const std::string& contents) {
+  TFileHandle file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!file.IsOpen()) {
+    return false;
+  }
+  if (!WriteAll(file.Get(), contents) ||
+      ::ftruncate(file.Get(), static_cast<off_t>(contents.size())) != 0 ||
+      ::fsync(file.Get()) != 0) {
+    return false;
+  }
+  return file.Close();
+}
+
+// Whether a new file can be made in the folder. Like the file itself, a folder without any write
+// bit counts as read-only even for root, who could write it anyway.
+bool FolderTakesNewFiles(const std::filesystem::path& target) {
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  struct stat status {};
+  return ::stat(folder.c_str(), &status) == 0 &&
+         (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+         ::access(folder.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
 void SetProgramFolderForTesting(const std::string& folder) {
@@ -203,8 +232,59 @@ std::string ProgramFolder() {
   return folder;
 }
 
+namespace {
+
+// $XDG_CONFIG_HOME/velmora/, or ~/.config/velmora/; "" when neither can be named.
+std::string UserConfigFolder() {
+  std::string base;
+  const char* const configHome = std::getenv("XDG_CONFIG_HOME");
+  if (configHome != nullptr && configHome[0] == '/') {
+    base = configHome;
+  } else {
+    const char* const home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+      return "";
+    }
+    base = std::string(home) + "/.config";
+  }
+  return base + "/velmora/";
+}
+
+}  // namespace
+
+std::string SettingsFolderFor(const std::string& programFolder) {
+  const std::string besideProgram = programFolder + "settings.ini";
+  struct stat status {};
+  if (::stat(besideProgram.c_str(), &status) == 0) {
+    return programFolder;
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(programFolder + "data", error) && FolderTakesNewFiles(besideProgram)) {
+    return programFolder;
+  }
+  const std::string userFolder = UserConfigFolder();
+  if (userFolder.empty()) {
+    return programFolder;
+  }
+  // Private, as the base directory rules ask; a folder that cannot be made shows up as a
+  // settings file that cannot be written, which the game already lives with.
+  if (std::filesystem::create_directories(userFolder, error)) {
+    std::filesystem::permissions(userFolder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, error);
+  }
+  return userFolder;
+}
+
+std::string SettingsFolder() {
+  // A test's own program folder is its settings folder too, whatever it holds.
+  if (!GProgramFolderForTesting.empty()) {
+    return GProgramFolderForTesting;
+  }
+  return SettingsFolderFor(ProgramFolder());
+}
+
 std::string SettingsFileName() {
-  return ProgramFolder() + "settings.ini";
+  return SettingsFolder() + "settings.ini";
 }
 
 std::string ReadSetting(const std::string& Section, const std::string& Ident,
@@ -232,7 +312,7 @@ bool WriteSetting(const std::string& Section, const std::string& Ident, const st
   const std::string path = ResolveFileName(FileName);
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
-    if (errno != ENOENT) {
+    if (errno != ENOENT || !FolderTakesNewFiles(path)) {
       return false;
     }
     TFileHandle created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -260,7 +340,10 @@ bool WriteSetting(const std::string& Section, const std::string& Ident, const st
   if (ini.Save(contents) < 0) {
     return false;
   }
-  return ReplaceFile(target, contents, status);
+  if (FolderTakesNewFiles(target)) {
+    return ReplaceFile(target, contents, status);
+  }
+  return RewriteFileInPlace(target, contents);
 }
 
 bool EnsureSetting(const std::string& Section, const std::string& Ident, const std::string& Default,

@@ -21,7 +21,17 @@ std::string ProgramFolder();
 // back to the executable's.
 void SetProgramFolderForTesting(const std::string& folder);
 
-// ProgramFolder() + "settings.ini".
+// The folder settings.ini lives in, ending in '/'. The program folder when it already holds a
+// settings.ini, or when it holds the game's "data" and takes new files (a build tree or an
+// unpacked game); otherwise, as for a game installed under a prefix, $XDG_CONFIG_HOME/velmora/
+// (~/.config/velmora/ when the variable is unset or not an absolute path), made when missing.
+// A folder given by SetProgramFolderForTesting is taken as it is.
+std::string SettingsFolder();
+
+// The choice SettingsFolder() makes for the given program folder (ending in '/').
+std::string SettingsFolderFor(const std::string& programFolder);
+
+// SettingsFolder() + "settings.ini".
 std::string SettingsFileName();
 
 // The stored value, or "ERROR" when the file, the section or the key does not exist. Section and
@@ -37,7 +47,8 @@ std::string ReadSetting(const std::string& Section, const std::string& Ident,
 //
 // The new contents go to a temporary file in the same folder, which is synced and then renamed
 // over the old one, so a crash or a full disk leaves either the old file or the new one, never a
-// truncated one. The old file's permission bits are kept.
+// truncated one. The old file's permission bits are kept. In a read-only folder (no write bit,
+// or not writable for this process) a writable file is rewritten in place instead.
 bool WriteSetting(const std::string& Section, const std::string& Ident, const std::string& Value,
                   const std::string& FileName = "");
 

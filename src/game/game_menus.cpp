@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/settings.h"
+#include "game/form_controls.h"
 #include "game/main_window.h"
 #include "net/host_command.h"
 #include "net/network_module.h"
@@ -16,18 +17,6 @@
 
 namespace velmora {
 namespace {
-
-// Colours of the menus: blue forms with white titles, sky-blue buttons that turn white under
-// the pointer, sky-blue labels.
-constexpr glm::vec4 kFormColor{0.0f, 0.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kTitleColor{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kSkyBlue{0.529f, 0.808f, 0.922f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr float kFormAlpha = 0.5f;
-
-// Where every form stands until the first layout pass centres it (pixels).
-constexpr float kDesignLeft = 200.0f;
-constexpr float kDesignTop = 140.0f;
 
 // The layout pass (pixels): forms hang from this line, menu rows start at kMenuFirstRow and
 // are spaced by 1.09 control heights.
@@ -40,46 +29,6 @@ constexpr uint32_t kCountDownTime = 6000;  // ms from a restart to the start
 constexpr const char* kJoinHint = "Empty address: search the LAN";
 constexpr int kMouseLeftButton = 1;
 
-
-TGuiForm* MakeForm(TSceneNode& parent, const std::string& caption, float width, float height) {
-  TGuiForm* form = parent.AddNewChild<TGuiForm>();
-  form->Caption = caption;
-  form->Left = kDesignLeft;
-  form->Top = kDesignTop;
-  form->Width = width;
-  form->Height = height;
-  form->DefaultColor = kFormColor;
-  form->TitleColor = kTitleColor;
-  form->Alpha = kFormAlpha;
-  form->Visible = false;
-  return form;
-}
-
-TGuiButton* MakeButton(TGuiForm& form, const std::string& caption, float left, float top,
-                       float width, float height, std::function<void()> onClick) {
-  TGuiButton* button = form.AddNewChild<TGuiButton>();
-  button->Caption = caption;
-  button->Left = left;
-  button->Top = top;
-  button->Width = width;
-  button->Height = height;
-  button->DefaultColor = kSkyBlue;
-  button->FocusedColor = kWhite;
-  button->OnButtonClick = std::move(onClick);
-  return button;
-}
-
-TGuiLabel* MakeLabel(TGuiForm& form, const std::string& caption, float left, float top,
-                     float width = 100.0f, float height = 25.0f) {
-  TGuiLabel* label = form.AddNewChild<TGuiLabel>();
-  label->Caption = caption;
-  label->Left = left;
-  label->Top = top;
-  label->Width = width;
-  label->Height = height;
-  label->DefaultColor = kSkyBlue;
-  return label;
-}
 
 // Menus stack their controls in rows below the title, each row as wide as its control.
 void LayOutAsMenu(TGuiForm& form, float viewWidth) {
@@ -137,17 +86,8 @@ int32_t ShownMenuForm(const TfrmMain& frm) {
   if (frm.GLfrmMain && frm.GLfrmMain->Visible) return TfrmMain::kActiveMain;
   if (frm.GLfrmJoinNetGame && frm.GLfrmJoinNetGame->Visible) return TfrmMain::kActiveJoin;
   if (frm.GLfrmAbout && frm.GLfrmAbout->Visible) return TfrmMain::kActiveAbout;
+  if (frm.GLfrmOptions && frm.GLfrmOptions->Visible) return TfrmMain::kActiveOptions;
   return TfrmMain::kActiveNone;
-}
-
-TGuiForm* ActiveForm(const TfrmMain& frm) {
-  switch (frm.FActiveForm) {
-    case TfrmMain::kActiveMain: return frm.GLfrmMain;
-    case TfrmMain::kActiveJoin: return frm.GLfrmJoinNetGame;
-    case TfrmMain::kActiveSelectCar: return frm.GLfrmSelectCar;
-    case TfrmMain::kActiveAbout: return frm.GLfrmAbout;
-    default: return nullptr;
-  }
 }
 
 // Keeps the busy cursor up for as long as a session is being opened, errors included.
@@ -175,6 +115,17 @@ bool OpenSession(Tdm& dm, bool host, TGuiButton* button) {
 
 }  // namespace
 
+TGuiForm* TfrmMain::ActiveFormNode() const {
+  switch (FActiveForm) {
+    case kActiveMain: return GLfrmMain;
+    case kActiveJoin: return GLfrmJoinNetGame;
+    case kActiveSelectCar: return GLfrmSelectCar;
+    case kActiveAbout: return GLfrmAbout;
+    case kActiveOptions: return GLfrmOptions;
+    default: return nullptr;
+  }
+}
+
 void TfrmMain::CreateForms() {
   if (GLfrmMain || !GLDummyCubeGUI || !GLDummyCubeSelectCar || !GLDummyCubeResults) return;
 
@@ -187,9 +138,7 @@ void TfrmMain::CreateForms() {
   GLbtnStartLocalGame = menuButton("Start Local Game", [this] { GLbtnStartLocalGameButtonClick(); });
   GLbtnJoinNetGame = menuButton("Join Net Game", [this] { GLbtnJoinNetGameButtonClick(); });
   GLbtnHostNetGame = menuButton("Host Net Game", [this] { GLbtnHostNetGameButtonClick(); });
-  // No options screen is offered; the button keeps its row empty.
-  GLbtnOptions = menuButton("Options", {});
-  GLbtnOptions->Visible = false;
+  GLbtnOptions = menuButton("Options", [this] { GLbtnOptionsButtonClick(); });
   GLbtnAboutTarvokk = menuButton("About", [this] { GLbtnAboutTarvokkButtonClick(); });
   GLbtnQuit = menuButton("Quit", [this] { GLbtnQuitButtonClick(); });
 
@@ -218,6 +167,8 @@ void TfrmMain::CreateForms() {
 
   // Its labels are made when the standings are first shown, one per car.
   GLfrmResults = MakeForm(*GLDummyCubeResults, "Results", 400, 150);
+
+  CreateOptionsForm();
 }
 
 // --- form visibility ---------------------------------------------------------------------
@@ -281,6 +232,7 @@ void TfrmMain::ShowJoinNetGameForm(bool Value) {
 void TfrmMain::ShowMenu(bool Value) {
   // The join form belongs to the main menu: whichever way the menu goes, it closes.
   ShowJoinNetGameForm(false);
+  ShowOptionsForm(false);
   if (Value) {
     ShowMainMenuForm(true);
     ShowAboutForm(false);
@@ -317,7 +269,7 @@ void TfrmMain::UpdateMenuButtons() {
     way.Button->Visible = !inGame || way.Mode == mode;
   }
   GLbtnResume->Visible = inGame;
-  GLbtnOptions->Visible = false;
+  GLbtnOptions->Visible = true;
   for (TGuiButton* button :
        {GLbtnStartLocalGame, GLbtnJoinNetGame, GLbtnHostNetGame, GLbtnResume, GLbtnOptions}) {
     button->Release();
@@ -489,12 +441,12 @@ void TfrmMain::GLSceneViewer1MouseDown(int Button, int X, int Y) {
   // Forms take presses, never releases; a press on a title bar does nothing, so forms stay
   // where the layout puts them.
   if (Button != kMouseLeftButton) return;
-  TGuiForm* form = ActiveForm(*this);
+  TGuiForm* form = ActiveFormNode();
   if (form && form->Visible) form->MouseDown(static_cast<float>(X), static_cast<float>(Y));
 }
 
 void TfrmMain::GLSceneViewer1MouseMove(int X, int Y) {
-  TGuiForm* form = ActiveForm(*this);
+  TGuiForm* form = ActiveFormNode();
   if (form && form->Visible) form->MouseMove(static_cast<float>(X), static_cast<float>(Y));
 }
 
@@ -509,6 +461,7 @@ void TfrmMain::LayoutForms() {
   };
   for (const TPlacement& p : {TPlacement{GLfrmResults, true}, TPlacement{GLfrmSelectCar, false},
                               TPlacement{GLfrmAbout, false}, TPlacement{GLfrmJoinNetGame, false},
+                              TPlacement{GLfrmOptions, true},
                               TPlacement{GLfrmMain, true}}) {
     if (!p.Form) continue;
     if (p.Menu) {

@@ -1,6 +1,7 @@
 // The main window's keyboard commands: the view keys, the chat line, the host address of the
 // join form, the menu, restarting and pausing the race. Driving is not here: it reads the
 // keyboard's state once a frame, so a key can type and drive at the same time.
+#include "common/video_settings.h"
 #include "game/key_codes.h"
 #include "game/main_window.h"
 #include "net/network_module.h"
@@ -23,7 +24,10 @@ bool IsHostAddressCharacter(char c) {
 
 void TfrmMain::FormKeyPress(char& Key) {
   const bool joinFormActive = FActiveForm == kActiveJoin && GLedtIPAddress;
-  if (joinFormActive) {
+  if (FActiveForm == kActiveOptions && GLfrmOptions && GLfrmOptions->Visible) {
+    // The options form takes what is typed for the name; nothing else reacts meanwhile.
+    if (Key != kBackspace) OptionsKeyPress(Key);
+  } else if (joinFormActive) {
     std::string& address = GLedtIPAddress->Caption;
     if (IsHostAddressCharacter(Key) && address.size() < kMaxHostAddressLength) address += Key;
   } else if (FChatInput) {
@@ -39,7 +43,9 @@ void TfrmMain::FormKeyPress(char& Key) {
 }
 
 void TfrmMain::FormKeyDown(uint16_t& Key) {
-  if (FActiveForm == kActiveJoin && GLedtIPAddress) {
+  if (!FChatInput && FormNavigationKey(Key)) {
+    // Used by the form in front.
+  } else if (FActiveForm == kActiveJoin && GLedtIPAddress) {
     std::string& address = GLedtIPAddress->Caption;
     switch (Key) {
       case VK_BACK:
@@ -67,6 +73,14 @@ void TfrmMain::FormKeyDown(uint16_t& Key) {
   } else if (Key == VK_ESCAPE && GLfrmMain) {
     // Without a game the menu is all there is: Escape brings it back but never closes it.
     ShowMenu(GameMode() == kGameModeNone || !GLfrmMain->Visible);
+  }
+  if (Key == VK_F11 && SetFullScreen) {
+    // From the stored choice, not the window's state: the window system may not have caught
+    // up with the last toggle yet when the next one comes.
+    const bool fullScreen = !ReadVideoSettings().FullScreen;
+    SetFullScreen(fullScreen);
+    WriteFullScreen(fullScreen);
+    if (GLfrmOptions && GLfrmOptions->Visible) RefreshOptionsForm();
   }
   // The race keys work whatever is being typed.
   if (Key == VK_F9) RestartRace();

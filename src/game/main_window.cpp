@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/data_folder.h"
 #include "common/error_handler.h"
 #include "common/number_format.h"
 #include "common/settings.h"
@@ -101,7 +102,7 @@ void TfrmMain::FormCreate() {
   // The course, the terrain and the sounds are all named relative to the data folder.
   // A missing folder shows up as missing files, reported where they are opened.
   std::error_code ignored;
-  std::filesystem::current_path(ProgramFolder() + "data", ignored);
+  std::filesystem::current_path(DataFolder(), ignored);
   LoadAssets();
   Buffer.BackgroundColor = {1.0f, 1.0f, 1.0f, 1.0f};
   ShowMenu(true);

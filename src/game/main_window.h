@@ -70,6 +70,11 @@ class TfrmMain {
   std::unique_ptr<TStartupAssets> StartupAssets;
   // Starts decoding FormCreate's assets in the data folder on worker threads.
   static std::unique_ptr<TStartupAssets> StartLoadingAssets(TStartupAssets::TSoundDecoder decodeSound);
+  // Full screen and the frame cap, for the options form and F11; unset: neither.
+  std::function<void(bool)> SetFullScreen;
+  std::function<void(bool)> SetVsync;
+  // Every sound's loudness, 0 to 100 %; unset: silent anyway.
+  std::function<void(int)> SetSoundVolume;
   int ViewWidth = 631;                    // pixels of the 3D view
   int ViewHeight = 758;
 
@@ -160,7 +165,40 @@ class TfrmMain {
   static constexpr int32_t kActiveJoin = 1;
   static constexpr int32_t kActiveSelectCar = 2;
   static constexpr int32_t kActiveAbout = 3;
+  static constexpr int32_t kActiveOptions = 4;
   int32_t FActiveForm = kActiveNone;
+  // The form named by FActiveForm, or null.
+  TGuiForm* ActiveFormNode() const;
+
+  // ---------------------------------------------------------------------------------------
+  // The options form (options_form.cpp) and the keyboard in every form (form_keys.cpp)
+  void CreateOptionsForm();
+  void ShowOptionsForm(bool Value);
+  // Writes the captions from the settings as they are now (F11 changes one from outside).
+  void RefreshOptionsForm();
+  void GLbtnOptionsButtonClick();
+  // Right (or Enter, a click) takes a row's next value, Left its previous one.
+  void ChangeOption(TGuiButton* Row, int Step);
+  void OptionsKeyPress(char Key);
+  void CommitTypedName();
+  // Tab, arrows, Enter and Escape in the form that has the mouse; true when the key was
+  // used there.
+  bool FormNavigationKey(uint16_t Key);
+  TGuiForm* GLfrmOptions = nullptr;
+  TGuiButton* GLbtnOptName = nullptr;
+  TGuiButton* GLbtnOptControls = nullptr;
+  TGuiButton* GLbtnOptVoice = nullptr;
+  TGuiButton* GLbtnOptVolume = nullptr;
+  TGuiButton* GLbtnOptDrivers = nullptr;
+  TGuiButton* GLbtnOptSkill = nullptr;
+  TGuiButton* GLbtnOptFullScreen = nullptr;
+  TGuiButton* GLbtnOptVsync = nullptr;
+  TGuiButton* GLbtnOptCar = nullptr;  // "Change": cycles the body shown
+  TGuiButton* GLbtnOptAccept = nullptr;
+  std::string FTypedName;          // the name row's text while it is being typed
+  bool FTypingName = false;
+  int32_t FOptionsCarType = 1;     // body shown in the car row (codes as ChangeCarType's)
+  std::vector<std::string> FVoices;  // read when the form opens
 
   // ---------------------------------------------------------------------------------------
   // HUD, messages, standings, race announcements, ambient sound (hud_messages.cpp)

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/data_folder.h"
 #include "common/error_handler.h"
-#include "common/settings.h"
 #include "game/main_window.h"
 
 namespace velmora {
@@ -30,7 +30,7 @@ constexpr const char* kSoundFiles[] = {"ChillyWind.mp3", "howl.mp3", "sound/car_
 
 // The samples in sound/ are named from the program's folder, the others from the data folder.
 std::string SoundPath(const std::string& fileName) {
-  return fileName.starts_with("sound/") ? ProgramFolder() + "data/" + fileName : fileName;
+  return fileName.starts_with("sound/") ? DataFolder() + fileName : fileName;
 }
 
 constexpr glm::vec3 kSunAndMoonPosition{140.0f, 100.0f, 75.0f};
@@ -199,7 +199,7 @@ void TfrmMain::BuildScene() {
   GLMaterialLibrary1.Add("tiiliseina3").TextureScale = {2.0f, 1.0f};
 
   // The window opens whatever happens to these: a missing one only leaves its surfaces bare.
-  const std::string dataFolder = ProgramFolder() + "data/";
+  const std::string dataFolder = DataFolder();
   for (const TDesignPicture& picture : kDesignPictures) {
     Guarded([&] {
       SetPicture(*GLMaterialLibrary1.Find(picture.Material), TPicture::LoadFromFile(dataFolder + picture.FileName));
@@ -213,7 +213,7 @@ void TfrmMain::BuildScene() {
 }
 
 std::unique_ptr<TStartupAssets> TfrmMain::StartLoadingAssets(TStartupAssets::TSoundDecoder decodeSound) {
-  return std::make_unique<TStartupAssets>(ProgramFolder() + "data/", std::vector<std::string>(std::begin(kPictureFiles), std::end(kPictureFiles)),
+  return std::make_unique<TStartupAssets>(DataFolder(), std::vector<std::string>(std::begin(kPictureFiles), std::end(kPictureFiles)),
                                           std::vector<std::string>{kHeightMapFile},
                                           [] {
                                             std::vector<std::string> paths;

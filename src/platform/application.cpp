@@ -1,13 +1,17 @@
 #include "platform/application.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <stdexcept>
 
 #include "audio/openal_sound_manager.h"
 #include "audio/sound_sample_loader.h"
 #include "common/clock.h"
 #include "common/error_handler.h"
+#include "common/video_settings.h"
+#include "game/option_settings.h"
 #include "game/main_window.h"
 #include "net/network_module.h"
 #include "net/speech_engine.h"
@@ -27,9 +31,6 @@
 namespace velmora {
 
 namespace {
-// The size the window was designed at, in pixels of drawable area.
-constexpr int kClientWidth = 631;
-constexpr int kClientHeight = 758;
 
 // The main window's mouse buttons: 1 left, 2 right; 0 for the others, which it ignores.
 int MouseButtonOf(Uint8 button) {
@@ -76,7 +77,11 @@ void TApplication::CreateMainWindow() {
       return sample;
     });
   });
-  FWindow = std::make_unique<TSdlWindow>(Title, kClientWidth, kClientHeight);
+  const TVideoSettings video = ReadVideoSettings();
+  FWindowWidth = video.Width;
+  FWindowHeight = video.Height;
+  FWindow = std::make_unique<TSdlWindow>(Title, video.Width, video.Height, video.FullScreen);
+  ApplyVsync(video.Vsync);
   InstallErrorReporting(FWindow->Handle(), Title, FHooks.ErrorsToStderr);
   FInput = std::make_unique<TInputReader>();
   FCursor = std::make_unique<TBusyCursor>();
@@ -108,6 +113,18 @@ void TApplication::ConnectMainWindow() {
     frmMain->LoadSound = [](TSoundLibrary& library, const std::string& fileName) {
       LoadSoundSample(library, fileName);
     };
+  }
+  frmMain->SetFullScreen = [this](bool fullScreen) {
+    FWindow->SetFullScreen(fullScreen);
+    if (FHooks.LogMessages) {
+      std::printf("full screen: %s\n", fullScreen ? "on" : "off");
+      std::fflush(stdout);
+    }
+  };
+  frmMain->SetVsync = [this](bool vsync) { ApplyVsync(vsync); };
+  if (FSound) {
+    frmMain->SetSoundVolume = [this](int percent) { FSound->SetMasterVolume(static_cast<float>(percent) / 100.0f); };
+    frmMain->SetSoundVolume(ReadSoundVolume());
   }
   frmMain->HasFocus = [this] { return HasFocus(); };
   frmMain->PollInput = [this] {
@@ -171,6 +188,7 @@ int TApplication::Run() {
       SaveFrame(FHooks.ScreenshotFile);
     });
   }
+  WriteWindowSize(FWindowWidth, FWindowHeight);
   Guarded([this] { frmMain->FormDestroy(); });
   return 0;
 }
@@ -184,7 +202,16 @@ void TApplication::RunLoop() {
     if (FScript) {
       FScript->RunDue(now - start, [this](const TScriptEvent& event) { InjectScriptEvent(event); });
     }
-    if (FCloseRequested) break;
+    if (FCloseRequested) {
+      // A slow frame can bring a screenshot and the Quit after it due at once: the picture
+      // is still owed.
+      if (!FPendingScreenshots.empty()) {
+        Guarded([this] { DrawFrame(); });
+        for (const std::string& fileName : FPendingScreenshots) Guarded([&] { SaveFrame(fileName); });
+        FPendingScreenshots.clear();
+      }
+      break;
+    }
     const double deltaTime = now - last;  // s
     last = now;
     Guarded([this, deltaTime] { frmMain->GLCadencer1Progress(deltaTime); });
@@ -196,6 +223,10 @@ void TApplication::RunLoop() {
     FPendingScreenshots.clear();
     FWindow->SwapBuffers();
     if (FStats) FStats->FrameShown(FLastStats, SystemClock().Seconds());
+    // Real time, whatever the game's clock does: the cap is about the display.
+    if (const double wait = FPacer.Delay(SystemClock().Seconds()); wait > 0.0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
     // Each timer handler guards itself (see TfrmMain and Tdm).
     frmMain->Timers.PollAll();
     if (dm) dm->Timers.PollAll();
@@ -240,6 +271,10 @@ void TApplication::HandleEvent(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        // The size to come back to: neither full screen nor maximised.
+        if ((SDL_GetWindowFlags(FWindow->Handle()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) == 0) {
+          FWindow->WindowSize(FWindowWidth, FWindowHeight);
+        }
         int width = 0, height = 0;
         FWindow->DrawableSize(width, height);
         Guarded([this, width, height] { frmMain->ViewResized(width, height); });
@@ -299,6 +334,17 @@ void TApplication::InjectScriptEvent(const TScriptEvent& script) {
     case TScriptEvent::TAction::Screenshot:
       FPendingScreenshots.push_back(script.Argument);
       break;
+  }
+}
+
+void TApplication::ApplyVsync(bool vsync) {
+  // Where the driver cannot wait for the refresh, the loop waits instead; where it can, the
+  // swap already takes a refresh and the cap costs nothing.
+  const bool driverWaits = FWindow->SetVsync(vsync);
+  FPacer.SetPeriod(vsync ? 1.0 / FWindow->RefreshRate() : 0.0);
+  if (FHooks.LogMessages) {
+    std::printf("vsync: %s%s\n", vsync ? "on" : "off", vsync && !driverWaits ? " (frame cap)" : "");
+    std::fflush(stdout);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/frame_pacer.h"
 #include "platform/event_pump.h"
 #include "render/render_frame.h"
 #include "platform/test_hooks.h"
@@ -62,6 +63,7 @@ class TApplication {
   bool HasFocus() const;
   // Mouse positions come in window coordinates; the game works in pixels of the view.
   void ToViewPixels(int x, int y, int& viewX, int& viewY) const;
+  void ApplyVsync(bool vsync);
   void DrawFrame();
   void SaveFrame(const std::string& fileName) const;
 
@@ -84,6 +86,9 @@ class TApplication {
   TRenderStats FLastStats;
   std::vector<std::string> FPendingScreenshots;  // of the script, saved after the next draw
   bool FCloseRequested = false;
+  TFramePacer FPacer;  // the frame cap; no period while vsync is off
+  int FWindowWidth = 0;   // of the window when last neither full screen nor maximised
+  int FWindowHeight = 0;
 };
 
 }  // namespace velmora

@@ -62,6 +62,11 @@ std::optional<uint16_t> VirtualKeyOf(SDL_Keycode key) {
     case SDLK_TAB: return VK_TAB;
     case SDLK_F5: return VK_F5;
     case SDLK_F9: return VK_F9;
+    case SDLK_F11: return VK_F11;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
     default: return std::nullopt;
   }
 }

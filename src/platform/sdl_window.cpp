@@ -21,7 +21,7 @@ TSdlWindow::TSdlSubsystems::TSdlSubsystems() {
 
 TSdlWindow::TSdlSubsystems::~TSdlSubsystems() { SDL_Quit(); }
 
-TSdlWindow::TSdlWindow(const std::string& caption, int clientWidth, int clientHeight) {
+TSdlWindow::TSdlWindow(const std::string& caption, int clientWidth, int clientHeight, bool fullScreen) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -32,7 +32,9 @@ TSdlWindow::TSdlWindow(const std::string& caption, int clientWidth, int clientHe
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
   FWindow.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
-                                 clientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE));
+                                 clientHeight,
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
+                                     (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
   if (!FWindow) ThrowSdlError("Cannot create the window");
 
   FContext.reset(SDL_GL_CreateContext(FWindow.get()));
@@ -41,10 +43,33 @@ TSdlWindow::TSdlWindow(const std::string& caption, int clientWidth, int clientHe
   // only confirms that what we got really is 3.3 or later.
   if (epoxy_gl_version() < 33) throw std::runtime_error("OpenGL 3.3 is not available");
 
-  // The game steps as often as the loop comes round, timed by the high-resolution clock, so
-  // waiting for the display's refresh would only cost frames. Not every driver lets go of
-  // vsync; the game runs either way.
+  // Until the settings say otherwise (SetVsync): the game steps by the high-resolution clock
+  // whatever the frame rate.
   SDL_GL_SetSwapInterval(0);
+}
+
+void TSdlWindow::SetFullScreen(bool fullScreen) {
+  SDL_SetWindowFullscreen(FWindow.get(), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool TSdlWindow::SetVsync(bool vsync) {
+  if (!vsync) {
+    // Not every driver lets go of vsync; the game runs either way.
+    SDL_GL_SetSwapInterval(0);
+    return true;
+  }
+  // Adaptive vsync tears a late frame instead of halving the rate; not every driver has it.
+  return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+}
+
+int TSdlWindow::RefreshRate() const {
+  constexpr int kFallbackRate = 60;  // Hz
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(FWindow.get());
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
+    return kFallbackRate;
+  }
+  return mode.refresh_rate;
 }
 
 TSdlWindow::~TSdlWindow() = default;

@@ -11,8 +11,9 @@ namespace velmora {
 // them. Throws std::runtime_error with SDL's reason when anything cannot be created.
 class TSdlWindow {
  public:
-  // clientWidth × clientHeight in pixels: the size of the drawable area, not the frame.
-  TSdlWindow(const std::string& caption, int clientWidth, int clientHeight);
+  // clientWidth × clientHeight in pixels: the size of the drawable area, not the frame. Full
+  // screen means the desktop's resolution, not a mode change.
+  TSdlWindow(const std::string& caption, int clientWidth, int clientHeight, bool fullScreen = false);
   ~TSdlWindow();
   TSdlWindow(const TSdlWindow&) = delete;
   TSdlWindow& operator=(const TSdlWindow&) = delete;
@@ -26,6 +27,13 @@ class TSdlWindow {
   // The window receives the keyboard.
   bool HasInputFocus() const;
   void SwapBuffers() const;
+
+  void SetFullScreen(bool fullScreen);
+  // Waits for the display's refresh at every swap (adaptive where the driver offers it).
+  // Returns false when the driver cannot: the caller then caps the frame rate itself.
+  bool SetVsync(bool vsync);
+  // Of the display the window is on, in Hz; 60 when the display does not say.
+  int RefreshRate() const;
 
  private:
   struct TSdlSubsystems {

@@ -17,6 +17,7 @@
 
 #include "common/executable_path.h"
 #include "common/temp_folder.h"
+#include "common/video_settings.h"
 
 namespace velmora {
 namespace {
@@ -163,6 +164,34 @@ TEST_F(SettingsTest, WriteReplacesTheFileAtomicallyAndKeepsItsPermissions) {
   EXPECT_EQ(ReadSetting("Video", "Width", FFile), "1024");
 }
 
+// A writable settings file in a folder the game may not add files to (an installed game's folder
+// opened up for one file by its owner) is still written, in place, and nothing else appears.
+TEST_F(SettingsTest, ReadOnlyFolderWritesAWritableFileInPlace) {
+  WriteText(FFile, "[Video]\nWidth=800\n");
+  const std::string readOnlyFile = FFolder.File("locked.ini");
+  WriteText(readOnlyFile, "[Video]\nWidth=800\n");
+  fs::permissions(readOnlyFile, fs::perms::owner_read);
+  struct stat before {};
+  ASSERT_EQ(::stat(FFile.c_str(), &before), 0);
+  fs::permissions(FFolder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+
+  const bool written = WriteSetting("Video", "Width", "1024", FFile);
+  const bool writtenReadOnly = WriteSetting("Video", "Width", "1024", readOnlyFile);
+  const bool created = WriteSetting("Video", "Width", "1024", FFolder.File("new.ini"));
+  struct stat after {};
+  const int statResult = ::stat(FFile.c_str(), &after);
+  fs::permissions(FFolder.Path(), fs::perms::owner_all);
+
+  EXPECT_TRUE(written);
+  ASSERT_EQ(statResult, 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "a file was made in a read-only folder";
+  EXPECT_EQ(ReadText(FFile), "[Video]\nWidth=1024\n");
+  EXPECT_FALSE(writtenReadOnly);
+  EXPECT_EQ(ReadText(readOnlyFile), "[Video]\nWidth=800\n");
+  EXPECT_FALSE(created);
+  EXPECT_EQ(FolderEntries(FFolder.Path()), (std::vector<std::string>{"locked.ini", "settings.ini"}));
+}
+
 TEST_F(SettingsTest, WriteGoesThroughASymbolicLink) {
   const std::string real = FFolder.File("real.ini");
   WriteText(real, "[Video]\nWidth=800\n");
@@ -252,7 +281,11 @@ TEST(SettingsFileNameTest, LivesBesideTheExecutable) {
   EXPECT_EQ(folder.back(), '/');
   EXPECT_EQ(ExecutablePath().rfind(folder, 0), 0u);
   EXPECT_EQ(ExecutablePath().find('/', folder.size()), std::string::npos);
-  EXPECT_EQ(SettingsFileName(), folder + "settings.ini");
+  // The test binary's folder holds no game data, so the file goes where an installed game's would.
+  const velmora::tests::TTempFolder config;
+  ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+  EXPECT_EQ(SettingsFileName(), config.Path().string() + "/velmora/settings.ini");
+  ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(SettingsFileNameTest, TestsMayMoveTheProgramFolder) {
@@ -264,6 +297,86 @@ TEST(SettingsFileNameTest, TestsMayMoveTheProgramFolder) {
   EXPECT_EQ(ReadSetting("Video", "Width", folder.File("settings.ini")), "800");
   SetProgramFolderForTesting("");
   EXPECT_EQ(ProgramFolder(), fs::path(ExecutablePath()).parent_path().string() + "/");
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Where settings.ini goes for the ways a game can be laid out on disk.
+TEST(SettingsFolderTest, BuildTreeKeepsItBesideTheProgramAndAnInstalledGameInTheUserConfig) {
+  const velmora::tests::TTempFolder root;
+  const fs::path config = root.Path() / "config";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const std::string userFolder = config.string() + "/velmora/";
+
+  const fs::path buildTree = root.Path() / "build";
+  fs::create_directories(buildTree / "data");
+  EXPECT_EQ(SettingsFolderFor(buildTree.string() + "/"), buildTree.string() + "/");
+  EXPECT_FALSE(fs::exists(config)) << "nothing is made where it is not needed";
+
+  // Installed: no data beside the program, whether or not its folder is writable.
+  const fs::path bin = root.Path() / "prefix" / "bin";
+  fs::create_directories(bin);
+  EXPECT_EQ(SettingsFolderFor(bin.string() + "/"), userFolder);
+  EXPECT_TRUE(fs::is_directory(userFolder));
+  EXPECT_EQ(fs::status(userFolder).permissions(), fs::perms::owner_all);
+
+  // A read-only build tree cannot take a new settings file...
+  fs::permissions(buildTree, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(SettingsFolderFor(buildTree.string() + "/"), userFolder);
+  // ...but one the owner left there is used where it is.
+  fs::permissions(buildTree, fs::perms::owner_all);
+  std::ofstream(buildTree / "settings.ini") << "[player]\nname=Ann\n";
+  fs::permissions(buildTree, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(SettingsFolderFor(buildTree.string() + "/"), buildTree.string() + "/");
+  fs::permissions(buildTree, fs::perms::owner_all);
+
+  // A relative XDG_CONFIG_HOME is to be ignored: ~/.config then.
+  ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
+  const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  ::setenv("HOME", root.Path().c_str(), 1);
+  EXPECT_EQ(SettingsFolderFor(bin.string() + "/"), root.Path().string() + "/.config/velmora/");
+  ::setenv("HOME", oldHome.c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The window's settings as the game reads them at start, from what a player may have typed.
+TEST(VideoSettingsTest, UnusableSizesFallBackToTheDesignSizeAndFlagsReadAsZeroOrNot) {
+  const velmora::tests::TTempFolder folder;
+  SetProgramFolderForTesting(folder.Path().string());
+  struct TCase {
+    const char* Contents;
+    int Width, Height;
+    bool FullScreen, Vsync;
+  };
+  const TCase cases[] = {
+      {"", 631, 758, false, true},  // first run: the defaults, written down
+      {"[video]\nwidth=1024\nheight=600\nfullscreen=1\nvsync=0\n", 1024, 600, true, false},
+      {"[video]\nwidth=100\nheight=600\n", 631, 600, false, true},    // too narrow for the forms
+      {"[video]\nwidth=wide\nheight=600\n", 631, 600, false, true},   // not a number
+      {"[video]\nwidth=800\nheight=99999\n", 800, 758, false, true},  // beyond any display
+      {"[video]\nfullscreen=yes\nvsync=2\n", 631, 758, false, true},  // letters give 0
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Contents);
+    std::ofstream(folder.File("settings.ini"), std::ios::trunc) << c.Contents;
+    const TVideoSettings video = ReadVideoSettings();
+    EXPECT_EQ(video.Width, c.Width);
+    EXPECT_EQ(video.Height, c.Height);
+    EXPECT_EQ(video.FullScreen, c.FullScreen);
+    EXPECT_EQ(video.Vsync, c.Vsync);
+  }
+  EXPECT_EQ(ReadSetting("video", "width"), "631") << "the defaults are written for the player to find";
+  SetProgramFolderForTesting("");
 }
 
 }  // namespace

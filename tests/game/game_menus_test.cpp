@@ -26,6 +26,7 @@
 #include "game/main_window.h"
 #include "net/network_module.h"
 #include "net/session.h"
+#include "net/session_protocol.h"
 #include "net/voice_service.h"
 #include "support/game_folder.h"
 #include "world/car.h"
@@ -179,7 +180,7 @@ TEST_F(GameMenusTest, MenuButtonsFollowTheGameMode) {
     EXPECT_EQ(frm->GLbtnStartLocalGame->Visible, c.startShown);
     EXPECT_EQ(frm->GLbtnJoinNetGame->Visible, c.joinShown);
     EXPECT_EQ(frm->GLbtnHostNetGame->Visible, c.hostShown);
-    EXPECT_FALSE(frm->GLbtnOptions->Visible);
+    EXPECT_TRUE(frm->GLbtnOptions->Visible);
     EXPECT_TRUE(frm->GLbtnAboutTarvokk->Visible);
     EXPECT_TRUE(frm->GLbtnQuit->Visible);
     for (const TGuiButton* b : {frm->GLbtnStartLocalGame, frm->GLbtnJoinNetGame, frm->GLbtnHostNetGame,
@@ -252,9 +253,8 @@ TEST_F(GameMenusTest, QuitEndsTheGameAndClosesTheWindowOnce) {
 }
 
 TEST_F(GameMenusTest, OnlyALeftPressOnAShownButtonOfTheActiveFormActs) {
-  // Resume and Options are hidden at the main menu with no game: their rows are empty.
+  // Resume is hidden at the main menu with no game: its row is empty.
   Click(frm->GLbtnResume);
-  Click(frm->GLbtnOptions);
   EXPECT_TRUE(frm->GLfrmMain->Visible);
   EXPECT_EQ(frm->FActiveForm, 0);
 
@@ -656,6 +656,208 @@ TEST_F(GameMenusTest, ClosingTheMenuAlsoClosesTheJoinForm) {
   frm->ShowMenu(false);
   EXPECT_FALSE(frm->GLfrmJoinNetGame->Visible);
   EXPECT_EQ(frm->FActiveForm, -1);
+}
+
+// --- the keyboard in the forms, and the options form -------------------------------------
+
+class FormKeysTest : public GameMenusTest {
+ protected:
+  void Key(uint16_t key) {
+    Guarded([&] { frm->FormKeyDown(key); });
+  }
+  void Type(const std::string& text) {
+    for (char c : text) Guarded([&] { frm->FormKeyPress(c); });
+  }
+  const TGuiButton* Focused(const TGuiForm& form) const {
+    const TGuiButton* focused = nullptr;
+    for (int i = 0; i < form.Count(); ++i) {
+      if (form.Children(i)->Kind() != TNodeKind::GuiButton) continue;
+      const auto* button = static_cast<const TGuiButton*>(form.Children(i));
+      if (button->Focused) {
+        EXPECT_EQ(focused, nullptr) << "two buttons focused";
+        focused = button;
+      }
+    }
+    return focused;
+  }
+  void OpenOptions() {
+    Key(VK_TAB);
+    while (Focused(*frm->GLfrmMain) != frm->GLbtnOptions) Key(VK_TAB);
+    Key(VK_RETURN);
+    ASSERT_TRUE(frm->GLfrmOptions->Visible);
+    ASSERT_EQ(frm->FActiveForm, TfrmMain::kActiveOptions);
+  }
+  // Focuses an options row by the keyboard, from wherever the focus is.
+  void FocusRow(const TGuiButton* row) {
+    for (int i = 0; i < 20 && Focused(*frm->GLfrmOptions) != row; ++i) Key(VK_DOWN);
+    ASSERT_EQ(Focused(*frm->GLfrmOptions), row);
+  }
+};
+
+TEST_F(FormKeysTest, TabAndArrowsWalkTheShownButtonsAndEnterPressesTheFocusedOne) {
+  // No game: Resume's row is hidden and skipped; the walk wraps round both ways.
+  const std::vector<const TGuiButton*> order{frm->GLbtnStartLocalGame, frm->GLbtnJoinNetGame, frm->GLbtnHostNetGame,
+                                             frm->GLbtnOptions, frm->GLbtnAboutTarvokk, frm->GLbtnQuit};
+  for (const TGuiButton* expected : order) {
+    Key(VK_TAB);
+    EXPECT_EQ(Focused(*frm->GLfrmMain), expected);
+  }
+  Key(VK_DOWN);
+  EXPECT_EQ(Focused(*frm->GLfrmMain), order.front());
+  Key(VK_UP);
+  EXPECT_EQ(Focused(*frm->GLfrmMain), order.back());
+  Key(VK_UP);
+  Key(VK_RETURN);  // About
+  ASSERT_TRUE(frm->GLfrmAbout->Visible);
+  Key(VK_ESCAPE);  // leaves the about box as Ok does
+  EXPECT_FALSE(frm->GLfrmAbout->Visible);
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveMain);
+
+  // The car selection: arrows and Enter keep driving until Tab takes the keyboard into the
+  // form; then the arrows pick a body and Enter takes it.
+  Key(VK_TAB);
+  Key(VK_RETURN);  // Start Local Game
+  ASSERT_TRUE(frm->GLfrmSelectCar->Visible);
+  Key(VK_RIGHT);
+  Key(VK_RETURN);
+  EXPECT_EQ(Focused(*frm->GLfrmSelectCar), nullptr);
+  EXPECT_EQ(BodyOf(LocalCar()), "Sedan");
+  Key(VK_TAB);
+  Key(VK_RIGHT);
+  EXPECT_EQ(Focused(*frm->GLfrmSelectCar), frm->GLbtnWagon);
+  Key(VK_RETURN);
+  EXPECT_EQ(BodyOf(LocalCar()), "Wagon");
+  EXPECT_FALSE(frm->GLfrmSelectCar->Visible);
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(FormKeysTest, EveryOptionIsWrittenAtOnceAppliedAndShownAgainNextTime) {
+  int volume = -1;
+  std::vector<bool> fullScreenCalls, vsyncCalls;
+  frm->SetFullScreen = [&](bool value) { fullScreenCalls.push_back(value); };
+  frm->SetVsync = [&](bool value) { vsyncCalls.push_back(value); };
+  frm->SetSoundVolume = [&](int percent) { volume = percent; };
+  OpenOptions();
+
+  struct TRowChange {
+    const TGuiButton* Row;
+    uint16_t Key;
+    const char* Section;
+    const char* Ident;
+    const char* Expected;
+  };
+  // Defaults: control set 0, first voice, 100 %, 3 drivers, skill 2, windowed, vsync on.
+  const TRowChange changes[] = {
+      {frm->GLbtnOptControls, VK_RIGHT, "controls", "control_set_nr", "1"},
+      {frm->GLbtnOptVoice, VK_RIGHT, "General", "SpeechEngine", "-2"},  // one voice: then none
+      {frm->GLbtnOptVolume, VK_LEFT, "sound", "volume", "90"},
+      {frm->GLbtnOptVolume, VK_RIGHT, "sound", "volume", "100"},  // and no further
+      {frm->GLbtnOptVolume, VK_RIGHT, "sound", "volume", "100"},
+      {frm->GLbtnOptDrivers, VK_LEFT, "ai", "drivers", "2"},
+      {frm->GLbtnOptSkill, VK_RIGHT, "ai", "skill", "3"},
+      {frm->GLbtnOptSkill, VK_RIGHT, "ai", "skill", "1"},  // wraps
+      {frm->GLbtnOptFullScreen, VK_RETURN, "video", "fullscreen", "1"},
+      {frm->GLbtnOptVsync, VK_RIGHT, "video", "vsync", "0"},
+  };
+  for (const TRowChange& change : changes) {
+    SCOPED_TRACE(change.Row->Caption);
+    FocusRow(change.Row);
+    Key(change.Key);
+    EXPECT_EQ(ReadSetting(change.Section, change.Ident), change.Expected);
+    EXPECT_EQ(Focused(*frm->GLfrmOptions), change.Row) << "the focus stays on the row";
+  }
+  EXPECT_EQ(frm->FControlSet, 1);
+  EXPECT_EQ(volume, 100);
+  EXPECT_EQ(fullScreenCalls, std::vector<bool>{true});
+  EXPECT_EQ(vsyncCalls, std::vector<bool>{false});
+
+  // Escape goes back to the main menu; the form shows the stored values when it opens again.
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(frm->GLfrmOptions->Visible);
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  OpenOptions();
+  EXPECT_EQ(frm->GLbtnOptControls->Caption, "Controls: Z/X and arrows");
+  EXPECT_EQ(frm->GLbtnOptVoice->Caption, "Voice: none");
+  EXPECT_EQ(frm->GLbtnOptVolume->Caption, "Sound volume: 100 %");
+  EXPECT_EQ(frm->GLbtnOptDrivers->Caption, "Computer drivers: 2");
+  EXPECT_EQ(frm->GLbtnOptSkill->Caption, "Driver skill: 1");
+  EXPECT_EQ(frm->GLbtnOptFullScreen->Caption, "Full screen: on");
+  EXPECT_EQ(frm->GLbtnOptVsync->Caption, "Wait for display: off");
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The window system may take its time to follow: each press toggles the last choice made.
+TEST_F(FormKeysTest, F11TogglesFullScreenFromTheStoredChoiceAndKeepsIt) {
+  std::vector<bool> calls;
+  frm->SetFullScreen = [&](bool value) { calls.push_back(value); };
+  Key(VK_F11);
+  EXPECT_EQ(ReadSetting("video", "fullscreen"), "1");
+  Key(VK_F11);
+  Key(VK_F11);
+  EXPECT_EQ(calls, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(ReadSetting("video", "fullscreen"), "1");
+  OpenOptions();
+  EXPECT_EQ(frm->GLbtnOptFullScreen->Caption, "Full screen: on");
+  Key(VK_F11);
+  EXPECT_EQ(frm->GLbtnOptFullScreen->Caption, "Full screen: off");
+}
+
+TEST_F(FormKeysTest, TheTypedNameIsKeptCleanedAsTheSessionWantsIt) {
+  OpenOptions();
+  FocusRow(frm->GLbtnOptName);
+  struct TNameCase {
+    std::string Typed;
+    std::string Kept;
+  };
+  const TNameCase cases[] = {
+      {"  Ann Racer  ", "Ann Racer"},
+      {"", "Player"},
+      {std::string("A\x01" "B"), "A B"},  // what typing never sends, but a file edit can
+      {std::string(100, 'x'), std::string(MaxNameSize, 'x')},
+  };
+  for (const TNameCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Key(VK_RETURN);  // start typing, over the name shown
+    for (size_t i = 0; i < MaxNameSize; ++i) Key(VK_BACK);
+    frm->FTypedName = c.Typed;  // as typed, control characters included
+    Key(VK_RETURN);
+    EXPECT_EQ(ReadSetting("player", "name"), c.Kept);
+    EXPECT_EQ(dm->PlayerName, c.Kept);
+  }
+  // Typing letters: view keys such as N (night) do not react meanwhile; leaving the row keeps it.
+  Key(VK_RETURN);
+  for (size_t i = 0; i < MaxNameSize; ++i) Key(VK_BACK);
+  EXPECT_EQ(frm->GLbtnOptName->Caption, "Name: _");
+  Type("Nina");
+  Key(VK_DOWN);
+  EXPECT_EQ(ReadSetting("player", "name"), "Nina");
+  EXPECT_EQ(frm->GLbtnOptName->Caption, "Name: Nina");
+}
+
+TEST_F(FormKeysTest, AcceptPutsTheShownBodyOnTheLocalCarAndEscapeDoesNot) {
+  StartLocalGame();
+  RunTimers(6000);  // the car selection closes
+  Key(VK_ESCAPE);   // the menu over the game
+  ASSERT_TRUE(frm->GLfrmMain->Visible);
+  OpenOptions();
+  EXPECT_EQ(frm->GLbtnOptCar->Caption, "Car: Sedan (Change)");
+  FocusRow(frm->GLbtnOptCar);
+  Key(VK_RIGHT);
+  Key(VK_RIGHT);
+  EXPECT_EQ(frm->GLbtnOptCar->Caption, "Car: Van (Change)");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(BodyOf(LocalCar()), "Sedan");
+
+  OpenOptions();
+  FocusRow(frm->GLbtnOptCar);
+  Key(VK_LEFT);  // Sedan back to Van
+  FocusRow(frm->GLbtnOptAccept);
+  Key(VK_RETURN);
+  EXPECT_EQ(BodyOf(LocalCar()), "Van");
+  EXPECT_FALSE(frm->GLfrmOptions->Visible);
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveMain);
 }
 
 TEST_F(GameMenusTest, LayoutCentresTheFormsInAViewOf631Pixels) {

@@ -140,13 +140,13 @@ def check(ok, what):
 def control(r, g, b):
     return g > r + 30 and b > g + 15
 
-# Main menu with no game: rows 1 to 3 (Start Local Game, Join Net Game, Host Net Game) and
-# 5 and 6 (About, Quit) hold buttons; row 0 (Resume) and row 4 (Options) are empty.
+# Main menu with no game: rows 1 to 6 (Start Local Game, Join Net Game, Host Net Game,
+# Options, About, Quit) hold buttons; row 0 (Resume) is empty.
 menu = Picture(f"{folder}/menu.png")
 for row in range(7):
     top = 140 + row * 27.25
     share = menu.share((250, top + 4, 380, top + 21), control)
-    expected = row not in (0, 4)
+    expected = row != 0
     check(share > 0.3 if expected else share < 0.02, f"menu row {row}: button colour in {share:.0%}")
 # The form is half-transparent blue: it darkens the light sky near the horizon behind it.
 inside, outside = menu.mean((175, 290, 240, 340)), menu.mean((500, 290, 620, 340))

@@ -1,0 +1,44 @@
+#include "game/option_settings.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/settings.h"
+#include "common/string_convert.h"
+
+namespace velmora {
+
+namespace {
+
+struct TIntSetting {
+  const char* Section;
+  const char* Key;
+  int Default;
+  int Min;
+  int Max;
+};
+
+constexpr TIntSetting kVolume{"sound", "volume", 100, 0, 100};  // %
+constexpr TIntSetting kDrivers{"ai", "drivers", 3, 0, 5};
+constexpr TIntSetting kSkill{"ai", "skill", 2, 1, 3};
+
+int Read(const TIntSetting& setting) {
+  EnsureSetting(setting.Section, setting.Key, std::to_string(setting.Default));
+  const int value = StrToIntDef(ReadSetting(setting.Section, setting.Key), setting.Default);
+  return std::clamp(value, setting.Min, setting.Max);
+}
+
+void Write(const TIntSetting& setting, int value) {
+  WriteSetting(setting.Section, setting.Key, std::to_string(std::clamp(value, setting.Min, setting.Max)));
+}
+
+}  // namespace
+
+int ReadSoundVolume() { return Read(kVolume); }
+void WriteSoundVolume(int percent) { Write(kVolume, percent); }
+int ReadComputerDrivers() { return Read(kDrivers); }
+void WriteComputerDrivers(int drivers) { Write(kDrivers, drivers); }
+int ReadComputerSkill() { return Read(kSkill); }
+void WriteComputerSkill(int skill) { Write(kSkill, skill); }
+
+}  // namespace velmora

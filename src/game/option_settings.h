@@ -1,0 +1,20 @@
+#pragma once
+
+namespace velmora {
+
+// The settings the options form offers beside the video ones (common/video_settings.h), read
+// the settings file's usual way (default written when missing) and clamped into range.
+
+// [sound] volume: 0 to 100 %, default 100.
+int ReadSoundVolume();
+void WriteSoundVolume(int percent);
+
+// [ai] drivers: computer drivers in a local race, 0 to 5, default 3.
+int ReadComputerDrivers();
+void WriteComputerDrivers(int drivers);
+
+// [ai] skill: 1 to 3, default 2.
+int ReadComputerSkill();
+void WriteComputerSkill(int skill);
+
+}  // namespace velmora

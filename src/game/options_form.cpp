@@ -1,0 +1,219 @@
+// The options form: the player's name, the controls, the voice, the sound, the computer
+// drivers, the window and the car body, each written to the settings file the moment it
+// changes, so the next start finds them as they were left.
+#include <algorithm>
+#include <string>
+
+#include "common/settings.h"
+#include "common/string_convert.h"
+#include "common/video_settings.h"
+#include "game/form_controls.h"
+#include "game/main_window.h"
+#include "game/option_settings.h"
+#include "net/network_module.h"
+#include "net/session_protocol.h"
+#include "world/car.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr float kRowWidth = 260.0f;   // pixels
+constexpr float kRowHeight = 25.0f;   // pixels
+constexpr int kVolumeStep = 10;       // % per press
+constexpr int kVoiceOff = -2;         // the SpeechEngine value that silences the game
+constexpr size_t kShownVoiceLength = 18;  // characters of a voice's name on its row
+constexpr char kBackspace = 8;
+// Room to type; the name is cut to what the session carries when it is kept.
+constexpr size_t kMaxTypedNameLength = 2 * MaxNameSize;
+
+// Steps through a range, wrapping at both ends.
+int Wrap(int value, int step, int min, int max) {
+  const int span = max - min + 1;
+  return min + ((value - min + step) % span + span) % span;
+}
+
+const char* BodyName(int32_t carType) {
+  switch (carType) {
+    case kCarTypeWagon: return "Wagon";
+    case kCarTypeVan: return "Van";
+    default: return "Sedan";
+  }
+}
+
+// Sedan, Wagon, Van, in the order the car selection shows them.
+int32_t NextBody(int32_t carType, int step) {
+  constexpr int32_t order[] = {kCarTypeSedan, kCarTypeWagon, kCarTypeVan};
+  const auto at = std::find(std::begin(order), std::end(order), carType);
+  const int index = at == std::end(order) ? 0 : static_cast<int>(at - std::begin(order));
+  return order[Wrap(index, step, 0, 2)];
+}
+
+int32_t BodyOf(const TGameCar& car) {
+  if (dynamic_cast<const TGameCarWagon*>(&car)) return kCarTypeWagon;
+  if (dynamic_cast<const TGameCarVan*>(&car)) return kCarTypeVan;
+  return kCarTypeSedan;
+}
+
+int ReadControlSetting() {
+  EnsureSetting("controls", "control_set_nr", "0");
+  return StrToIntDef(ReadSetting("controls", "control_set_nr"), 0) == 1 ? 1 : 0;
+}
+
+int ReadVoiceSetting() {
+  EnsureSetting("General", "SpeechEngine", "-1");
+  return StrToIntDef(ReadSetting("General", "SpeechEngine"), 0);
+}
+
+std::string ReadNameSetting() {
+  EnsureSetting("player", "name", "Player");
+  return CleanPlayerName(ReadSetting("player", "name"));
+}
+
+}  // namespace
+
+void TfrmMain::CreateOptionsForm() {
+  if (!GLDummyCubeGUI || GLfrmOptions) return;
+  // Laid out as a menu: one row per setting, the rows placed by the layout pass.
+  GLfrmOptions = MakeForm(*GLDummyCubeGUI, "Options", 300, 320);
+  const auto row = [this](TGuiButton*& button) {
+    button = MakeButton(*GLfrmOptions, "", kDesignLeft, kDesignTop, kRowWidth, kRowHeight, {});
+    TGuiButton* const self = button;
+    button->OnButtonClick = [this, self] { ChangeOption(self, +1); };
+  };
+  for (TGuiButton** button : {&GLbtnOptName, &GLbtnOptControls, &GLbtnOptVoice, &GLbtnOptVolume,
+                              &GLbtnOptDrivers, &GLbtnOptSkill, &GLbtnOptFullScreen, &GLbtnOptVsync,
+                              &GLbtnOptCar, &GLbtnOptAccept}) {
+    row(*button);
+  }
+  GLbtnOptAccept->Caption = "Accept";
+}
+
+void TfrmMain::ShowOptionsForm(bool Value) {
+  if (!GLfrmOptions) return;
+  if (!Value) {
+    CommitTypedName();
+    GLfrmOptions->Visible = false;
+    if (FActiveForm == kActiveOptions) FActiveForm = kActiveNone;
+    return;
+  }
+  FVoices = dm ? dm->ListVoices() : std::vector<std::string>{};
+  if (TGameCar* car = GLCarGameWorld1.CarByID(LocalCarID)) FOptionsCarType = BodyOf(*car);
+  for (int i = 0; i < GLfrmOptions->Count(); ++i) {
+    if (GLfrmOptions->Children(i)->Kind() == TNodeKind::GuiButton) {
+      static_cast<TGuiButton*>(GLfrmOptions->Children(i))->Release();
+    }
+  }
+  RefreshOptionsForm();
+  GLfrmOptions->Visible = true;
+  FActiveForm = kActiveOptions;
+}
+
+void TfrmMain::RefreshOptionsForm() {
+  if (!GLfrmOptions) return;
+  GLbtnOptName->Caption = "Name: " + (FTypingName ? FTypedName + "_" : ReadNameSetting());
+  GLbtnOptControls->Caption =
+      ReadControlSetting() == 1 ? "Controls: Z/X and arrows" : "Controls: arrows";
+  const int voice = ReadVoiceSetting();
+  const int shownVoice = voice == -1 ? 0 : voice;
+  if (shownVoice >= 0 && shownVoice < static_cast<int>(FVoices.size())) {
+    GLbtnOptVoice->Caption = "Voice: " + FVoices[static_cast<size_t>(shownVoice)].substr(0, kShownVoiceLength);
+  } else {
+    GLbtnOptVoice->Caption = "Voice: none";
+  }
+  GLbtnOptVolume->Caption = "Sound volume: " + std::to_string(ReadSoundVolume()) + " %";
+  GLbtnOptDrivers->Caption = "Computer drivers: " + std::to_string(ReadComputerDrivers());
+  GLbtnOptSkill->Caption = "Driver skill: " + std::to_string(ReadComputerSkill());
+  // The choice as stored: the window system may take a while to follow it.
+  const bool fullScreen = ReadVideoSettings().FullScreen;
+  GLbtnOptFullScreen->Caption = std::string("Full screen: ") + (fullScreen ? "on" : "off");
+  GLbtnOptVsync->Caption = std::string("Wait for display: ") + (ReadVideoSettings().Vsync ? "on" : "off");
+  GLbtnOptCar->Caption = std::string("Car: ") + BodyName(FOptionsCarType) + " (Change)";
+}
+
+void TfrmMain::GLbtnOptionsButtonClick() {
+  UpdateMenuButtons();
+  ShowMainMenuForm(false);
+  ShowOptionsForm(true);
+}
+
+void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
+  if (!GLfrmOptions || !Row) return;
+  if (Row != GLbtnOptName) CommitTypedName();
+  if (Row == GLbtnOptName) {
+    // Enter or a click starts typing; the next one (or leaving the row) keeps the name.
+    if (FTypingName) {
+      CommitTypedName();
+    } else {
+      FTypedName = ReadNameSetting();
+      FTypingName = true;
+    }
+  } else if (Row == GLbtnOptControls) {
+    const int set = Wrap(ReadControlSetting(), Step, 0, 1);
+    WriteSetting("controls", "control_set_nr", std::to_string(set));
+    ReadControlSet();
+  } else if (Row == GLbtnOptVoice) {
+    // none, then every installed voice in the system's order.
+    const int count = static_cast<int>(FVoices.size());
+    const int current = ReadVoiceSetting();
+    const int position = current == -1 ? 0 : (current < 0 || current >= count ? count : current);
+    const int next = Wrap(position, Step, 0, count);
+    const int value = next == count ? kVoiceOff : next;
+    WriteSetting("General", "SpeechEngine", std::to_string(value));
+    if (dm) dm->SelectVoice(value);
+  } else if (Row == GLbtnOptVolume) {
+    const int volume = std::clamp(ReadSoundVolume() + Step * kVolumeStep, 0, 100);
+    WriteSoundVolume(volume);
+    if (SetSoundVolume) SetSoundVolume(volume);
+  } else if (Row == GLbtnOptDrivers) {
+    WriteComputerDrivers(Wrap(ReadComputerDrivers(), Step, 0, 5));
+  } else if (Row == GLbtnOptSkill) {
+    WriteComputerSkill(Wrap(ReadComputerSkill(), Step, 1, 3));
+  } else if (Row == GLbtnOptFullScreen) {
+    const bool fullScreen = !ReadVideoSettings().FullScreen;
+    WriteFullScreen(fullScreen);
+    if (SetFullScreen) SetFullScreen(fullScreen);
+  } else if (Row == GLbtnOptVsync) {
+    const bool vsync = !ReadVideoSettings().Vsync;
+    WriteVsync(vsync);
+    if (SetVsync) SetVsync(vsync);
+  } else if (Row == GLbtnOptCar) {
+    FOptionsCarType = NextBody(FOptionsCarType, Step);
+  } else if (Row == GLbtnOptAccept) {
+    if (TGameCar* car = GLCarGameWorld1.CarByID(LocalCarID); car && BodyOf(*car) != FOptionsCarType) {
+      GLCarGameWorld1.ChangeCarType(car, FOptionsCarType);
+      if (dm) dm->SendCarType(LocalCarID, FOptionsCarType);
+    }
+    Row->Release();
+    ShowOptionsForm(false);
+    ShowMainMenuForm(true);
+    return;
+  }
+  // The row stays where the keyboard left it, ready for the next press.
+  Row->Release();
+  Row->Focused = true;
+  RefreshOptionsForm();
+}
+
+void TfrmMain::OptionsKeyPress(char Key) {
+  if (!FTypingName) return;
+  if (Key == kBackspace) {
+    if (!FTypedName.empty()) FTypedName.pop_back();
+  } else if (static_cast<unsigned char>(Key) >= ' ' && FTypedName.size() < kMaxTypedNameLength) {
+    FTypedName += Key;
+  }
+  // Only the name row changes while typing; the others would cost a read of the file each.
+  GLbtnOptName->Caption = "Name: " + FTypedName + "_";
+}
+
+void TfrmMain::CommitTypedName() {
+  if (!FTypingName) return;
+  FTypingName = false;
+  // Cut and cleaned here, so the file and the session hold the same name.
+  const std::string name = CleanPlayerName(FTypedName);
+  WriteSetting("player", "name", name);
+  if (dm) dm->PlayerName = name;
+  RefreshOptionsForm();
+}
+
+}  // namespace velmora

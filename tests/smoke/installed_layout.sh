@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# installed_layout.sh VELMORA_EXECUTABLE SOURCE_DIR
+#
+# The game as a Linux user gets it:
+#   - `cmake --install` into a scratch prefix puts the game in bin/, its data in
+#     share/velmora/, a menu entry, an icon and AppStream metainfo there;
+#   - the installed game starts from there with its data (a drawn menu over the course, no
+#     missing file reported) and keeps settings.ini under $XDG_CONFIG_HOME/velmora/, nothing
+#     beside the executable, even though bin/ is writable here;
+#   - `cpack -G DEB` makes a Debian package holding the same files under /usr, with its
+#     library dependencies filled in; unpacked (dpkg-deb -x) into a scratch root, its game
+#     starts too. Installing it with apt on a clean machine is beyond a test here.
+set -euo pipefail
+
+exe=${1:?usage: installed_layout.sh VELMORA_EXECUTABLE SOURCE_DIR}
+source_dir=${2:?usage: installed_layout.sh VELMORA_EXECUTABLE SOURCE_DIR}
+build_dir=$(cd "$(dirname "$exe")" && pwd)
+
+# shellcheck source=../e2e/game_harness.sh
+source "$source_dir/tests/e2e/game_harness.sh"
+harness_start
+
+expect_layout() {  # expect_layout PREFIX
+  local prefix=$1 file
+  for file in bin/velmora share/velmora/map1.dat share/velmora/gui.png share/velmora/sound/car3.wav \
+      share/applications/velmora.desktop share/icons/hicolor/128x128/apps/velmora.png \
+      share/metainfo/io.github.velmora.Velmora.metainfo.xml; do
+    [ -e "$prefix/$file" ] || fail "$prefix: $file is missing"
+  done
+  [ -x "$prefix/bin/velmora" ] || fail "$prefix: bin/velmora is not executable"
+  grep -qx "Exec=velmora" "$prefix/share/applications/velmora.desktop" || fail "the menu entry does not start velmora"
+  grep -qx "Icon=velmora" "$prefix/share/applications/velmora.desktop" || fail "the menu entry has no icon"
+  if command -v desktop-file-validate >/dev/null 2>&1; then
+    desktop-file-validate "$prefix/share/applications/velmora.desktop" || fail "the menu entry is not valid"
+  fi
+  python3 -c "import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])" \
+    "$prefix/share/metainfo/io.github.velmora.Velmora.metainfo.xml" || fail "the metainfo is not XML"
+}
+
+run_installed() {  # run_installed NAME (a folder under $work whose bin/ holds the game)
+  local name=$1
+  mkdir -p "$work/$name-config"
+  cat >"$work/$name.txt" <<EOF
+2.0 screenshot $work/$name.png
+EOF
+  harness_run "$name/bin" 100 XDG_CONFIG_HOME="$work/$name-config" VELMORA_INPUT_SCRIPT="$work/$name.txt" \
+    VELMORA_EXIT_AFTER_SECONDS=3
+  [ "$status" -eq 0 ] || fail "$name: the installed game exited with status $status"
+  [ -s "$work/$name.png" ] || fail "$name: the installed game drew nothing"
+  [ -s "$work/$name-config/velmora/settings.ini" ] || fail "$name: no settings.ini under XDG_CONFIG_HOME"
+  grep -q "^\[video\]" "$work/$name-config/velmora/settings.ini" || fail "$name: settings.ini lacks what the game wrote"
+  [ ! -e "$work/$name/bin/settings.ini" ] || fail "$name: settings.ini was written beside the executable"
+  python3 - "$source_dir/tests/e2e" "$work/$name.png" <<'PY' || fail "$name: the menu or the course is missing"
+import sys
+
+sys.path.insert(0, sys.argv[1])
+from png_probe import Picture, blueish
+
+shot = Picture(sys.argv[2])
+menu = shot.share((180, 110, 450, 330), blueish)
+# The terrain's snow below the menu: the data folder was found.
+ground = shot.brightness((0, 500, shot.width, shot.height))
+print(f"menu blue share {menu:.2f}, ground brightness {ground:.1f}")
+if menu < 0.3 or ground < 60:
+    sys.exit("not the game's start screen")
+PY
+}
+
+# --- cmake --install ------------------------------------------------------------------------
+cmake --install "$build_dir" --prefix "$work/prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
+expect_layout "$work/prefix"
+[ ! -e "$work/prefix/bin/data" ] || fail "data was installed beside the executable"
+run_installed prefix
+echo "prefix: installed layout complete, the game runs from it"
+
+# --- the Debian package ---------------------------------------------------------------------
+if ! command -v dpkg-deb >/dev/null 2>&1 || ! command -v dpkg-shlibdeps >/dev/null 2>&1; then
+  echo "SKIP: dpkg-dev is not installed (scripts/install_deps.sh installs it)"
+  exit 0
+fi
+(cd "$work" && cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
+deb=$(ls "$work"/deb/*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "cpack made no .deb"
+dpkg-deb --info "$deb" >"$work/deb-info.txt"
+grep -q "Package: velmora" "$work/deb-info.txt" || fail "the package is not called velmora"
+for dependency in libsdl2 libopenal1 libenet7 espeak-ng-data fonts-comic-neue; do
+  grep "Depends:" "$work/deb-info.txt" | grep -q "$dependency" || fail "the package does not depend on $dependency"
+done
+mkdir "$work/root"
+dpkg-deb -x "$deb" "$work/root"
+expect_layout "$work/root/usr"
+run_installed root/usr
+echo "deb: $(basename "$deb") unpacks into /usr and its game runs"
