@@ -204,13 +204,17 @@ void TfrmMain::CreateForms() {
   MakeLabel(*GLfrmAbout, "by the Velmora team", 215, 195, 200);
   GLbtnOk = MakeButton(*GLfrmAbout, "Ok", 350, 250, 80, 25, [this] { GLbtnOkButtonClick(); });
 
-  GLfrmSelectCar = MakeForm(*GLDummyCubeSelectCar, "Select Car", 400, 180);
+  GLfrmSelectCar = MakeForm(*GLDummyCubeSelectCar, "Select Car", 400, 215);
   GLbtnSedan = MakeButton(*GLfrmSelectCar, "Sedan", 230, 270, 100, 25, [this] { GLbtnSedanButtonClick(); });
   MakeLabel(*GLfrmSelectCar, "Standard car", 230, 165);
   GLbtnWagon = MakeButton(*GLfrmSelectCar, "Wagon", 350, 270, 100, 25, [this] { GLbtnWagonButtonClick(); });
   MakeLabel(*GLfrmSelectCar, "SportWagon", 350, 165);
   GLbtnVan = MakeButton(*GLfrmSelectCar, "Van", 470, 270, 100, 25, [this] { GLbtnVanButtonClick(); });
   MakeLabel(*GLfrmSelectCar, "Normal van", 470, 165);
+  // How many computer cars a local game lines up; kept in the settings.
+  GLlblComputerDrivers = MakeLabel(*GLfrmSelectCar, "Computer drivers: 3", 230, 310, 200);
+  GLbtnFewerDrivers = MakeButton(*GLfrmSelectCar, "-", 470, 310, 45, 25, [this] { ChangeComputerDriverCount(-1); });
+  GLbtnMoreDrivers = MakeButton(*GLfrmSelectCar, "+", 525, 310, 45, 25, [this] { ChangeComputerDriverCount(1); });
 
   // Its labels are made when the standings are first shown, one per car.
   GLfrmResults = MakeForm(*GLDummyCubeResults, "Results", 400, 150);
@@ -302,6 +306,8 @@ void TfrmMain::UpdateMenuButtons() {
 void TfrmMain::StartCarSelection() {
   // A restart while the selection is open does not give it more time.
   tmrSelectCar.SetEnabled(true);
+  ReadComputerDriverSettings();
+  UpdateComputerDriverLabel();
   ShowMainMenuForm(false);
   ShowSelectCarForm(true);
 }
@@ -322,6 +328,10 @@ void TfrmMain::RestartRace() {
   AddMessage("Game Restart");
   // Guests hear of the restart before the race state it causes.
   if (IsHost()) dm->SendHostCommand(HostCommandRestart());
+  if (GameMode() == kGameModeLocal) {
+    ReadComputerDriverSettings();
+    SyncComputerCars();
+  }
   GLCarGameWorld1.StartRace();
   StartCarSelection();
   GLCarGameWorld1.SetCountDownTime(kCountDownTime);
