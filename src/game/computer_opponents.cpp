@@ -35,13 +35,7 @@ void TfrmMain::SyncComputerCars() {
     const int32_t id = FComputerDrivers.Driver(i).CarID();
     if (!GLCarGameWorld1.CarByID(id)) FComputerDrivers.Release(id);
   }
-  while (FComputerDrivers.Count() > FComputerDriverCount) {
-    const int32_t id = FComputerDrivers.Driver(FComputerDrivers.Count() - 1).CarID();
-    FComputerDrivers.Release(id);
-    for (int i = 0; i < GLCarGameWorld1.CarCount(); ++i) {
-      if (GLCarGameWorld1.CarByIndex(i)->GetId() == id) GLCarGameWorld1.RemoveCar(i);
-    }
-  }
+  while (FComputerDrivers.Count() > FComputerDriverCount) RemoveLastComputerCar();
   while (FComputerDrivers.Count() < FComputerDriverCount) {
     const TGameCar* car =
         AddComputerCar(GLCarGameWorld1, ComputerCarBody(FComputerDrivers.Seed(), FComputerDrivers.Count()));
@@ -49,6 +43,18 @@ void TfrmMain::SyncComputerCars() {
   }
   // A skill changed in the settings reaches the drivers already at the wheel.
   for (int i = 0; i < FComputerDrivers.Count(); ++i) HandCarToComputer(FComputerDrivers.Driver(i).CarID());
+}
+
+void TfrmMain::RemoveLastComputerCar() {
+  const int32_t id = FComputerDrivers.Driver(FComputerDrivers.Count() - 1).CarID();
+  FComputerDrivers.Release(id);
+  for (int i = GLCarGameWorld1.CarCount() - 1; i >= 0; --i) {
+    if (GLCarGameWorld1.CarByIndex(i)->GetId() == id) GLCarGameWorld1.RemoveCar(i);
+  }
+}
+
+void TfrmMain::RemoveComputerCars() {
+  while (FComputerDrivers.Count() > 0) RemoveLastComputerCar();
 }
 
 void TfrmMain::DriveComputerCars(double DeltaTime) {

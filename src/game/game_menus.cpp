@@ -368,7 +368,9 @@ void TfrmMain::GLbtnResumeButtonClick() {
 
 void TfrmMain::GLbtnStartLocalGameButtonClick() {
   if (GameMode() == kGameModeLocal) {
-    // The cars and the race stay as they are; only the controls stop.
+    // The cars and the race stay as they are; only the controls stop. The computer cars
+    // were the local game's own and go with it.
+    RemoveComputerCars();
     SetGameMode(kGameModeNone);
     UpdateMenuButtons();
     return;

@@ -116,6 +116,9 @@ class TfrmMain {
   void ReadComputerDriverSettings();
   // Adds or removes computer cars in a local game until there are FComputerDriverCount.
   void SyncComputerCars();
+  // The computer cars belong to the local game: they leave with it.
+  void RemoveComputerCars();
+  void RemoveLastComputerCar();
   void HandCarToComputer(int32_t ACarID);
   void TakeCarFromComputer(int32_t ACarID);
   bool ComputerDrives(int32_t ACarID) const { return FComputerDrivers.Drives(ACarID); }

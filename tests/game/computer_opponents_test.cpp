@@ -98,6 +98,10 @@ TEST_F(ComputerOpponentsTest, F9LinesUpTheComputerCarsBehindThePlayerAndTheyRace
   bool announced = false;
   for (const std::string& m : *frm->FMessages) announced = announced || m.starts_with(lap);
   EXPECT_TRUE(announced);
+
+  Guarded([this] { frm->GLbtnStartLocalGameButtonClick(); });  // "End Local Game": the computer cars go too
+  EXPECT_EQ(World().CarCount(), 1);
+  EXPECT_EQ(frm->FComputerDrivers.Count(), 0);
   EXPECT_TRUE(Errors.empty());
 }
 
