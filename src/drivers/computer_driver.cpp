@@ -22,6 +22,7 @@ constexpr double kCornerLane = 0.5;         // share of its lane a car keeps thr
 constexpr double kHeadwayStep = 2.0;        // units closer that count as headway
 constexpr double kStuckAfter = 1.5;         // s without headway before backing out
 constexpr double kRecoverTime = 1.2;        // s of backing out
+constexpr int kMaxRecoverRound = 3;         // backing out grows to at most 8 times that
 constexpr double kDodgeTime = 0.8;          // s
 constexpr double kDodgeOffset = 14.0;       // units beside the line while passing
 constexpr double kCarBeside = 9.0;          // units: a car this far to the side is in the way
@@ -94,6 +95,7 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& AL
   } else if (toTarget < FBestDistance - kHeadwayStep) {
     FBestDistance = toTarget;
     FNoHeadwayTime = 0;
+    if (FRecoverTime <= 0) FRecoverRound = 0;
   } else if (FRecoverTime > 0) {
     // Backing out is no headway by design; the watch starts again afterwards.
     FBestDistance = toTarget;
@@ -108,7 +110,10 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& AL
   }
   if (FNoHeadwayTime > kStuckAfter && FRecoverTime <= 0) {
     // Cars stuck together back out for different times, so they come apart.
-    FRecoverTime = kRecoverTime * (1.0 + 0.25 * static_cast<double>(FCarID % 3));
+    // A car pressed against another only creeps apart under the bounces, so each try that
+    // gains nothing backs out for twice as long.
+    FRecoverTime = kRecoverTime * (1.0 + 0.25 * static_cast<double>(FCarID % 3)) * (1 << FRecoverRound);
+    FRecoverRound = std::min(FRecoverRound + 1, kMaxRecoverRound);
     FNoHeadwayTime = 0;
     FBestDistance = toTarget;
   }
@@ -129,7 +134,8 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& AL
     if (std::abs(ahead) < kCarAlongside) {
       const bool behind = ahead > kLevel || (ahead > -kLevel && FCarID > other->GetId());
       if (behind) {
-        blocked = true;
+        // Only a moving car is waited for: behind a standing one the driver would wait for ever.
+        blocked = blocked || std::abs(other->FSpeed) > kCrawlSpeed;
         if (FDodgeTime <= 0) FDodgeSide = side > 0 ? -1.0 : 1.0;
         FDodgeTime = kDodgeTime;
       }

@@ -35,6 +35,7 @@ class TComputerDriver {
   double FBestDistance = 0;       // units: closest the car has come to it
   double FNoHeadwayTime = 0;      // s since the car last came closer
   double FRecoverTime = 0;        // s of backing out still to go
+  int FRecoverRound = 0;          // tries at backing out since the last headway
   double FDodgeTime = 0;          // s of keeping to the dodge side still to go
   double FDodgeSide = 0;          // -1 left, 1 right
 };

@@ -213,8 +213,14 @@ void TfrmMain::CreateForms() {
   MakeLabel(*GLfrmSelectCar, "Normal van", 470, 165);
   // How many computer cars a local game lines up; kept in the settings.
   GLlblComputerDrivers = MakeLabel(*GLfrmSelectCar, "Computer drivers: 3", 230, 310, 200);
-  GLbtnFewerDrivers = MakeButton(*GLfrmSelectCar, "-", 470, 310, 45, 25, [this] { ChangeComputerDriverCount(-1); });
-  GLbtnMoreDrivers = MakeButton(*GLfrmSelectCar, "+", 525, 310, 45, 25, [this] { ChangeComputerDriverCount(1); });
+  GLbtnFewerDrivers = MakeButton(*GLfrmSelectCar, "-", 470, 310, 45, 25, [this] {
+    ChangeComputerDriverCount(-1);
+    GLbtnFewerDrivers->Release();
+  });
+  GLbtnMoreDrivers = MakeButton(*GLfrmSelectCar, "+", 525, 310, 45, 25, [this] {
+    ChangeComputerDriverCount(1);
+    GLbtnMoreDrivers->Release();
+  });
 
   // Its labels are made when the standings are first shown, one per car.
   GLfrmResults = MakeForm(*GLDummyCubeResults, "Results", 400, 150);

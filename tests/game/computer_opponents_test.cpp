@@ -18,9 +18,10 @@
 namespace velmora {
 namespace {
 
-// A rectangle of road round an empty field, the goal line on the top straight.
+// A rectangle of road round an empty field, the goal line on the top straight; the road lies
+// where the test folder's flat ground puts a car, and the race is long enough not to end.
 const char* const kLoop =
-    "!LAPS 3\n!GOALLINE 4,1\n!CARPOS L\n!WAYPOINT 9,1\n!WAYPOINT 9,6\n!WAYPOINT 1,6\n!WAYPOINT 1,1\n"
+    "!LAPS 10\n!ROADHEIGHT 12\n!GOALLINE 4,1\n!CARPOS L\n!WAYPOINT 9,1\n!WAYPOINT 9,6\n!WAYPOINT 1,6\n!WAYPOINT 1,1\n"
     "P\n ---------\n |       |\n |       |\n |       |\n |       |\n ---------\n";
 
 class TSilentVoice : public IVoiceService {
@@ -87,7 +88,11 @@ TEST_F(ComputerOpponentsTest, F9LinesUpTheComputerCarsBehindThePlayerAndTheyRace
   }
 
   RunFrames(5.5);  // the count-down: nobody moves
-  for (int i = 1; i < 4; ++i) EXPECT_EQ(World().CarByIndex(i)->Root().Position(), grid[i - 1]);
+  for (int i = 1; i < 4; ++i) {
+    const glm::vec3 p = World().CarByIndex(i)->Root().Position();  // settled onto the road, no more
+    EXPECT_EQ(p.x, grid[i - 1].x);
+    EXPECT_EQ(p.z, grid[i - 1].z);
+  }
   RunFrames(40);
   for (int i = 1; i < 4; ++i) {
     const TGameCar* car = World().CarByIndex(i);

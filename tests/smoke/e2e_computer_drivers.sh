@@ -21,19 +21,21 @@ harness_game_dir computers
 printf '[ai]\ndrivers=3\nskill=3\n' >"$work/computers/settings.ini"
 
 # Main menu: "Start Local Game" is row 1 at (315, 179). The selection's row of computer
-# drivers sits below the bodies. F9 at 5 s; the count-down ends 6 s later. The pictures are
-# taken while nothing else happens: saving one stalls the game for a while.
+# drivers sits below the bodies. F9 at 5 s; the count-down ends 6 s later, and the player
+# follows the pack up the first straight for a moment, so the pictures show it from behind.
 cat >"$work/computers.txt" <<EOF2
 2.0 click 315 179
 3.0 screenshot $work/computer_drivers_selection.png
 5.0 key F9
 9.0 screenshot $work/computer_drivers_grid.png
-15.0 screenshot $work/computer_drivers_race.png
+11.2 hold Up 2.2
+12.6 screenshot $work/computer_drivers_start.png
+13.6 screenshot $work/computer_drivers_race.png
 EOF2
 # A lap of the default course takes a computer driver about half a minute.
 harness_run computers 170 VELMORA_INPUT_SCRIPT="$work/computers.txt" VELMORA_EXIT_AFTER_SECONDS=60
 [ "$status" -eq 0 ] || fail "computers: the game exited with status $status"
-for shot in computer_drivers_selection computer_drivers_grid computer_drivers_race; do
+for shot in computer_drivers_selection computer_drivers_grid computer_drivers_start computer_drivers_race; do
   [ -s "$work/$shot.png" ] || fail "computers: no screenshot $shot.png"
 done
 
