@@ -17,10 +17,13 @@ tools="$build/tools"
 
 mkdir -p "$data/sound"
 
-# The course comes first: the terrain is shaped around it.
+# The courses come first: the terrain is shaped around the default one.
 "$tools/make_default_course" "$data/map1.dat"
 "$tools/check_course" "$data/map1.dat"
 "$tools/make_terrain" "$data/map1.dat" "$data/terrain2.bmp"
+mkdir -p "$data/courses"
+"$tools/make_race_courses" "$data/courses"
+for course in "$data/courses"/*.dat; do "$tools/check_course" "$course"; done
 
 "$tools/make_snow_texture" "$data/snow512.jpg"
 "$tools/make_detail_map" "$data/detailmap.jpg"

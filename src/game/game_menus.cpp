@@ -157,13 +157,23 @@ void TfrmMain::CreateForms() {
   MakeLabel(*GLfrmAbout, "by the Velmora team", 215, 195, 200);
   GLbtnOk = MakeButton(*GLfrmAbout, "Ok", 350, 250, 80, 25, [this] { GLbtnOkButtonClick(); });
 
-  GLfrmSelectCar = MakeForm(*GLDummyCubeSelectCar, "Select Car", 400, 180);
+  GLfrmSelectCar = MakeForm(*GLDummyCubeSelectCar, "Select Car", 400, 215);
   GLbtnSedan = MakeButton(*GLfrmSelectCar, "Sedan", 230, 270, 100, 25, [this] { GLbtnSedanButtonClick(); });
   MakeLabel(*GLfrmSelectCar, "Standard car", 230, 165);
   GLbtnWagon = MakeButton(*GLfrmSelectCar, "Wagon", 350, 270, 100, 25, [this] { GLbtnWagonButtonClick(); });
   MakeLabel(*GLfrmSelectCar, "SportWagon", 350, 165);
   GLbtnVan = MakeButton(*GLfrmSelectCar, "Van", 470, 270, 100, 25, [this] { GLbtnVanButtonClick(); });
   MakeLabel(*GLfrmSelectCar, "Normal van", 470, 165);
+  // How many computer cars a local game lines up; kept in the settings.
+  GLlblComputerDrivers = MakeLabel(*GLfrmSelectCar, "Computer drivers: 3", 230, 310, 200);
+  GLbtnFewerDrivers = MakeButton(*GLfrmSelectCar, "-", 470, 310, 45, 25, [this] {
+    ChangeComputerDriverCount(-1);
+    GLbtnFewerDrivers->Release();
+  });
+  GLbtnMoreDrivers = MakeButton(*GLfrmSelectCar, "+", 525, 310, 45, 25, [this] {
+    ChangeComputerDriverCount(1);
+    GLbtnMoreDrivers->Release();
+  });
 
   // Its labels are made when the standings are first shown, one per car.
   GLfrmResults = MakeForm(*GLDummyCubeResults, "Results", 400, 150);
@@ -281,6 +291,8 @@ void TfrmMain::UpdateMenuButtons() {
 void TfrmMain::StartCarSelection() {
   // A restart while the selection is open does not give it more time.
   tmrSelectCar.SetEnabled(true);
+  ReadComputerDriverSettings();
+  UpdateComputerDriverLabel();
   ShowMainMenuForm(false);
   ShowSelectCarForm(true);
 }
@@ -303,6 +315,10 @@ void TfrmMain::RestartRace() {
   AddMessage("Game Restart");
   // Guests hear of the restart before the race state it causes.
   if (IsHost()) dm->SendHostCommand(HostCommandRestart());
+  if (GameMode() == kGameModeLocal) {
+    ReadComputerDriverSettings();
+    SyncComputerCars();
+  }
   GLCarGameWorld1.StartRace();
   StartCarSelection();
   GLCarGameWorld1.SetCountDownTime(kCountDownTime);
@@ -340,7 +356,9 @@ void TfrmMain::GLbtnResumeButtonClick() {
 void TfrmMain::GLbtnStartLocalGameButtonClick() {
   if (GameMode() == kGameModeLocal) {
     // The cars stay where they are and the controls stop; the forms and timers of this game
-    // go with it, or they would act on no game.
+    // go with it, or they would act on no game. The computer cars were the local game's own
+    // and go with it too.
+    RemoveComputerCars();
     SetGameMode(kGameModeNone);
     CloseGameForms();
     UpdateMenuButtons();

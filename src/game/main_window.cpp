@@ -70,6 +70,10 @@ TfrmMain::TfrmMain(const IClock& Clock)
   // message list: the handler has nowhere to show it yet and lets it pass.
   Guarded([this] { GLCarGameWorld1.SetRaceState(RS_Running); });
 
+  FComputerDriverSink = [this](int32_t ACarID, uint8_t ACommand, double ADeltaTime) {
+    ControlCar(ACarID, ACommand, ADeltaTime);
+  };
+
   CollisionManager1.OnCollision = [this](TSceneNode* object1, TSceneNode* object2) {
     CollisionManager1Collision(GLCarGameWorld1, object1, object2);
   };
@@ -155,6 +159,7 @@ void TfrmMain::GLCadencer1Progress(double deltaTime) {
     const bool tabDown = IsTabDown && IsTabDown();
     ShowResults(tabDown || GLCarGameWorld1.RaceState() == RS_Finished);
   }
+  DriveComputerCars(deltaTime);
   GLCarGameWorld1.Progress(deltaTime);
   GLCarGameWorld1.FollowGround(deltaTime);
 }

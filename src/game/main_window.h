@@ -8,6 +8,7 @@
 
 #include "common/clock.h"
 #include "common/timer.h"
+#include "drivers/driver_roster.h"
 #include "game/chase_camera.h"
 #include "game/input_states.h"
 #include "game/startup_assets.h"
@@ -122,6 +123,29 @@ class TfrmMain {
   // The frame loop's step 5.2: the input states drive the local car.
   void DriveLocalCar(const TInputStates& Input, double DeltaTime);
   int32_t FControlSet = 0;
+
+  // ---------------------------------------------------------------------------------------
+  // Computer drivers (computer_opponents.cpp). Any car can be handed to a computer driver by
+  // its id and taken back; a local game hands over the cars it adds for them.
+  void ReadComputerDriverSettings();
+  // Adds or removes computer cars in a local game until there are FComputerDriverCount.
+  void SyncComputerCars();
+  // The computer cars belong to the local game: they leave with it.
+  void RemoveComputerCars();
+  void RemoveLastComputerCar();
+  void HandCarToComputer(int32_t ACarID);
+  void TakeCarFromComputer(int32_t ACarID);
+  bool ComputerDrives(int32_t ACarID) const { return FComputerDrivers.Drives(ACarID); }
+  // The frame loop's step after the local car: every computer driver gives its commands
+  // through ControlCar, where this machine runs the race.
+  void DriveComputerCars(double DeltaTime);
+  // The car selection's row: one driver more or fewer, kept in the settings.
+  void ChangeComputerDriverCount(int32_t ADelta);
+  void UpdateComputerDriverLabel();
+  TDriverRoster FComputerDrivers;
+  TDrivingCommandSink FComputerDriverSink;  // ControlCar
+  int32_t FComputerDriverCount = 3;  // 0 to 5
+  int32_t FComputerSkill = 2;        // 1 to 3
 
   // ---------------------------------------------------------------------------------------
   // In-view menus and game flow (game_menus.cpp)
@@ -291,6 +315,9 @@ class TfrmMain {
   TGuiButton* GLbtnSedan = nullptr;
   TGuiButton* GLbtnWagon = nullptr;
   TGuiButton* GLbtnVan = nullptr;
+  TGuiLabel* GLlblComputerDrivers = nullptr;
+  TGuiButton* GLbtnFewerDrivers = nullptr;
+  TGuiButton* GLbtnMoreDrivers = nullptr;
   TGuiForm* GLfrmAbout = nullptr;
   TGuiButton* GLbtnOk = nullptr;
   TGuiForm* GLfrmJoinNetGame = nullptr;

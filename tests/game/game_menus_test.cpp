@@ -921,7 +921,7 @@ TEST_F(GameMenusTest, FormsHaveTheirDesignedSizesAndColours) {
     const char* caption;
     float width, height;
   };
-  for (const Case& c : {Case{frm->GLfrmMain, "Velmora", 300, 250}, Case{frm->GLfrmSelectCar, "Select Car", 400, 180},
+  for (const Case& c : {Case{frm->GLfrmMain, "Velmora", 300, 250}, Case{frm->GLfrmSelectCar, "Select Car", 400, 215},
                         Case{frm->GLfrmAbout, "About", 250, 150}, Case{frm->GLfrmResults, "Results", 400, 150},
                         Case{frm->GLfrmJoinNetGame, "Join Net Game", 300, 160}}) {
     EXPECT_EQ(c.form->Caption, c.caption);

@@ -38,6 +38,8 @@ class TGameFolder {
     SetDecimalSeparatorForTesting('.');
     WriteSetting("network", "broadcast", "127.0.0.1");
     WriteSetting("network", "port", std::to_string(tests::FreeUdpPort()));
+    // A local game races alone here unless a test asks for computer drivers.
+    WriteSetting("ai", "drivers", "0");
   }
   ~TGameFolder() {
     SetDecimalSeparatorForTesting('\0');

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Races five computer drivers over three laps of every course at every skill with the
+# Release build of velmora-race, and checks each race: every car finishes, none is stuck,
+# the slowest finisher's total is within 1.5 times the fastest's, and skill 3 sets a faster
+# best lap than skill 1. Then times the race on map1.dat at skill 2 (wall clock, best of 3).
+#
+# Usage: scripts/race_courses.sh [BUILD_DIR]   (default: build/release in the repository)
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build/release}"
+race="$build/velmora-race"
+[ -x "$race" ] || { echo "no $race: build the velmora-race target first" >&2; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+status=0
+for course in "$root/data/map1.dat" "$root"/data/courses/*.dat; do
+  for skill in 1 2 3; do
+    if ! "$race" "$course" --drivers 5 --laps 3 --skill "$skill" --seed 1 --json >"$work/skill$skill.json"; then
+      status=1
+    fi
+  done
+  python3 - "$course" "$work" <<'PY' || status=1
+import json, os, sys
+course, work = sys.argv[1], sys.argv[2]
+best = {}
+ok = True
+for skill in (1, 2, 3):
+    report = json.load(open(f"{work}/skill{skill}.json"))
+    cars = report["cars"]
+    totals = [c["total_ms"] for c in cars if c["finished"]]
+    home = len(totals) == len(cars) and report["failure"] is None
+    ratio = max(totals) / min(totals) if totals else float("inf")
+    best[skill] = min(c["best_lap_ms"] for c in cars if c["best_lap_ms"] is not None)
+    print(f"{os.path.basename(course):18} skill {skill}: {len(totals)}/{len(cars)} home, "
+          f"fastest {min(totals) / 1000:.2f} s, slowest/fastest {ratio:.2f}, best lap {best[skill] / 1000:.2f} s"
+          + ("" if report["failure"] is None else f", {report['failure']}"))
+    ok = ok and home and ratio <= 1.5
+if not best[3] < best[1]:
+    print(f"{os.path.basename(course)}: skill 3 is not faster than skill 1")
+    ok = False
+sys.exit(0 if ok else 1)
+PY
+done
+
+fastest=""
+for run in 1 2 3; do
+  start=$(date +%s.%N)
+  "$race" "$root/data/map1.dat" --drivers 5 --laps 3 --skill 2 --seed 1 >/dev/null
+  end=$(date +%s.%N)
+  took=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
+  if [ -z "$fastest" ] || awk -v t="$took" -v f="$fastest" 'BEGIN { exit !(t < f) }'; then fastest=$took; fi
+done
+echo "map1.dat, 5 drivers, 3 laps: ${fastest} s of wall time (best of 3)"
+awk -v t="$fastest" 'BEGIN { exit !(t < 2.0) }' || { echo "slower than 2 s"; status=1; }
+exit $status

@@ -1,0 +1,82 @@
+// Computer drivers in the game: how many a local game gets, the cars they drive, and their
+// commands each frame.
+#include <algorithm>
+#include <string>
+
+#include "common/settings.h"
+#include "common/string_convert.h"
+#include "drivers/computer_cars.h"
+#include "game/main_window.h"
+#include "net/network_module.h"
+
+namespace velmora {
+
+namespace {
+constexpr int32_t kMaxComputerDrivers = 5;
+constexpr const char* kDefaultComputerDrivers = "3";
+constexpr const char* kDefaultComputerSkill = "2";
+}  // namespace
+
+void TfrmMain::ReadComputerDriverSettings() {
+  EnsureSetting("ai", "drivers", kDefaultComputerDrivers);
+  EnsureSetting("ai", "skill", kDefaultComputerSkill);
+  FComputerDriverCount = std::clamp(StrToIntDef(ReadSetting("ai", "drivers"), 3), 0, kMaxComputerDrivers);
+  FComputerSkill = std::clamp(StrToIntDef(ReadSetting("ai", "skill"), kDefaultDriverSkill), kMinDriverSkill,
+                              kMaxDriverSkill);
+}
+
+void TfrmMain::HandCarToComputer(int32_t ACarID) { FComputerDrivers.Take(ACarID, FComputerSkill); }
+
+void TfrmMain::TakeCarFromComputer(int32_t ACarID) { FComputerDrivers.Release(ACarID); }
+
+void TfrmMain::SyncComputerCars() {
+  // Cars that left the world take their drivers with them.
+  for (int i = FComputerDrivers.Count() - 1; i >= 0; --i) {
+    const int32_t id = FComputerDrivers.Driver(i).CarID();
+    if (!GLCarGameWorld1.CarByID(id)) FComputerDrivers.Release(id);
+  }
+  while (FComputerDrivers.Count() > FComputerDriverCount) RemoveLastComputerCar();
+  while (FComputerDrivers.Count() < FComputerDriverCount) {
+    const TGameCar* car =
+        AddComputerCar(GLCarGameWorld1, ComputerCarBody(FComputerDrivers.Seed(), FComputerDrivers.Count()));
+    HandCarToComputer(car->GetId());
+  }
+  // A skill changed in the settings reaches the drivers already at the wheel.
+  for (int i = 0; i < FComputerDrivers.Count(); ++i) HandCarToComputer(FComputerDrivers.Driver(i).CarID());
+}
+
+void TfrmMain::RemoveLastComputerCar() {
+  const int32_t id = FComputerDrivers.Driver(FComputerDrivers.Count() - 1).CarID();
+  FComputerDrivers.Release(id);
+  for (int i = GLCarGameWorld1.CarCount() - 1; i >= 0; --i) {
+    if (GLCarGameWorld1.CarByIndex(i)->GetId() == id) GLCarGameWorld1.RemoveCar(i);
+  }
+}
+
+void TfrmMain::RemoveComputerCars() {
+  while (FComputerDrivers.Count() > 0) RemoveLastComputerCar();
+}
+
+void TfrmMain::DriveComputerCars(double DeltaTime) {
+  if (!RunsTheRace()) return;
+  FComputerDrivers.DriveAll(GLCarGameWorld1, FComputerDriverSink, DeltaTime);
+}
+
+void TfrmMain::ChangeComputerDriverCount(int32_t ADelta) {
+  const int32_t count = std::clamp(FComputerDriverCount + ADelta, 0, kMaxComputerDrivers);
+  if (count == FComputerDriverCount) return;
+  FComputerDriverCount = count;
+  WriteSetting("ai", "drivers", std::to_string(count));
+  UpdateComputerDriverLabel();
+  // During the count-down the grid takes the new field at once; otherwise the next start does.
+  if (GameMode() == kGameModeLocal && GLCarGameWorld1.RaceState() == RS_CountDown) {
+    SyncComputerCars();
+    GLCarGameWorld1.StartRace();
+  }
+}
+
+void TfrmMain::UpdateComputerDriverLabel() {
+  if (GLlblComputerDrivers) GLlblComputerDrivers->Caption = "Computer drivers: " + std::to_string(FComputerDriverCount);
+}
+
+}  // namespace velmora

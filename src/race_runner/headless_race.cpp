@@ -1,0 +1,161 @@
+#include "race_runner/headless_race.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "common/clock.h"
+#include "race_runner/race_report.h"
+#include "drivers/computer_cars.h"
+#include "drivers/driver_roster.h"
+#include "game/collision_response.h"
+#include "scene/collision_manager.h"
+#include "scene/material.h"
+#include "scene/scene.h"
+#include "scene/terrain_height.h"
+#include "world/race_world.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr double kLapTimeLimit = 600.0;  // s of race time a lap may take before the race is given up
+constexpr uint32_t kStartTicks = 1000;   // ms: the tick count 0 means "no lap started"
+// A course's terrain is a plateau just below the road, so a car off the road rides at road
+// height; the headless race stands every course on such a plateau.
+constexpr double kCarRideHeight = 2.0;  // units a car rides above the ground
+
+// Everything the world borrows, declared so the world and its objects go first.
+struct THeadlessWorld {
+  TScene Scene;
+  TCollisionManager Collisions;
+  TFlatTerrain Terrain{0.0f};
+  TMaterialLibrary Materials;
+  TManualClock Clock{kStartTicks};
+  TGLCarGameWorld World;
+
+  THeadlessWorld() {
+    World.GLScene = &Scene;
+    World.CollisionManager = &Collisions;
+    World.TerrainRenderer = &Terrain;
+    World.MaterialLibrary = &Materials;
+    World.Clock = &Clock;
+    Collisions.OnCollision = [this](TSceneNode* a, TSceneNode* b) { CollisionManager1Collision(World, a, b); };
+  }
+};
+
+void LoadCourse(THeadlessWorld& w, const std::string& course) {
+  try {
+    // The first reading finds the road height; the second places the scenery on the plateau.
+    w.World.LoadMap(course);
+    if (w.World.RoadHeight < kHeightUnsetLimit) w.Terrain.Height = static_cast<float>(w.World.RoadHeight - kCarRideHeight);
+    w.World.LoadMap(course);
+  } catch (const std::exception& e) {
+    throw THeadlessRaceError(e.what());
+  }
+  if (!w.World.GoalLine()) throw THeadlessRaceError("The course " + course + " has no goal line");
+  if (w.World.WaypointCount() < 2) throw THeadlessRaceError("The course " + course + " has no waypoint after the goal line");
+}
+
+}  // namespace
+
+THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
+  auto w = std::make_unique<THeadlessWorld>();
+  LoadCourse(*w, AOptions.Course);
+  TGLCarGameWorld& world = w->World;
+  world.NumOfLaps = std::max(AOptions.Laps, 1);
+
+  TDriverRoster roster(AOptions.Seed);
+  std::vector<THeadlessCarResult> cars;
+  for (int i = 0; i < std::max(AOptions.Drivers, 1); ++i) {
+    const int body = ComputerCarBody(AOptions.Seed, i);
+    TGameCar* car = AddComputerCar(world, body);
+    roster.Take(car->GetId(), AOptions.Skill);
+    THeadlessCarResult result;
+    result.CarID = car->GetId();
+    result.Body = body;
+    cars.push_back(result);
+  }
+  world.StartRace();
+  world.SetRaceState(RS_Running);
+
+  // The car's own pedals and wheel, as the game's ControlCar works them.
+  const TDrivingCommandSink sink = [&world](int32_t id, uint8_t command, double dt) {
+    TGameCar* car = world.CarByID(id);
+    if (!car) return;
+    switch (command) {
+      case kDriveAccelerate: car->Accelerate(dt); break;
+      case kDriveBrake: car->Brake(dt); break;
+      case kDriveSteerRight: car->Steer(true, dt); break;
+      case kDriveSteerLeft: car->Steer(false, dt); break;
+      default: break;
+    }
+  };
+
+  struct TProgress {
+    int32_t Laps = 0;
+    int32_t Next = 0;
+    double Since = 0;  // s of race time
+  };
+  std::vector<TProgress> progress(cars.size());
+  const double limit = AOptions.TimeLimit > 0 ? AOptions.TimeLimit : kLapTimeLimit * world.NumOfLaps;
+  const double dt = AOptions.FrameTime;
+  THeadlessRaceResult result;
+  int64_t frame = 0;
+  size_t finished = 0;
+  double now = 0;
+  while (finished < cars.size()) {
+    ++frame;
+    now = static_cast<double>(frame) * dt;
+    w->Clock.AdvanceSeconds(dt);
+    world.ExpireRoadContacts();
+    w->Collisions.CheckCollisions();
+    roster.DriveAll(world, sink, dt);
+    world.Progress(dt);
+    world.FollowGround(dt);
+    // The world calls the race finished when the first car is home; here it runs on until
+    // every car is.
+    if (world.RaceState() == RS_Finished) world.SetRaceState(RS_Running);
+
+    for (size_t i = 0; i < cars.size(); ++i) {
+      THeadlessCarResult& r = cars[i];
+      if (r.Finished) continue;
+      const TGameCar* car = world.CarByID(r.CarID);
+      if (car->LapCount() != progress[i].Laps || car->NextWaypoint != progress[i].Next) {
+        progress[i] = {car->LapCount(), car->NextWaypoint, now};
+      }
+      if (car->LapCount() >= world.NumOfLaps) {
+        r.Finished = true;
+        r.LapTimes.assign(car->LapTimes.begin(), car->LapTimes.begin() + world.NumOfLaps);
+        r.BestLap = *std::min_element(r.LapTimes.begin(), r.LapTimes.end());
+        r.TotalTime = std::round(now * 1000.0);
+        ++finished;
+        result.Cars.push_back(r);
+      } else if (now - progress[i].Since >= AOptions.StuckAfter) {
+        const glm::vec3 p = car->Root().Position();
+        result.StuckCar = r.CarID;
+        result.Failure = "Car " + std::to_string(r.CarID) + " is stuck: no waypoint progress for " +
+                         PlainDecimal(now - progress[i].Since, 1) + " s of race time (next waypoint " +
+                         std::to_string(car->NextWaypoint) + ", at X " + PlainDecimal(p.x, 0) + " Z " +
+                         PlainDecimal(p.z, 0) + ", " + PlainDecimal(now, 1) + " s into the race)";
+      }
+    }
+    if (!result.Failure.empty()) break;
+    if (now >= limit) {
+      result.Failure = "The race did not finish within " + PlainDecimal(limit, 0) + " s of race time";
+      break;
+    }
+  }
+  result.RaceTime = now;
+  for (const THeadlessCarResult& r : cars) {
+    if (r.Finished) continue;
+    THeadlessCarResult late = r;
+    const TGameCar* car = world.CarByID(r.CarID);
+    late.LapTimes = car->LapTimes;
+    if (!late.LapTimes.empty()) late.BestLap = *std::min_element(late.LapTimes.begin(), late.LapTimes.end());
+    result.Cars.push_back(late);
+  }
+  return result;
+}
+
+}  // namespace velmora

@@ -1,0 +1,102 @@
+// The headless race: whole races on the real courses, the same race from the same seed, and
+// the ways a race cannot be run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "race_runner/headless_race.h"
+#include "race_runner/race_report.h"
+#include "support/generated_course.h"
+
+namespace velmora {
+namespace {
+
+std::string CoursePath(const std::string& name) { return std::string(VELMORA_SOURCE_DIR) + "/data/" + name; }
+
+THeadlessRaceOptions Options(const std::string& course, int drivers, int laps, int skill, uint32_t seed = 1) {
+  THeadlessRaceOptions o;
+  o.Course = course;
+  o.Drivers = drivers;
+  o.Laps = laps;
+  o.Skill = skill;
+  o.Seed = seed;
+  return o;
+}
+
+// One lap with a full field on each course: every car home, none stuck, and the field
+// close together. (Three laps at every skill are measured by scripts/race_courses.sh.)
+TEST(HeadlessRace, AFullFieldFinishesALapOnEveryCourse) {
+  for (const char* course : {"map1.dat", "courses/hairpin.dat", "courses/chicane.dat", "courses/figure_eight.dat"}) {
+    SCOPED_TRACE(course);
+    const THeadlessRaceResult r = RunHeadlessRace(Options(CoursePath(course), 5, 1, 2));
+    EXPECT_EQ(r.Failure, "");
+    ASSERT_EQ(r.Cars.size(), 5u);
+    for (const THeadlessCarResult& car : r.Cars) {
+      EXPECT_TRUE(car.Finished) << "car " << car.CarID;
+      EXPECT_EQ(car.LapTimes.size(), 1u);
+    }
+    EXPECT_LE(r.Cars.back().TotalTime, 1.5 * r.Cars.front().TotalTime);
+    EXPECT_TRUE(std::is_sorted(r.Cars.begin(), r.Cars.end(),
+                               [](const auto& a, const auto& b) { return a.TotalTime < b.TotalTime; }));
+  }
+}
+
+TEST(HeadlessRace, SkillThreeLapsFasterThanSkillOne) {
+  const THeadlessRaceResult careful = RunHeadlessRace(Options(CoursePath("map1.dat"), 1, 2, 1));
+  const THeadlessRaceResult fast = RunHeadlessRace(Options(CoursePath("map1.dat"), 1, 2, 3));
+  ASSERT_EQ(careful.Failure, "");
+  ASSERT_EQ(fast.Failure, "");
+  EXPECT_LT(fast.Cars[0].BestLap, careful.Cars[0].BestLap);
+}
+
+TEST(HeadlessRace, TheSameSeedGivesTheSameRaceToTheByte) {
+  const THeadlessRaceOptions o = Options(CoursePath("courses/figure_eight.dat"), 3, 1, 2, 42);
+  const std::string first = RaceReportJson(o, RunHeadlessRace(o));
+  const std::string second = RaceReportJson(o, RunHeadlessRace(o));
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first.find("\"finished\": true"), std::string::npos);
+}
+
+TEST(HeadlessRace, CoursesThatCannotBeRacedAreRefusedWithTheReason) {
+  const testing::TTempCourseFile noGoal("!WAYPOINT 1,1\n---\n", "no_goal.dat");
+  const testing::TTempCourseFile goalOnly("!GOALLINE 1,0\n---\n", "goal_only.dat");
+  struct Case {
+    std::string Course;
+    std::string Reason;
+  };
+  for (const Case& c : {Case{"/nonexistent/course.dat", "Cannot open the course file /nonexistent/course.dat"},
+                        Case{noGoal.Path(), "has no goal line"}, Case{goalOnly.Path(), "no waypoint after the goal"}}) {
+    SCOPED_TRACE(c.Course);
+    try {
+      RunHeadlessRace(Options(c.Course, 1, 1, 2));
+      ADD_FAILURE() << "raced";
+    } catch (const THeadlessRaceError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+// The goal line inside a yard walled in by buildings: the car reaches it and then can go
+// nowhere, which ends the race as soon as the allowed time without progress is over.
+TEST(HeadlessRace, ACarWithoutProgressEndsTheRaceAsStuck) {
+  const testing::TTempCourseFile walled(
+      "!GOALLINE 2,2\n!CARPOS L\n!WAYPOINT 8,2\n"
+      "*****\n"
+      "*   *\n"
+      "*-- *  -----\n"
+      "*   *\n"
+      "*****\n",
+      "walled.dat");
+  THeadlessRaceOptions o = Options(walled.Path(), 1, 1, 2);
+  o.StuckAfter = 5;
+  const THeadlessRaceResult r = RunHeadlessRace(o);
+  ASSERT_EQ(r.Cars.size(), 1u);
+  EXPECT_FALSE(r.Cars[0].Finished);
+  EXPECT_EQ(r.StuckCar, r.Cars[0].CarID);
+  EXPECT_NE(r.Failure.find("is stuck: no waypoint progress for 5.0 s"), std::string::npos) << r.Failure;
+  EXPECT_LT(r.RaceTime, 30.0);
+}
+
+}  // namespace
+}  // namespace velmora
