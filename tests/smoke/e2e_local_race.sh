@@ -24,6 +24,8 @@ source "$source_dir/tests/e2e/game_harness.sh"
 harness_start
 
 harness_game_dir race "$source_dir/tests/smoke/data/e2e_course.dat"
+# This game races alone: no computer drivers.
+printf '[ai]\ndrivers=0\n' >"$work/race/settings.ini"
 
 # --- the player's input (times in seconds of the game's clock) ------------------------------
 # The view is 631 pixels wide. Main menu: buttons 140 x 25 at left 631/2 - 70 = 245.5, row i

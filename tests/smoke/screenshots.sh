@@ -19,6 +19,8 @@ source_dir=${2:?usage: screenshots.sh VELMORA_EXECUTABLE SOURCE_DIR}
 source "$source_dir/tests/e2e/game_harness.sh"
 harness_start
 harness_game_dir look
+# This game races alone: no computer drivers.
+printf '[ai]\ndrivers=0\n' >"$work/look/settings.ini"
 
 # Window pixels: "Start Local Game" in the main menu's row 1 at (245.5 to 385.5, 167.25 to
 # 192.25); "Sedan" in the centred car selection at (145.5 to 245.5, 230 to 255). Each start

@@ -33,6 +33,8 @@ done
 [ -n "$analyser" ] || fail "numpy is missing (scripts/install_deps.sh installs python3-numpy)"
 
 harness_game_dir sound "$source_dir/tests/smoke/data/e2e_course.dat"
+# This game races alone: no computer drivers.
+printf '[ai]\ndrivers=0\n' >"$work/sound/settings.ini"
 recording="$work/race_start.wav"
 # OpenAL Soft reads this file when the game opens its sound device, and from then on writes
 # everything it mixes into the wave file, in real time.
