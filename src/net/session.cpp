@@ -29,6 +29,10 @@ constexpr std::size_t MaxWaitingData = 2 * 1024 * 1024;  // bytes
 // Messages that come while Join is still busy are held up to this much; later ones are dropped,
 // as a member that floods a joiner cannot expect them to arrive anyway.
 constexpr std::size_t MaxHeldData = 1024 * 1024;  // bytes
+// How long messages to a member wait for our link to it before they go through the host.
+constexpr uint32_t LinkWaitTime = 1000;  // ms
+// And how much of them may wait.
+constexpr std::size_t MaxPendingData = 256 * 1024;  // bytes
 // The largest packet: a relayed game message with its kind byte and id.
 constexpr std::size_t MaxPacketSize = MaxApplicationMessageSize + 5;  // bytes
 // How long joining waits for the host's welcome and the links to every member.
@@ -323,14 +327,14 @@ bool TSession::Send(const TPlayerId toId, const void* data, const std::size_t si
   }
   packet->data[0] = static_cast<uint8_t>(TSessionMessageKind::Application);
   std::memcpy(packet->data + 1, bytes, size);
-  for (const TPlayer& player : FPlayers) {
+  for (TPlayer& player : FPlayers) {
     if (player.Id == FLocalId || player.HostDriven || (toId != AllPlayers && player.Id != toId)) {
       continue;
     }
-    if (player.Peer != nullptr && player.Linked) {
+    if (player.Peer != nullptr && player.Linked && !player.Relayed) {
       enet_peer_send(player.Peer, Channel, packet.get());
-    } else if (!FIsHost) {
-      SendRelayed(player.Id, bytes, size);
+    } else {
+      SendToPlayer(player, bytes, size);
     }
   }
   ReleaseIfQueued(packet);
@@ -357,6 +361,7 @@ void TSession::Service() {
     }
   }
   ExpireStrangers();
+  GiveUpSlowLinks();
 }
 
 std::vector<TSessionPlayer> TSession::Players() const {
@@ -559,6 +564,7 @@ void TSession::HandleDisconnect(_ENetPeer* peer) {
     // Only the host says who left; until it does, the member is reached through the host.
     player->Peer = nullptr;
     player->Linked = false;
+    RelayFromNowOn(*player);
     return;
   }
   FStrangers.erase(std::remove_if(FStrangers.begin(), FStrangers.end(),
@@ -645,7 +651,10 @@ void TSession::HandleWelcome(const uint8_t* data, const std::size_t size) {
     if (peer != nullptr) {
       ShortenPeerTimeouts(peer);
     }
-    FPlayers.push_back(TPlayer{entry.Id, entry.Name, peer, false, false});
+    TPlayer member{entry.Id, entry.Name, peer, false, false};
+    member.Since = FClock.TickCount();
+    member.Relayed = peer == nullptr;
+    FPlayers.push_back(std::move(member));
   }
   FPlayers.push_back(TPlayer{FLocalId, FLocalName, nullptr, false, false});
   std::sort(FPlayers.begin(), FPlayers.end(),
@@ -735,8 +744,8 @@ void TSession::HandleMeshHello(TStranger& stranger, const uint8_t* data, const s
   }
   DropStranger(peer);
   listed->Peer = peer;
-  listed->Linked = true;
   SendTo(peer, EncodeMeshAck(TMeshAckMessage{FLocalId}));
+  LinkUp(*listed);
 }
 
 void TSession::HandleMeshAck(const TPlayerId sender, const uint8_t* data, const std::size_t size) {
@@ -745,7 +754,7 @@ void TSession::HandleMeshAck(const TPlayerId sender, const uint8_t* data, const 
     return;
   }
   if (TPlayer* player = FindPlayer(sender)) {
-    player->Linked = true;
+    LinkUp(*player);
   }
 }
 
@@ -758,6 +767,7 @@ void TSession::HandlePlayerJoined(const TPlayerId sender, const uint8_t* data, c
     return;
   }
   TPlayer player{joined->Id, joined->Name, nullptr, false, false};
+  player.Since = FClock.TickCount();
   const auto claimed = std::find_if(FStrangers.begin(), FStrangers.end(), [&](const TStranger& s) {
     return s.ClaimedId == joined->Id;
   });
@@ -791,6 +801,7 @@ void TSession::HandleHostCarAdded(const TPlayerId sender, const uint8_t* data,
 void TSession::AddListed(TPlayer player) {
   const TPlayerId id = player.Id;
   const std::string name = player.Name;
+  player.Since = FClock.TickCount();
   const auto at = std::find_if(FPlayers.begin(), FPlayers.end(),
                                [id](const TPlayer& p) { return p.Id > id; });
   FPlayers.insert(at, std::move(player));
@@ -903,8 +914,13 @@ void TSession::ForgetPlayer(const TPlayerId id) {
     return;
   }
   FHostId = next->Id;
+  // The host is reached over its link whatever went before: there is nobody else to relay.
+  next->Relayed = false;
   if (FHostId == FLocalId) {
     FIsHost = true;
+    for (TPlayer& player : FPlayers) {
+      player.Relayed = false;
+    }
     FNextId = std::max(FNextId, FPlayers.back().Id + 1);
     // Members it cannot reach would hear nothing from it; it lets them go after this event.
     FLetGoPending = true;
@@ -984,6 +1000,68 @@ void TSession::SendToMembers(const std::vector<uint8_t>& data, const TPlayerId e
     }
   }
   ReleaseIfQueued(packet);
+}
+
+void TSession::SendToPlayer(TPlayer& player, const uint8_t* bytes, const std::size_t size) {
+  if (player.Relayed) {
+    SendRelayed(player.Id, bytes, size);
+    return;
+  }
+  if (player.Peer != nullptr && player.Linked) {
+    SendTo(player.Peer, [&] {
+      std::vector<uint8_t> packet{static_cast<uint8_t>(TSessionMessageKind::Application)};
+      packet.insert(packet.end(), bytes, bytes + size);
+      return packet;
+    }());
+    return;
+  }
+  if (FIsHost) {
+    // Every member linked to us; one that is not has no way to hear us at all.
+    return;
+  }
+  if (player.PendingSize + size > MaxPendingData) {
+    RelayFromNowOn(player);
+    SendRelayed(player.Id, bytes, size);
+    return;
+  }
+  player.Pending.emplace_back(bytes, bytes + size);
+  player.PendingSize += size;
+}
+
+void TSession::LinkUp(TPlayer& player) {
+  player.Linked = true;
+  if (player.Relayed) {
+    return;
+  }
+  while (!player.Pending.empty()) {
+    const std::vector<uint8_t> message = std::move(player.Pending.front());
+    player.Pending.pop_front();
+    SendToPlayer(player, message.data(), message.size());
+  }
+  player.PendingSize = 0;
+}
+
+void TSession::RelayFromNowOn(TPlayer& player) {
+  player.Relayed = true;
+  while (!player.Pending.empty()) {
+    const std::vector<uint8_t> message = std::move(player.Pending.front());
+    player.Pending.pop_front();
+    SendRelayed(player.Id, message.data(), message.size());
+  }
+  player.PendingSize = 0;
+}
+
+void TSession::GiveUpSlowLinks() {
+  if (FIsHost) {
+    return;
+  }
+  const uint32_t now = FClock.TickCount();
+  for (TPlayer& player : FPlayers) {
+    if (player.Id != FLocalId && player.Id != FHostId && !player.HostDriven && !player.Relayed &&
+        !player.Linked && now - player.Since >= LinkWaitTime) {
+      RelayFromNowOn(player);
+    }
+  }
 }
 
 void TSession::SendRelayed(const TPlayerId toId, const uint8_t* bytes, const std::size_t size) {

@@ -151,9 +151,16 @@ private:
     std::string Name;
     // Null for the local player, a host car, and a member we have no link to.
     _ENetPeer* Peer = nullptr;
-    // The link is up and the member knows it is ours; before that messages go through the host.
+    // The link is up and the member knows it is ours.
     bool Linked = false;
     bool HostDriven = false;
+    // For good through the host: the link never came in time, or went. Messages to one player
+    // keep one path, so they stay in order.
+    bool Relayed = false;
+    uint32_t Since = 0;  // ticks: listed then
+    // Messages for the member while its link may still come, in order; at most MaxPendingData.
+    std::deque<std::vector<uint8_t>> Pending;
+    std::size_t PendingSize = 0;  // bytes
   };
   // A connection that has not said who it is yet.
   struct TStranger {
@@ -194,6 +201,12 @@ private:
   void Deliver(TPlayerId from, const uint8_t* data, std::size_t size);
   void AddListed(TPlayer player);
   void LetGoOfUnlinkedMembers();
+  // The link is up: what waited for it goes now, in order.
+  void LinkUp(TPlayer& player);
+  // No link: what waited goes through the host, and so does everything after it.
+  void RelayFromNowOn(TPlayer& player);
+  void GiveUpSlowLinks();
+  void SendToPlayer(TPlayer& player, const uint8_t* bytes, std::size_t size);
   bool RefuseConnection(const _ENetPeer* peer) const;
   void AnswerDiscovery(const _ENetAddress& from, const uint8_t* data, std::size_t size);
 

@@ -614,10 +614,10 @@ TEST_F(ReplicationProcessTest, LeavesJoinsAndAHostChangeKeepOneRosterWithIdsGive
 
   host.Command("leave");
   ASSERT_TRUE(host.Expect("connection-lost", 10000));
+  ASSERT_TRUE(c.Expect("host-flag 1", 10000));
   const std::string after = AgreedRoster({&c, &d}, 3);
   ASSERT_FALSE(after.empty());
   EXPECT_EQ(Field(after, "host"), "5") << after;
-  ASSERT_TRUE(c.Expect("host-flag 1", 10000));
   const std::vector<int> beforeCars = RosterCars(before);
   EXPECT_EQ(c.Ask("driving", "driving"), "driving cars=" + std::to_string(beforeCars[1]));
   EXPECT_EQ(d.Ask("driving", "driving"), "driving cars=");

@@ -327,7 +327,7 @@ TEST_F(SessionRobustnessTest, AFloodOfHandshakesFromOneAddressTakesOnePlace) {
   bool joined = false;
   for (int i = 0; i < 100 && !joined; ++i) {
     pumpFlood(50);
-    joined = gil.Expect("joined ", 30);
+    joined = gil.Count("joined ", 30) > 0;
   }
   EXPECT_TRUE(joined) << gil.Transcript();
   pumpFlood(500);
@@ -359,7 +359,7 @@ TEST_F(SessionRobustnessTest, AFullSessionRefusesTheNextPlayerSayingSo) {
     for (const auto& player : players) {
       player->Pump();
     }
-    refused = gil.Expect("error ", 1);
+    refused = gil.Count("error ", 5) > 0;
   }
   ASSERT_TRUE(refused) << gil.Transcript();
   EXPECT_EQ(gil.Count("error Cannot join the session \"Tarvokk\": session full"), 1u) << gil.Transcript();
@@ -417,7 +417,7 @@ TEST_F(SessionRobustnessTest, AMemberWithholdingItsAcknowledgementCannotStallOrS
   bool answered = false;
   for (int i = 0; i < 200 && !answered; ++i) {
     pump(50);
-    answered = gil.Expect("joined ", 1) || gil.Expect("error ", 1);
+    answered = gil.Count("joined ", 5) + gil.Count("error ") > 0;
   }
   ASSERT_TRUE(answered) << gil.Transcript();
   EXPECT_EQ(gil.Count("joined id=3 host=0 players=1:Hana,2:Mallory,3:Gil "), 1u) << gil.Transcript();
