@@ -421,11 +421,13 @@ TEST_F(ReplicationProcessTest, AGuestOfAnotherVersionIsSentAwayAndItsCarGoes) {
   ASSERT_TRUE(odd.Expect("game-mode 0"));
   const std::string mismatch =
       "msg Versions do NOT Match \\n\\r\\n\\rOdd's Version: 9.9.9.9 \\n\\rYour Version: 0.5.1.17 ";
+  // The host asked for the version, so only the host hears the answer.
+  ASSERT_TRUE(host.Expect(mismatch));
   for (TGamePeerProcess* peer : {&host, &guest}) {
-    ASSERT_TRUE(peer->Expect(mismatch)) << peer->Name();
     ASSERT_TRUE(peer->Expect("msg Odd disconnected", 5000));
     EXPECT_EQ(Field(peer->Ask("state", "state"), "count"), "2") << peer->Name();
   }
+  EXPECT_EQ(guest.Transcript().find("Versions do NOT Match"), std::string::npos) << guest.Transcript();
 }
 
 // Slow: about 7 s, most of it waiting for the others to notice the host is gone.
