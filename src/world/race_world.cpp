@@ -89,8 +89,9 @@ void TGLCarGameWorld::SetCarId(TGameCar* ACar, int32_t AID) {
   }
   ACar->SetId(AID);
   FFirstById.try_emplace(AID, ACar);
-  std::stable_sort(FCars.begin(), FCars.end(),
-                   [](const TGameCar* a, const TGameCar* b) { return a->GetId() < b->GetId(); });
+  std::erase(FCars, ACar);
+  const auto at = std::find_if(FCars.begin(), FCars.end(), [AID](const TGameCar* car) { return car->GetId() > AID; });
+  FCars.insert(at, ACar);
 }
 
 TGameCar* TGLCarGameWorld::ChangeCarType(TGameCar* ACar, int ACarType) {
