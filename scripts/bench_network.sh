@@ -13,10 +13,18 @@
 #   - the host's CPU time per second (user and system, from /proc/<pid>/stat), in ms.
 # Every player also drives now and then, as in a race; traffic does not depend on it.
 #
+# After the 16-player row comes one more, "16+flood": the same game while a hostile player
+# (tests/net_flood) opens 200 connections from one socket and, as a member, sends 10,000 chat
+# lines of 65,000 bytes and 10,000 version requests at up to 40 MB/s; meanwhile a 17th player
+# joins. Below it: the host's longest game-loop pass and the longest time it spent in the
+# network module in it, its resident memory before and after, and whether the late player got in.
+#
 # Settings, all optional:
 #   VELMORA_BENCH_PEER=<file>     run this game_peer instead of building one (build/release)
 #   VELMORA_BENCH_SECONDS=<s>     measure for s seconds instead of 20
 #   VELMORA_BENCH_PLAYERS="2 4"   the player counts to measure
+#   VELMORA_BENCH_FLOOD=<file>    the net_flood to use (built beside game_peer otherwise);
+#                                 VELMORA_BENCH_FLOOD=off skips the flood row
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,9 +35,10 @@ peer=${VELMORA_BENCH_PEER:-}
 if [ -z "$peer" ]; then
   cmake -S "$source_dir" -B "$source_dir/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF > /dev/null
-  cmake --build "$source_dir/build/release" --target game_peer > /dev/null
+  cmake --build "$source_dir/build/release" --target game_peer net_flood > /dev/null
   peer="$source_dir/build/release/tests/game_peer"
 fi
+flood_tool=${VELMORA_BENCH_FLOOD:-$(dirname "$peer")/net_flood}
 [ -x "$peer" ] || { echo "bench_network: $peer is not an executable" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/velmora-bench-network-XXXXXX)
@@ -77,8 +86,47 @@ traffic_of() {
     sed -E 's/.*sent=([0-9]+) received=([0-9]+) sent-datagrams=([0-9]+).*/\1 \2 \3/'
 }
 
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+
 printf '%-8s %14s %14s %14s %14s %16s %14s\n' players "host sent B/s" "host recv B/s" \
   "guest sent B/s" "guest recv B/s" "host datagrams/s" "host CPU ms/s"
+
+# One row of the table: every player drives while the traffic of the last `n` players is counted.
+measure_row() {
+  local label=$1
+  for ((i = 0; i < n; i++)); do echo "drive $seconds" >&"${fds[i]}"; done
+  sleep 1
+
+  declare -a sent0=() received0=()
+  for ((i = 0; i < n; i++)); do
+    # Asked apart from the read, so a peer that does not answer stops the run (set -e).
+    traffic=$(traffic_of "$i")
+    read -r sent0[i] received0[i] datagrams0_i <<< "$traffic"
+    [ "$i" = 0 ] && host_datagrams0=$datagrams0_i
+  done
+  cpu0=$(cpu_ticks "${run_pids[0]}")
+  sleep "$seconds"
+  cpu1=$(cpu_ticks "${run_pids[0]}")
+  guest_sent=0
+  guest_received=0
+  for ((i = 0; i < n; i++)); do
+    traffic=$(traffic_of "$i")
+    read -r sent received datagrams <<< "$traffic"
+    if [ "$i" = 0 ]; then
+      host_sent=$((sent - sent0[0]))
+      host_received=$((received - received0[0]))
+      host_datagrams=$((datagrams - host_datagrams0))
+    else
+      guest_sent=$((guest_sent + sent - sent0[i]))
+      guest_received=$((guest_received + received - received0[i]))
+    fi
+  done
+  guests=$((n - 1))
+  printf '%-8s %14d %14d %14d %14d %16d %14d\n' "$label" \
+    $((host_sent / seconds)) $((host_received / seconds)) \
+    $((guest_sent / guests / seconds)) $((guest_received / guests / seconds)) \
+    $((host_datagrams / seconds)) $(((cpu1 - cpu0) * 1000 / ticks_per_second / seconds))
+}
 
 for n in $player_counts; do
   run="$work/run$n"
@@ -115,38 +163,49 @@ for n in $player_counts; do
       sleep 0.2
     done
   done
-  for ((i = 0; i < n; i++)); do echo "drive $seconds" >&"${fds[i]}"; done
-  sleep 1
+  measure_row "$n"
 
-  declare -a sent0=() received0=()
-  for ((i = 0; i < n; i++)); do
-    # Asked apart from the read, so a peer that does not answer stops the run (set -e).
-    traffic=$(traffic_of "$i")
-    read -r sent0[i] received0[i] datagrams0_i <<< "$traffic"
-    [ "$i" = 0 ] && host_datagrams0=$datagrams0_i
-  done
-  cpu0=$(cpu_ticks "${run_pids[0]}")
-  sleep "$seconds"
-  cpu1=$(cpu_ticks "${run_pids[0]}")
-  guest_sent=0
-  guest_received=0
-  for ((i = 0; i < n; i++)); do
-    traffic=$(traffic_of "$i")
-    read -r sent received datagrams <<< "$traffic"
-    if [ "$i" = 0 ]; then
-      host_sent=$((sent - sent0[0]))
-      host_received=$((received - received0[0]))
-      host_datagrams=$((datagrams - host_datagrams0))
-    else
-      guest_sent=$((guest_sent + sent - sent0[i]))
-      guest_received=$((guest_received + received - received0[i]))
-    fi
-  done
-  guests=$((n - 1))
-  printf '%-8s %14d %14d %14d %14d %16d %14d\n' "$n" \
-    $((host_sent / seconds)) $((host_received / seconds)) \
-    $((guest_sent / guests / seconds)) $((guest_received / guests / seconds)) \
-    $((host_datagrams / seconds)) $(((cpu1 - cpu0) * 1000 / ticks_per_second / seconds))
+  if [ "$n" = 16 ] && [ "${VELMORA_BENCH_FLOOD:-}" != off ]; then
+    [ -x "$flood_tool" ] || { echo "bench_network: $flood_tool is not an executable" >&2; exit 1; }
+    echo frames >&"${fds[0]}"
+    wait_for "$work/0.out" '^frames ' 5 1
+    rss_before=$(rss_kb "${run_pids[0]}")
+    # It runs while its input stays open.
+    mkfifo "$work/flood.in"
+    "$flood_tool" "$port" 200 10000 65000 10000 40 < "$work/flood.in" > "$work/flood.out" 2> "$work/flood.err" &
+    flood_pid=$!
+    pids+=("$flood_pid")
+    exec {flood_fd}> "$work/flood.in"
+    # A real player joins while the flood goes on.
+    late=$n
+    mkfifo "$work/$late.in"
+    : > "$work/$late.out"
+    "$peer" --name "P$late" --port "$port" --broadcast 127.0.0.1 --folder "$run/$late" \
+      < "$work/$late.in" > "$work/$late.out" 2> "$work/$late.err" &
+    late_pid=$!
+    pids+=("$late_pid")
+    exec {fd}> "$work/$late.in"
+    late_fd=$fd
+    wait_for "$work/$late.out" '^ready' 30
+    wait_for "$work/flood.out" '^(member|refused)' 20
+    join_start=$(date +%s%N)
+    echo "join 127.0.0.1" >&"$late_fd"
+    wait_for "$work/$late.out" '^(joined|join-failed)' 30
+    join_ms=$((($(date +%s%N) - join_start) / 1000000))
+    late_result=$(grep -oE '^(joined|join-failed)' "$work/$late.out" | head -1)
+    measure_row "$n+flood"
+    echo frames >&"${fds[0]}"
+    wait_for "$work/0.out" '^frames ' 5 2
+    frames=$(grep '^frames ' "$work/0.out" | tail -1)
+    rss_after=$(rss_kb "${run_pids[0]}")
+    echo "  flood: host $frames; host RSS ${rss_before} kB -> ${rss_after} kB" \
+      "($(((rss_after - rss_before) / 1024)) MB); late player: $late_result in $join_ms ms;" \
+      "flood: $(tr '\n' ' ' < "$work/flood.out")"
+    echo quit >&"$late_fd" 2> /dev/null || true
+    exec {late_fd}>&-
+    exec {flood_fd}>&-
+    wait "$late_pid" "$flood_pid" 2> /dev/null || true
+  fi
 
   for ((i = 0; i < n; i++)); do echo quit >&"${fds[i]}" 2> /dev/null || true; done
   for ((i = 0; i < n; i++)); do

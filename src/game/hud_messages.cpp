@@ -26,6 +26,9 @@ constexpr size_t kMaxMessages = 4;
 // More lines than the view can show are dropped oldest first, so a peer flooding the chat
 // cannot make the list, and the text redrawn with every line, grow without end.
 constexpr size_t kMaxListedMessages = 50;
+// And no line is longer than this, so redrawing the list after a new line costs the same
+// however long the lines before it were. Peers' texts are cut shorter where they arrive.
+constexpr size_t kMaxMessageSize = 600;  // bytes
 
 // Standings rows (pixels); the layout pass puts them in their final places.
 constexpr float kResultRowHeight = 30.0f;
@@ -62,7 +65,7 @@ std::string SampleName(const TSoundLibrary& library, int index, const char* fall
 void TfrmMain::AddMessage(const std::string& Text) {
   // Events raised while the window is still being built find no list yet: nothing to show.
   if (!FMessages) return;
-  FMessages->push_back(Text);
+  FMessages->push_back(Text.size() > kMaxMessageSize ? Text.substr(0, kMaxMessageSize) : Text);
   if (FMessages->size() > kMaxListedMessages) FMessages->erase(FMessages->begin());
   if (OnMessageShown && !Text.empty()) OnMessageShown(Text);
   RedrawMessages();

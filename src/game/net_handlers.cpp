@@ -1,18 +1,22 @@
 // The main window's answers to the network module: car replication and race control.
 //
-// Cars are matched between peers by their ids, never by the player that sent a state: every
-// peer adds its cars in the same order (one per player, in join order), so the ids agree.
+// Cars are matched between peers by their ids, never by the player that sent a state: a car's
+// id follows from its roster entry's id, which the host gave and every peer holds alike, so the
+// ids agree however the peers' worlds came to make their cars.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "common/error_handler.h"
 #include "common/string_convert.h"
 #include "game/main_window.h"
 #include "net/network_module.h"
+#include "net/session.h"
 #include "world/car.h"
 #include "world/car_state.h"
 
@@ -115,11 +119,50 @@ void TfrmMain::NetWorldSnapshot(const TCarState& AState) {
 
 void TfrmMain::NetPlayerAdded(int32_t APlayerID) {
   if (!dm) return;
-  // On a peer that just joined this makes the cars of everyone already there at once; on the
-  // others it adds the one car of the newcomer. Either way the newcomer's car comes last.
-  while (GLCarGameWorld1.CarCount() < dm->PlayerCount()) SpawnCar();
-  const int count = GLCarGameWorld1.CarCount();
-  if (const TGameCar* last = GLCarGameWorld1.CarByIndex(count - 1)) dm->AddPlayerCar(APlayerID, last->GetId());
+  const auto listed = [&](const std::vector<TSessionPlayer>& players) {
+    return std::any_of(players.begin(), players.end(),
+                       [&](const TSessionPlayer& e) { return static_cast<int32_t>(e.Id) == APlayerID; });
+  };
+  if (!listed(dm->Session().Players())) {
+    // A player no session lists (the event raised by hand) takes the last car.
+    while (GLCarGameWorld1.CarCount() < dm->PlayerCount()) SpawnCar();
+    const int count = GLCarGameWorld1.CarCount();
+    if (const TGameCar* last = GLCarGameWorld1.CarByIndex(count - 1)) dm->AddPlayerCar(APlayerID, last->GetId());
+    return;
+  }
+  // Every roster entry gets a car under the id the roster gives it: on a peer that just joined
+  // this makes the cars of everyone already there at once, on the others the newcomer's. Our
+  // own entry comes first, so that the car we drove before the session becomes ours.
+  const TSession& session = dm->Session();
+  std::vector<TSessionPlayer> roster = session.Players();
+  std::stable_partition(roster.begin(), roster.end(),
+                        [&](const TSessionPlayer& e) { return e.Id == session.LocalPlayerId(); });
+  const auto isRosterCar = [&](int32_t ACarID) {
+    return std::any_of(roster.begin(), roster.end(), [&](const TSessionPlayer& e) {
+      return Tdm::CarIDOfRosterEntry(e.Id) == ACarID;
+    });
+  };
+  for (const TSessionPlayer& entry : roster) {
+    const auto player = static_cast<int32_t>(entry.Id);
+    const int32_t carId = Tdm::CarIDOfRosterEntry(entry.Id);
+    if (carId < 0 || dm->CarIDOfPlayer(player) == carId) continue;
+    TGameCar* car = GLCarGameWorld1.CarByID(carId);
+    if (!car && entry.Id == session.LocalPlayerId()) car = GLCarGameWorld1.CarByID(LocalCarID);
+    // Cars left from an earlier session, or made before this one, are used before new ones.
+    for (int i = 0; !car && i < GLCarGameWorld1.CarCount(); ++i) {
+      TGameCar* candidate = GLCarGameWorld1.CarByIndex(i);
+      if (!isRosterCar(candidate->GetId()) && candidate->GetId() != LocalCarID) car = candidate;
+    }
+    if (!car) {
+      SpawnCar();
+      car = GLCarGameWorld1.CarByIndex(GLCarGameWorld1.CarCount() - 1);
+    }
+    const bool wasLocal = car->GetId() == LocalCarID;
+    GLCarGameWorld1.SetCarId(car, carId);
+    if (wasLocal) SetLocalCar(carId);
+    dm->RemovePlayerCar(player);
+    dm->AddPlayerCar(player, carId);
+  }
 }
 
 void TfrmMain::NetLocalPlayer(int32_t APlayerID) {

@@ -10,7 +10,9 @@
 #include "net/host_command.h"
 #include "net/net_messages.h"
 #include "net/session.h"
+#include "net/session_protocol.h"
 #include "net/session_settings.h"
+#include "net/shown_text.h"
 #include "net/voice_service.h"
 #include "world/race_world.h"
 
@@ -24,6 +26,10 @@ constexpr int kErrorBeepFrequency = 1000;   // Hz
 constexpr int kErrorBeepDuration = 100;     // ms
 constexpr int32_t kSpeechOff = -2;
 constexpr int32_t kFirstVoice = -1;
+// Network cars are named from here up; a course has far fewer objects.
+constexpr int64_t kRosterCarIdBase = 1000000;
+// A car id travels as a float, which holds whole numbers exactly up to here.
+constexpr int64_t kLargestExactFloatInteger = 1 << 24;
 
 // The port setting is read strictly: a typo must not quietly host on some other port.
 uint16_t ReadPortSetting() {
@@ -70,7 +76,8 @@ Tdm::Tdm(const IClock& Clock, IVoiceService* Voice)
 
   PlayerCars.clear();
   EnsureSetting("player", "name", "Player");
-  PlayerName = ReadSetting("player", "name");
+  // A tab typed into the file or an overlong name would make every host and join fail.
+  PlayerName = CleanPlayerName(ReadSetting("player", "name"));
   EnsureSetting("General", "SpeechEngine", "-1");
   SelectVoice(StrToIntDef(ReadSetting("General", "SpeechEngine"), 0));
   GameMode = kGameModeNone;
@@ -107,7 +114,7 @@ bool Tdm::StartSession(bool AHost) {
     // Player ids start again at 1 in every session: bindings of an earlier one would name
     // strangers.
     PlayerCars.clear();
-    DXPlay1->Open(kSessionName, PlayerName);
+    DXPlay1->Open(kSessionName, CleanPlayerName(PlayerName));
     return true;
   }
 
@@ -117,7 +124,7 @@ bool Tdm::StartSession(bool AHost) {
   }
   PlayerCars.clear();
   LocalPlayerID = -1;
-  DXPlay1->Join(kSessionName, PlayerName);
+  DXPlay1->Join(kSessionName, CleanPlayerName(PlayerName));
   BindPlayersPresentBeforeJoin();
   return true;
 }
@@ -157,6 +164,11 @@ void Tdm::tmrUpdateTimer() {
 }
 
 void Tdm::DXPlay1AddPlayer(int32_t AID, const std::string& AName) {
+  // A car nobody drives gets one like anyone's, but nobody connected and it runs our version.
+  if (DXPlay1->IsHostDriven(static_cast<TPlayerId>(AID))) {
+    if (OnPlayerAdded) OnPlayerAdded(AID);
+    return;
+  }
   ShowText(AName + " connected");
   if (OnPlayerAdded) OnPlayerAdded(AID);
   if (LocalPlayerID < 1) {
@@ -203,6 +215,26 @@ void Tdm::ShowText(const std::string& AText) {
 std::string Tdm::VersionText() const {
   if (VersionTextForTesting) return *VersionTextForTesting;
   return ReadVersionText(ExecutablePath());
+}
+
+// --- the session's roster ---
+
+int32_t Tdm::CarIDOfRosterEntry(uint32_t AEntryID) {
+  const int64_t id = kRosterCarIdBase + AEntryID;
+  return id < kLargestExactFloatInteger ? static_cast<int32_t>(id) : -1;
+}
+
+uint32_t Tdm::AddHostCar(const std::string& AName) { return DXPlay1->AddHostCar(CleanPlayerName(AName)); }
+
+bool Tdm::RemoveHostCar(uint32_t AEntryID) { return DXPlay1->RemoveHostCar(AEntryID); }
+
+std::vector<int32_t> Tdm::HostDrivenCarIDs() const {
+  std::vector<int32_t> cars;
+  if (!DXPlay1->IsOpen() || !DXPlay1->IsHost()) return cars;
+  for (const TSessionPlayer& entry : DXPlay1->Players()) {
+    if (entry.HostDriven) cars.push_back(CarIDOfRosterEntry(entry.Id));
+  }
+  return cars;
 }
 
 // --- player-to-car binding ---
@@ -259,6 +291,12 @@ void Tdm::SendVersion(bool ARequest) {
   DXPlay1->Send(TSession::AllPlayers, BuildTextMessage(ARequest ? mkVersionRequest : mkVersionReply, VersionText()));
 }
 
+void Tdm::SendVersionReply(int32_t APlayerID) {
+  // Player id 0 would address everyone.
+  if (!DXPlay1->IsOpen() || APlayerID <= 0) return;
+  DXPlay1->Send(static_cast<TPlayerId>(APlayerID), BuildTextMessage(mkVersionReply, VersionText()));
+}
+
 void Tdm::SendVersionMismatch(int32_t APlayerID) {
   // Player id 0 would address everyone.
   if (!DXPlay1->IsOpen() || !DXPlay1->IsHost() || APlayerID <= 0) return;
@@ -309,17 +347,19 @@ void Tdm::DXPlay1Message(int32_t FromID, const uint8_t* Data, size_t DataSize) {
   if (!message) return;
   switch (message->Kind) {
     case mkChat:
-      ShowText(DXPlay1->PlayerName(static_cast<TPlayerId>(FromID)) + "> " + message->Text);
+      ShowText(DXPlay1->PlayerName(static_cast<TPlayerId>(FromID)) + "> " + ShownText(message->Text));
       break;
     case mkVersionRequest:
-      SendVersion(false);
+      // Only the one who asked needs the answer: a reply to everyone would make one request
+      // cost a message per pair of peers.
+      SendVersionReply(FromID);
       break;
     case mkVersionReply: {
       const std::string own = VersionText();
       if (message->Text == own) break;
       ShowText("Versions do NOT Match \n\r\n\r" +
                DXPlay1->PlayerName(static_cast<TPlayerId>(FromID)) +
-               "'s Version: " + message->Text + "\n\rYour Version: " + own);
+               "'s Version: " + ShownText(message->Text) + "\n\rYour Version: " + own);
       if (DXPlay1->IsHost()) SendVersionMismatch(FromID);
       break;
     }
@@ -334,7 +374,7 @@ void Tdm::DXPlay1Message(int32_t FromID, const uint8_t* Data, size_t DataSize) {
     case mkNotice:
       // Only the host may send us away; anyone else could otherwise end our game.
       if (!FromCurrentHost(FromID)) break;
-      if (message->Parameter > 0) ShowText(message->Text);
+      if (message->Parameter > 0) ShowText(ShownText(message->Text));
       if (!DXPlay1->IsHost()) StartDisconnectTimer();
       break;
     case mkWorldSnapshot:

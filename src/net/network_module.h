@@ -89,6 +89,21 @@ class Tdm {
   void ShowText(const std::string& AText);
   std::string VersionText() const;
 
+  // --- the session's roster ---
+  // The car id every peer gives the car of a roster entry (a player or a host car): above any
+  // id a course gives its objects, and exact in the float a car state carries it in. -1 for an
+  // id too large for that.
+  static int32_t CarIDOfRosterEntry(uint32_t AEntryID);
+  // The host adds a car no player drives (a computer driver's): every peer adds it to its roster
+  // after the players already there, under the same id, and raises OnPlayerAdded for it. Returns
+  // the entry's id (its car is CarIDOfRosterEntry of it), 0 when this peer does not host.
+  uint32_t AddHostCar(const std::string& AName);
+  // Takes such a car out of every peer's roster (OnPlayerDeleted); false for any other entry.
+  bool RemoveHostCar(uint32_t AEntryID);
+  // The car ids this peer drives besides its own: the host's cars while it hosts, so after a
+  // migration the new host finds here what it took over. Empty on every other peer.
+  std::vector<int32_t> HostDrivenCarIDs() const;
+
   // --- player-to-car binding ---
   int AddPlayerCar(int32_t APlayerID, int32_t ACarID);
   void RemovePlayerCar(int32_t APlayerID);
@@ -98,6 +113,8 @@ class Tdm {
   // --- messages ---
   void SendChat(const std::string& AText);
   void SendVersion(bool ARequest);
+  // The answer to one player's version request, to that player alone.
+  void SendVersionReply(int32_t APlayerID);
   void SendVersionMismatch(int32_t APlayerID);
   void SendCarState(const TCarState& AState);
   void SendHostCommand(const std::string& AText);

@@ -17,25 +17,36 @@ namespace velmora {
 
 namespace {
 
-// ENet's peer slots bound how many connections one peer holds at once, strangers included; the
-// session itself sets no player limit below that.
-constexpr std::size_t PeerSlots = MaxSessionPlayers;
+// Connections that have not said who they are yet, at most; more wait for a slot.
+constexpr std::size_t MaxStrangers = 16;
+// ENet's peer slots bound how many connections one peer holds at once: a link to every player
+// and room for strangers, so a flood of strangers cannot take a real player's place.
+constexpr std::size_t PeerSlots = MaxSessionPlayers + MaxStrangers;
 constexpr std::size_t ChannelCount = 1;
 constexpr enet_uint8 Channel = 0;
 // Nobody may make us hold more than this for one peer while packets wait to be dispatched.
 constexpr std::size_t MaxWaitingData = 2 * 1024 * 1024;  // bytes
+// Messages that come while Join is still busy are held up to this much; later ones are dropped,
+// as a member that floods a joiner cannot expect them to arrive anyway.
+constexpr std::size_t MaxHeldData = 1024 * 1024;  // bytes
+// How long messages to a member wait for our link to it before they go through the host.
+constexpr uint32_t LinkWaitTime = 1000;  // ms
+// And how much of them may wait.
+constexpr std::size_t MaxPendingData = 256 * 1024;  // bytes
+// The largest packet: a relayed game message with its kind byte and id.
+constexpr std::size_t MaxPacketSize = MaxApplicationMessageSize + 5;  // bytes
 // How long joining waits for the host's welcome and the links to every member.
 constexpr uint32_t JoinTime = 5000;  // ms
 // How long a connection may stay silent about who it is before it is dropped.
 constexpr uint32_t StrangerTime = 5000;  // ms
-// How long an announced member may take to connect before we stop waiting for it.
-constexpr uint32_t AnnouncementTime = 10000;  // ms
 // How long Close waits for the other peers to acknowledge the goodbye.
 constexpr uint32_t CloseLinger = 500;  // ms
 // Blocking operations poll this often, so they notice their deadline in time.
 constexpr uint32_t PollStep = 10;  // ms
-// One Service call handles at most this many events, so a flood cannot stall a frame forever.
+// One Service call handles at most this many events, and stops after this long, so a flood
+// cannot stall a frame: what is left waits for the next one.
 constexpr std::size_t MaxEventsPerService = 4096;
+constexpr uint32_t MaxServiceTime = 10;  // ms
 
 // The session being serviced on this thread, for ENet's datagram intercept, which gets only
 // the ENet host.
@@ -76,7 +87,7 @@ std::string RefuseText(const TRefuseReason reason) {
     case TRefuseReason::NotHost:
       return "that peer no longer hosts the session";
     case TRefuseReason::Full:
-      return "the session takes no more players";
+      return "session full (" + std::to_string(MaxSessionPlayers) + " players)";
   }
   return "refused";
 }
@@ -175,7 +186,7 @@ void TSession::CreateHost(const uint16_t port, const bool anyPortWhenTaken) {
     throw std::runtime_error(what + ": " + std::strerror(error));
   }
   // ENet would otherwise let a peer make us assemble packets of up to 32 MB.
-  host->maximumPacketSize = MaxApplicationMessageSize + 1;
+  host->maximumPacketSize = MaxPacketSize;
   host->maximumWaitingData = MaxWaitingData;
   host->intercept = &TSession::InterceptDatagram;
   FHost.reset(host);
@@ -192,7 +203,7 @@ void TSession::Open(const std::string& sessionName, const std::string& playerNam
   FHostId = FLocalId;
   FNextId = FLocalId + 1;
   FIsHost = true;
-  FPlayers = {TPlayer{FLocalId, playerName, nullptr}};
+  FPlayers = {TPlayer{FLocalId, playerName, nullptr, false, false}};
   FOpen = true;
   if (OnAddPlayer) {
     OnAddPlayer(FLocalId, playerName);
@@ -229,8 +240,7 @@ void TSession::Join(const std::string& sessionName, const std::string& playerNam
   FJoinStage = TJoinStage::Connecting;
 
   const uint32_t start = FClock.TickCount();
-  while ((FJoinStage == TJoinStage::Connecting || FJoinStage == TJoinStage::AwaitingWelcome ||
-          FJoinStage == TJoinStage::Meshing) &&
+  while ((FJoinStage == TJoinStage::Connecting || FJoinStage == TJoinStage::AwaitingWelcome) &&
          FClock.TickCount() - start < JoinTime) {
     PumpEvents(PollStep);
   }
@@ -292,9 +302,9 @@ void TSession::Shutdown() {
   FHost.reset();
   FPlayers.clear();
   FStrangers.clear();
-  FAnnouncements.clear();
   FHeld.clear();
-  FAwaitingAcks.clear();
+  FHeldSize = 0;
+  FLetGoPending = false;
   FJoinHostPeer = nullptr;
   FJoinStage = TJoinStage::Idle;
   FLost = false;
@@ -317,9 +327,14 @@ bool TSession::Send(const TPlayerId toId, const void* data, const std::size_t si
   }
   packet->data[0] = static_cast<uint8_t>(TSessionMessageKind::Application);
   std::memcpy(packet->data + 1, bytes, size);
-  for (const TPlayer& player : FPlayers) {
-    if (player.Peer != nullptr && (toId == AllPlayers || player.Id == toId)) {
+  for (TPlayer& player : FPlayers) {
+    if (player.Id == FLocalId || player.HostDriven || (toId != AllPlayers && player.Id != toId)) {
+      continue;
+    }
+    if (player.Peer != nullptr && player.Linked && !player.Relayed) {
       enet_peer_send(player.Peer, Channel, packet.get());
+    } else {
+      SendToPlayer(player, bytes, size);
     }
   }
   ReleaseIfQueued(packet);
@@ -338,16 +353,57 @@ void TSession::Service() {
   if (!FHost) {
     return;
   }
+  if (FLetGoPending) {
+    FLetGoPending = false;
+    LetGoOfUnlinkedMembers();
+    if (!FHost) {
+      return;
+    }
+  }
   ExpireStrangers();
+  GiveUpSlowLinks();
 }
 
 std::vector<TSessionPlayer> TSession::Players() const {
   std::vector<TSessionPlayer> players;
   players.reserve(FPlayers.size());
   for (const TPlayer& player : FPlayers) {
-    players.push_back(TSessionPlayer{player.Id, player.Name});
+    players.push_back(TSessionPlayer{player.Id, player.Name, player.HostDriven});
   }
   return players;
+}
+
+bool TSession::IsHostDriven(const TPlayerId id) const {
+  const auto it =
+      std::find_if(FPlayers.begin(), FPlayers.end(), [id](const TPlayer& p) { return p.Id == id; });
+  return it != FPlayers.end() && it->HostDriven;
+}
+
+bool TSession::HasDirectLink(const TPlayerId id) const {
+  const auto it =
+      std::find_if(FPlayers.begin(), FPlayers.end(), [id](const TPlayer& p) { return p.Id == id; });
+  return it != FPlayers.end() && it->Peer != nullptr && it->Linked;
+}
+
+TPlayerId TSession::AddHostCar(const std::string& name) {
+  const auto cars = std::count_if(FPlayers.begin(), FPlayers.end(),
+                                  [](const TPlayer& p) { return p.HostDriven; });
+  if (!FOpen || !FIsHost || !IsValidName(name) || !IsValidPlayerId(FNextId) ||
+      static_cast<std::size_t>(cars) >= MaxSessionPlayers) {
+    return 0;
+  }
+  const TPlayerId id = FNextId++;
+  SendToMembers(EncodeHostCarAdded(TPlayerJoinedMessage{id, name}), AllPlayers);
+  AddListed(TPlayer{id, name, nullptr, false, true});
+  return id;
+}
+
+bool TSession::RemoveHostCar(const TPlayerId id) {
+  if (!FOpen || !FIsHost || !IsHostDriven(id)) {
+    return false;
+  }
+  DropPlayer(id, false);
+  return true;
 }
 
 std::string TSession::PlayerName(const TPlayerId id) const {
@@ -402,9 +458,11 @@ void TSession::PumpEvents(const uint32_t waitMs) {
   const TServicingScope scope(this);
   ENetEvent event{};
   int result = enet_host_service(FHost.get(), &event, waitMs);
+  const uint32_t start = FClock.TickCount();
   for (std::size_t handled = 0; result > 0; ++handled) {
     HandleEvent(event);
-    if (!FHost || FLost || handled + 1 >= MaxEventsPerService) {
+    if (!FHost || FLost || handled + 1 >= MaxEventsPerService ||
+        FClock.TickCount() - start >= MaxServiceTime) {
       break;
     }
     result = enet_host_service(FHost.get(), &event, 0);
@@ -462,8 +520,32 @@ void TSession::HandleConnect(_ENetPeer* peer) {
                      TMeshHelloMessage{SessionProtocolVersion, FSessionId, FLocalId, FLocalName}));
     return;
   }
+  if (RefuseConnection(peer)) {
+    // Gone at once, without an event: the slot is free for someone else.
+    enet_peer_disconnect_now(peer, 0);
+    return;
+  }
   ShortenPeerTimeouts(peer);
   FStrangers.push_back(TStranger{peer, FClock.TickCount(), 0, {}});
+}
+
+bool TSession::RefuseConnection(const _ENetPeer* peer) const {
+  if (FStrangers.size() >= MaxStrangers) {
+    return true;
+  }
+  if (RefuseMemberLinksForTesting && !FIsHost) {
+    return true;
+  }
+  // A real peer opens one connection to us from its one port; more from the same address are
+  // somebody making us do a handshake's work over and over.
+  const auto sameAddress = [peer](const _ENetPeer* other) {
+    return other != nullptr && other != peer && other->address.host == peer->address.host &&
+           other->address.port == peer->address.port;
+  };
+  return std::any_of(FStrangers.begin(), FStrangers.end(),
+                     [&](const TStranger& s) { return sameAddress(s.Peer); }) ||
+         std::any_of(FPlayers.begin(), FPlayers.end(),
+                     [&](const TPlayer& p) { return sameAddress(p.Peer); });
 }
 
 void TSession::HandleDisconnect(_ENetPeer* peer) {
@@ -474,8 +556,15 @@ void TSession::HandleDisconnect(_ENetPeer* peer) {
       return;
     }
   }
-  if (const TPlayer* player = FindPlayerByPeer(peer)) {
-    DropPlayer(player->Id, false);
+  if (TPlayer* player = FindPlayerByPeer(peer)) {
+    if (FIsHost || player->Id == FHostId) {
+      DropPlayer(player->Id, false);
+      return;
+    }
+    // Only the host says who left; until it does, the member is reached through the host.
+    player->Peer = nullptr;
+    player->Linked = false;
+    RelayFromNowOn(*player);
     return;
   }
   FStrangers.erase(std::remove_if(FStrangers.begin(), FStrangers.end(),
@@ -512,6 +601,12 @@ void TSession::HandlePacket(_ENetPeer* peer, const uint8_t* data, const std::siz
       case TSessionMessageKind::MeshAck:
         HandleMeshAck(from, data, size);
         break;
+      case TSessionMessageKind::Relay:
+        HandleRelay(from, data, size);
+        break;
+      case TSessionMessageKind::HostCarAdded:
+        HandleHostCarAdded(from, data, size);
+        break;
       default:
         break;
     }
@@ -538,10 +633,9 @@ void TSession::HandleWelcome(const uint8_t* data, const std::size_t size) {
   FNextId = std::max(welcome->NextId, FLocalId + 1);
   const uint32_t hostIp = FJoinHostPeer->address.host;
   FPlayers.clear();
-  FAwaitingAcks.clear();
   for (const TWelcomeEntry& entry : welcome->Players) {
     if (entry.Id == FHostId) {
-      FPlayers.push_back(TPlayer{entry.Id, entry.Name, FJoinHostPeer});
+      FPlayers.push_back(TPlayer{entry.Id, entry.Name, FJoinHostPeer, true, false});
       continue;
     }
     // The host wrote the addresses as it sees them; one of its own machine's must be reached at
@@ -552,19 +646,21 @@ void TSession::HandleWelcome(const uint8_t* data, const std::size_t size) {
       address.host = hostIp;
     }
     address.port = entry.Port;
+    // Without a link of our own the member is still in: we reach it through the host.
     ENetPeer* peer = enet_host_connect(FHost.get(), &address, ChannelCount, 0);
-    if (peer == nullptr) {
-      FailJoin("too many players to connect to");
-      return;
+    if (peer != nullptr) {
+      ShortenPeerTimeouts(peer);
     }
-    ShortenPeerTimeouts(peer);
-    FPlayers.push_back(TPlayer{entry.Id, entry.Name, peer});
-    FAwaitingAcks.push_back(entry.Id);
+    TPlayer member{entry.Id, entry.Name, peer, false, false};
+    member.Since = FClock.TickCount();
+    member.Relayed = peer == nullptr;
+    FPlayers.push_back(std::move(member));
   }
-  FPlayers.push_back(TPlayer{FLocalId, FLocalName, nullptr});
+  FPlayers.push_back(TPlayer{FLocalId, FLocalName, nullptr, false, false});
   std::sort(FPlayers.begin(), FPlayers.end(),
             [](const TPlayer& a, const TPlayer& b) { return a.Id < b.Id; });
-  FJoinStage = FAwaitingAcks.empty() ? TJoinStage::Done : TJoinStage::Meshing;
+  // The host's word is all a join needs; links to the members come up while we play.
+  FJoinStage = TJoinStage::Done;
 }
 
 void TSession::HandleRefuse(const uint8_t* data, const std::size_t size) {
@@ -585,7 +681,10 @@ void TSession::HandleHello(TStranger& stranger, const uint8_t* data, const std::
     refusal = TRefuseReason::WrongVersion;
   } else if (hello->ApplicationId != FApplicationId) {
     refusal = TRefuseReason::WrongApplication;
-  } else if (!IsValidPlayerId(FNextId)) {
+  } else if (!IsValidPlayerId(FNextId) ||
+             static_cast<std::size_t>(std::count_if(FPlayers.begin(), FPlayers.end(), [](const TPlayer& p) {
+               return !p.HostDriven;
+             })) >= MaxSessionPlayers) {
     refusal = TRefuseReason::Full;
   }
   if (refusal) {
@@ -599,6 +698,9 @@ void TSession::HandleHello(TStranger& stranger, const uint8_t* data, const std::
   TWelcomeMessage welcome{FSessionId, id, FLocalId, FNextId, {}};
   welcome.Players.reserve(FPlayers.size());
   for (const TPlayer& player : FPlayers) {
+    if (player.HostDriven) {
+      continue;
+    }
     welcome.Players.push_back(TWelcomeEntry{player.Id,
                                             player.Peer != nullptr ? player.Peer->address.host : 0,
                                             player.Peer != nullptr ? player.Peer->address.port
@@ -606,12 +708,16 @@ void TSession::HandleHello(TStranger& stranger, const uint8_t* data, const std::
                                             player.Name});
   }
   SendTo(peer, EncodeWelcome(welcome));
-  SendToMembers(EncodePlayerJoined(TPlayerJoinedMessage{id, hello->PlayerName}), AllPlayers);
-  DropStranger(peer);
-  FPlayers.push_back(TPlayer{id, hello->PlayerName, peer});
-  if (OnAddPlayer) {
-    OnAddPlayer(id, hello->PlayerName);
+  // The cars nobody drives have no address to go in the welcome; they follow it.
+  for (const TPlayer& player : FPlayers) {
+    if (player.HostDriven) {
+      SendTo(peer, EncodeHostCarAdded(TPlayerJoinedMessage{player.Id, player.Name}));
+    }
   }
+  SendToMembers(EncodePlayerJoined(TPlayerJoinedMessage{id, hello->PlayerName}), AllPlayers);
+  const std::string name = hello->PlayerName;
+  DropStranger(peer);
+  AddListed(TPlayer{id, name, peer, true, false});
 }
 
 void TSession::HandleMeshHello(TStranger& stranger, const uint8_t* data, const std::size_t size) {
@@ -620,27 +726,26 @@ void TSession::HandleMeshHello(TStranger& stranger, const uint8_t* data, const s
     return;
   }
   ENetPeer* peer = stranger.Peer;
-  if (hello->Version != SessionProtocolVersion || hello->SessionId != FSessionId ||
-      FindPlayer(hello->Id) != nullptr) {
+  TPlayer* listed = FindPlayer(hello->Id);
+  const bool acceptable =
+      hello->Version == SessionProtocolVersion && hello->SessionId == FSessionId &&
+      (listed == nullptr || (!listed->HostDriven && listed->Id != FLocalId &&
+                             listed->Peer == nullptr && listed->Name == hello->Name));
+  if (!acceptable) {
     enet_peer_disconnect_later(peer, 0);
     DropStranger(peer);
     return;
   }
-  const auto announced =
-      std::find_if(FAnnouncements.begin(), FAnnouncements.end(),
-                   [&](const TAnnouncement& a) { return a.Id == hello->Id; });
-  if (announced == FAnnouncements.end()) {
+  if (listed == nullptr) {
     // The host's word on this member may still be on its way; wait for it.
     stranger.ClaimedId = hello->Id;
     stranger.ClaimedName = hello->Name;
     return;
   }
-  if (announced->Name != hello->Name) {
-    enet_peer_disconnect_later(peer, 0);
-    DropStranger(peer);
-    return;
-  }
-  BindMember(peer, hello->Id, hello->Name);
+  DropStranger(peer);
+  listed->Peer = peer;
+  SendTo(peer, EncodeMeshAck(TMeshAckMessage{FLocalId}));
+  LinkUp(*listed);
 }
 
 void TSession::HandleMeshAck(const TPlayerId sender, const uint8_t* data, const std::size_t size) {
@@ -648,10 +753,8 @@ void TSession::HandleMeshAck(const TPlayerId sender, const uint8_t* data, const 
   if (!ack || ack->Id != sender) {
     return;
   }
-  FAwaitingAcks.erase(std::remove(FAwaitingAcks.begin(), FAwaitingAcks.end(), sender),
-                      FAwaitingAcks.end());
-  if (FJoinStage == TJoinStage::Meshing && FAwaitingAcks.empty()) {
-    FJoinStage = TJoinStage::Done;
+  if (TPlayer* player = FindPlayer(sender)) {
+    LinkUp(*player);
   }
 }
 
@@ -659,27 +762,53 @@ void TSession::HandlePlayerJoined(const TPlayerId sender, const uint8_t* data, c
   const auto joined = DecodePlayerJoined(data, size);
   // Only the host lets players in; a member's word would also move the next id, and one far
   // enough ahead would shut the session to every newcomer.
-  if (!joined || sender != FHostId || joined->Id == FLocalId || FindPlayer(joined->Id) != nullptr) {
+  if (!joined || sender != FHostId || joined->Id == FLocalId || FindPlayer(joined->Id) != nullptr ||
+      FPlayers.size() >= 2 * MaxSessionPlayers) {
     return;
   }
-  FNextId = std::max(FNextId, joined->Id + 1);
+  TPlayer player{joined->Id, joined->Name, nullptr, false, false};
+  player.Since = FClock.TickCount();
   const auto claimed = std::find_if(FStrangers.begin(), FStrangers.end(), [&](const TStranger& s) {
     return s.ClaimedId == joined->Id;
   });
   if (claimed != FStrangers.end()) {
     ENetPeer* peer = claimed->Peer;
-    if (claimed->ClaimedName == joined->Name) {
-      BindMember(peer, joined->Id, joined->Name);
+    const bool same = claimed->ClaimedName == joined->Name;
+    DropStranger(peer);
+    if (same) {
+      player.Peer = peer;
+      player.Linked = true;
+      SendTo(peer, EncodeMeshAck(TMeshAckMessage{FLocalId}));
     } else {
       enet_peer_disconnect_later(peer, 0);
-      DropStranger(peer);
     }
+  }
+  // Listed now, in the host's order, whether or not its link has come: until it does, it is
+  // reached through the host.
+  AddListed(std::move(player));
+}
+
+void TSession::HandleHostCarAdded(const TPlayerId sender, const uint8_t* data,
+                                  const std::size_t size) {
+  const auto added = DecodeHostCarAdded(data, size);
+  if (!added || sender != FHostId || added->Id == FLocalId || FindPlayer(added->Id) != nullptr ||
+      FPlayers.size() >= 2 * MaxSessionPlayers) {
     return;
   }
-  const bool known = std::any_of(FAnnouncements.begin(), FAnnouncements.end(),
-                                 [&](const TAnnouncement& a) { return a.Id == joined->Id; });
-  if (!known && FAnnouncements.size() < MaxSessionPlayers) {
-    FAnnouncements.push_back(TAnnouncement{joined->Id, joined->Name, FClock.TickCount()});
+  AddListed(TPlayer{added->Id, added->Name, nullptr, false, true});
+}
+
+void TSession::AddListed(TPlayer player) {
+  const TPlayerId id = player.Id;
+  const std::string name = player.Name;
+  player.Since = FClock.TickCount();
+  const auto at = std::find_if(FPlayers.begin(), FPlayers.end(),
+                               [id](const TPlayer& p) { return p.Id > id; });
+  FPlayers.insert(at, std::move(player));
+  FNextId = std::max(FNextId, id + 1);
+  // Someone who joins while we are still joining is simply there when Join returns.
+  if (!Joining() && OnAddPlayer) {
+    OnAddPlayer(id, name);
   }
 }
 
@@ -694,9 +823,6 @@ void TSession::HandlePlayerLeft(const TPlayerId sender, const uint8_t* data,
     FLost = true;
     return;
   }
-  FAnnouncements.erase(std::remove_if(FAnnouncements.begin(), FAnnouncements.end(),
-                                      [&](const TAnnouncement& a) { return a.Id == left->Id; }),
-                       FAnnouncements.end());
   if (left->Id != sender) {
     DropPlayer(left->Id, true);
   }
@@ -704,30 +830,48 @@ void TSession::HandlePlayerLeft(const TPlayerId sender, const uint8_t* data,
 
 void TSession::HandleApplication(const TPlayerId sender, const uint8_t* data,
                                  const std::size_t size) {
+  Deliver(sender, data + 1, size - 1);
+}
+
+void TSession::HandleRelay(const TPlayerId sender, const uint8_t* data, const std::size_t size) {
+  const auto relay = DecodeRelay(data, size);
+  if (!relay) {
+    return;
+  }
+  if (FIsHost) {
+    if (relay->Id == FLocalId) {
+      Deliver(sender, relay->Payload.data(), relay->Payload.size());
+      return;
+    }
+    const TPlayer* target = FindPlayer(relay->Id);
+    if (target != nullptr && target->Id != sender && target->Peer != nullptr) {
+      // The sender is named as its link says, whatever it wrote.
+      SendTo(target->Peer, EncodeRelay(TRelayMessage{sender, relay->Payload}));
+    }
+    return;
+  }
+  // Passed on by the host, who vouches for the sender.
+  const TPlayer* from = FindPlayer(relay->Id);
+  if (sender != FHostId || from == nullptr || from->HostDriven || from->Id == FLocalId) {
+    return;
+  }
+  Deliver(relay->Id, relay->Payload.data(), relay->Payload.size());
+}
+
+void TSession::Deliver(const TPlayerId from, const uint8_t* data, const std::size_t size) {
   if (Joining()) {
-    FHeld.push_back(THeldMessage{sender, std::vector<uint8_t>(data + 1, data + size)});
+    if (FHeldSize + size <= MaxHeldData) {
+      FHeld.push_back(THeldMessage{from, std::vector<uint8_t>(data, data + size)});
+      FHeldSize += size;
+    }
     return;
   }
   if (OnMessage) {
-    OnMessage(sender, data + 1, size - 1);
+    OnMessage(from, data, size);
   }
 }
 
-void TSession::BindMember(_ENetPeer* peer, const TPlayerId id, const std::string& name) {
-  DropStranger(peer);
-  FAnnouncements.erase(std::remove_if(FAnnouncements.begin(), FAnnouncements.end(),
-                                      [id](const TAnnouncement& a) { return a.Id == id; }),
-                       FAnnouncements.end());
-  const auto at = std::find_if(FPlayers.begin(), FPlayers.end(),
-                               [id](const TPlayer& p) { return p.Id > id; });
-  FPlayers.insert(at, TPlayer{id, name, peer});
-  FNextId = std::max(FNextId, id + 1);
-  SendTo(peer, EncodeMeshAck(TMeshAckMessage{FLocalId}));
-  // Someone who joins while we are still joining is simply there when Join returns.
-  if (!Joining() && OnAddPlayer) {
-    OnAddPlayer(id, name);
-  }
-}
+
 
 void TSession::DropPlayer(const TPlayerId id, const bool disconnect) {
   TPlayer* player = FindPlayer(id);
@@ -742,11 +886,7 @@ void TSession::DropPlayer(const TPlayerId id, const bool disconnect) {
     FJoinHostPeer = nullptr;
   }
   player->Peer = nullptr;
-  FAwaitingAcks.erase(std::remove(FAwaitingAcks.begin(), FAwaitingAcks.end(), id),
-                      FAwaitingAcks.end());
-  if (FJoinStage == TJoinStage::Meshing && FAwaitingAcks.empty()) {
-    FJoinStage = TJoinStage::Done;
-  }
+  player->Linked = false;
   if (FIsHost && FOpen) {
     // Members keep their own links, but they go by the host's word, so all agree on who is in.
     SendToMembers(EncodePlayerLeft(TPlayerLeftMessage{id}), id);
@@ -762,15 +902,46 @@ void TSession::ForgetPlayer(const TPlayerId id) {
   FPlayers.erase(std::remove_if(FPlayers.begin(), FPlayers.end(),
                                 [id](const TPlayer& p) { return p.Id == id; }),
                  FPlayers.end());
-  if (!FHost || id != FHostId || FPlayers.empty()) {
+  if (!FHost || id != FHostId) {
     return;
   }
   // The host is gone. Everyone left holds the same list, so everyone picks the same successor:
-  // the player with the lowest id, who has been in the session longest.
-  FHostId = FPlayers.front().Id;
+  // the player with the lowest id, who has been in the session longest. Cars nobody drives
+  // stay, and the successor drives them.
+  const auto next = std::find_if(FPlayers.begin(), FPlayers.end(),
+                                 [](const TPlayer& p) { return !p.HostDriven; });
+  if (next == FPlayers.end()) {
+    return;
+  }
+  FHostId = next->Id;
+  // The host is reached over its link whatever went before: there is nobody else to relay.
+  next->Relayed = false;
   if (FHostId == FLocalId) {
     FIsHost = true;
+    for (TPlayer& player : FPlayers) {
+      player.Relayed = false;
+    }
     FNextId = std::max(FNextId, FPlayers.back().Id + 1);
+    // Members it cannot reach would hear nothing from it; it lets them go after this event.
+    FLetGoPending = true;
+  } else if (next->Peer == nullptr || !next->Linked) {
+    // Nobody else passes our messages on: we cannot play on with the others.
+    FLost = true;
+  }
+}
+
+void TSession::LetGoOfUnlinkedMembers() {
+  std::vector<TPlayerId> unlinked;
+  for (const TPlayer& player : FPlayers) {
+    if (player.Id != FLocalId && !player.HostDriven && (player.Peer == nullptr || !player.Linked)) {
+      unlinked.push_back(player.Id);
+    }
+  }
+  for (const TPlayerId id : unlinked) {
+    if (!FHost) {
+      return;
+    }
+    DropPlayer(id, true);
   }
 }
 
@@ -790,16 +961,13 @@ void TSession::ExpireStrangers() {
       ++i;
     }
   }
-  FAnnouncements.erase(
-      std::remove_if(FAnnouncements.begin(), FAnnouncements.end(),
-                     [now](const TAnnouncement& a) { return now - a.Since >= AnnouncementTime; }),
-      FAnnouncements.end());
 }
 
 void TSession::DeliverHeldMessages() {
   while (!FHeld.empty() && FHost) {
     const THeldMessage message = std::move(FHeld.front());
     FHeld.pop_front();
+    FHeldSize -= message.Data.size();
     if (OnMessage) {
       OnMessage(message.From, message.Data.data(), message.Data.size());
     }
@@ -832,6 +1000,76 @@ void TSession::SendToMembers(const std::vector<uint8_t>& data, const TPlayerId e
     }
   }
   ReleaseIfQueued(packet);
+}
+
+void TSession::SendToPlayer(TPlayer& player, const uint8_t* bytes, const std::size_t size) {
+  if (player.Relayed) {
+    SendRelayed(player.Id, bytes, size);
+    return;
+  }
+  if (player.Peer != nullptr && player.Linked) {
+    SendTo(player.Peer, [&] {
+      std::vector<uint8_t> packet{static_cast<uint8_t>(TSessionMessageKind::Application)};
+      packet.insert(packet.end(), bytes, bytes + size);
+      return packet;
+    }());
+    return;
+  }
+  if (FIsHost) {
+    // Every member linked to us; one that is not has no way to hear us at all.
+    return;
+  }
+  if (player.PendingSize + size > MaxPendingData) {
+    RelayFromNowOn(player);
+    SendRelayed(player.Id, bytes, size);
+    return;
+  }
+  player.Pending.emplace_back(bytes, bytes + size);
+  player.PendingSize += size;
+}
+
+void TSession::LinkUp(TPlayer& player) {
+  player.Linked = true;
+  if (player.Relayed) {
+    return;
+  }
+  while (!player.Pending.empty()) {
+    const std::vector<uint8_t> message = std::move(player.Pending.front());
+    player.Pending.pop_front();
+    SendToPlayer(player, message.data(), message.size());
+  }
+  player.PendingSize = 0;
+}
+
+void TSession::RelayFromNowOn(TPlayer& player) {
+  player.Relayed = true;
+  while (!player.Pending.empty()) {
+    const std::vector<uint8_t> message = std::move(player.Pending.front());
+    player.Pending.pop_front();
+    SendRelayed(player.Id, message.data(), message.size());
+  }
+  player.PendingSize = 0;
+}
+
+void TSession::GiveUpSlowLinks() {
+  if (FIsHost) {
+    return;
+  }
+  const uint32_t now = FClock.TickCount();
+  for (TPlayer& player : FPlayers) {
+    if (player.Id != FLocalId && player.Id != FHostId && !player.HostDriven && !player.Relayed &&
+        !player.Linked && now - player.Since >= LinkWaitTime) {
+      RelayFromNowOn(player);
+    }
+  }
+}
+
+void TSession::SendRelayed(const TPlayerId toId, const uint8_t* bytes, const std::size_t size) {
+  const TPlayer* host = FindPlayer(FHostId);
+  if (host == nullptr || host->Peer == nullptr) {
+    return;
+  }
+  SendTo(host->Peer, EncodeRelay(TRelayMessage{toId, std::vector<uint8_t>(bytes, bytes + size)}));
 }
 
 TSession::TPlayer* TSession::FindPlayer(const TPlayerId id) {

@@ -22,16 +22,25 @@ using TPlayerId = uint32_t;
 struct TSessionPlayer {
   TPlayerId Id = 0;
   std::string Name;
+  // A car of the session no player drives: whoever hosts drives it, the next host after a
+  // migration.
+  bool HostDriven = false;
 
   friend bool operator==(const TSessionPlayer&, const TSessionPlayer&) = default;
 };
 
 // A peer-to-peer game session on the local network, over ENet.
 //
-// Every peer is connected to every other one (a full mesh) through one ENet host that listens on
-// its own port; the joiner learns everyone's address from the host and connects to each. So when
-// the host leaves or dies nobody has to reconnect: the remaining peers already talk to each other
-// and simply agree that the player with the lowest id is the new host.
+// The host's word makes the roster: it gives every newcomer the next id (never one given before
+// in the session) and tells everyone, in that order, who came and who left, so every peer lists
+// the same entries in the same order whatever order links come up in.
+//
+// Peers also try to link to every other one (a full mesh) through one ENet host that listens on
+// its own port; the joiner learns everyone's address from the host and connects to each. Where a
+// link cannot be made (a firewall, a peer that never answers), messages go through the host,
+// which every peer is linked to. So when the host leaves or dies the others mostly talk to each
+// other already and simply agree that the player with the lowest id is the new host; a peer
+// without a link to the new host has lost the session, and the new host lets go of them.
 //
 // Nothing runs in the background: Service() polls the network and raises every event on the
 // calling thread. Open, Join and FindSessions block for a bounded time.
@@ -90,7 +99,8 @@ public:
   void Open(const std::string& sessionName, const std::string& playerName);
   // Joins the session of that name from the last search, blocking a few seconds at most. On
   // success the players already there are listed without events, then OnAddPlayer is raised for
-  // the local player. Throws std::runtime_error when the session cannot be joined.
+  // the local player. Throws std::runtime_error when the session cannot be joined. It does not
+  // wait for the links to the other members: until one is up, messages go through the host.
   void Join(const std::string& sessionName, const std::string& playerName);
   // Leaves the session: the player list empties, the host flag and local id stay as they were.
   void Close();
@@ -113,8 +123,24 @@ public:
   // The name of a listed player, the local one included; empty for an id nobody has.
   std::string PlayerName(TPlayerId id) const;
   std::size_t PlayerCount() const { return FPlayers.size(); }
-  // In join order (ids grow with it), the local player included.
+  // In join order (ids grow with it), the local player and the host's cars included.
   std::vector<TSessionPlayer> Players() const;
+  bool IsHostDriven(TPlayerId id) const;
+  // Whether messages to that player go over a link of our own rather than through the host.
+  bool HasDirectLink(TPlayerId id) const;
+
+  // --- Cars no player drives (the host drives them). ---
+  // Adds one to the roster of every peer with the next id, raising OnAddPlayer here and on every
+  // other peer; returns its id, or 0 when we do not host, the session is closed or
+  // MaxSessionPlayers such cars are there already.
+  TPlayerId AddHostCar(const std::string& name);
+  // Takes one out everywhere (OnDeletePlayer); false when we do not host or it is no host car.
+  bool RemoveHostCar(TPlayerId id);
+
+  // --- Test switches. ---
+  // Refuses every link a member opens to us (the host's link stays), as a firewall that drops
+  // members' incoming traffic does.
+  bool RefuseMemberLinksForTesting = false;
   const std::string& SessionName() const { return FSessionName; }
   // The port this peer listens on; 0 while closed.
   uint16_t LocalPort() const;
@@ -123,7 +149,18 @@ private:
   struct TPlayer {
     TPlayerId Id = 0;
     std::string Name;
-    _ENetPeer* Peer = nullptr;  // null for the local player
+    // Null for the local player, a host car, and a member we have no link to.
+    _ENetPeer* Peer = nullptr;
+    // The link is up and the member knows it is ours.
+    bool Linked = false;
+    bool HostDriven = false;
+    // For good through the host: the link never came in time, or went. Messages to one player
+    // keep one path, so they stay in order.
+    bool Relayed = false;
+    uint32_t Since = 0;  // ticks: listed then
+    // Messages for the member while its link may still come, in order; at most MaxPendingData.
+    std::deque<std::vector<uint8_t>> Pending;
+    std::size_t PendingSize = 0;  // bytes
   };
   // A connection that has not said who it is yet.
   struct TStranger {
@@ -133,17 +170,11 @@ private:
     TPlayerId ClaimedId = 0;
     std::string ClaimedName;
   };
-  // A member the host announced that has not connected to us yet.
-  struct TAnnouncement {
-    TPlayerId Id = 0;
-    std::string Name;
-    uint32_t Since = 0;  // ticks
-  };
   struct THeldMessage {
     TPlayerId From = 0;
     std::vector<uint8_t> Data;
   };
-  enum class TJoinStage { Idle, Connecting, AwaitingWelcome, Meshing, Done, Failed };
+  enum class TJoinStage { Idle, Connecting, AwaitingWelcome, Done, Failed };
 
   static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
 
@@ -165,9 +196,20 @@ private:
   void HandlePlayerJoined(TPlayerId sender, const uint8_t* data, std::size_t size);
   void HandlePlayerLeft(TPlayerId sender, const uint8_t* data, std::size_t size);
   void HandleApplication(TPlayerId sender, const uint8_t* data, std::size_t size);
+  void HandleRelay(TPlayerId sender, const uint8_t* data, std::size_t size);
+  void HandleHostCarAdded(TPlayerId sender, const uint8_t* data, std::size_t size);
+  void Deliver(TPlayerId from, const uint8_t* data, std::size_t size);
+  void AddListed(TPlayer player);
+  void LetGoOfUnlinkedMembers();
+  // The link is up: what waited for it goes now, in order.
+  void LinkUp(TPlayer& player);
+  // No link: what waited goes through the host, and so does everything after it.
+  void RelayFromNowOn(TPlayer& player);
+  void GiveUpSlowLinks();
+  void SendToPlayer(TPlayer& player, const uint8_t* bytes, std::size_t size);
+  bool RefuseConnection(const _ENetPeer* peer) const;
   void AnswerDiscovery(const _ENetAddress& from, const uint8_t* data, std::size_t size);
 
-  void BindMember(_ENetPeer* peer, TPlayerId id, const std::string& name);
   void DropPlayer(TPlayerId id, bool disconnect);
   void ForgetPlayer(TPlayerId id);
   void DropStranger(_ENetPeer* peer);
@@ -178,6 +220,8 @@ private:
   bool Joining() const;
 
   void SendTo(_ENetPeer* peer, const std::vector<uint8_t>& data);
+  // Through the host, to a member we have no link to.
+  void SendRelayed(TPlayerId toId, const uint8_t* bytes, std::size_t size);
   void SendToMembers(const std::vector<uint8_t>& data, TPlayerId except);
   TPlayer* FindPlayer(TPlayerId id);
   TPlayer* FindPlayerByPeer(const _ENetPeer* peer);
@@ -203,14 +247,16 @@ private:
   TPlayerId FNextId = 1;
   std::vector<TPlayer> FPlayers;  // sorted by id
   std::vector<TStranger> FStrangers;
-  std::vector<TAnnouncement> FAnnouncements;
 
   TJoinStage FJoinStage = TJoinStage::Idle;
   std::string FJoinError;
   _ENetPeer* FJoinHostPeer = nullptr;
-  std::vector<TPlayerId> FAwaitingAcks;
-  // Messages that came while Join was still linking up, delivered by the next Service.
+  // Messages that came while Join was still linking up, delivered by the next Service; at most
+  // MaxHeldData bytes of them, whatever a member sends meanwhile.
   std::deque<THeldMessage> FHeld;
+  std::size_t FHeldSize = 0;  // bytes
+  // We became the host: members we have no link to are let go by the next Service.
+  bool FLetGoPending = false;
 };
 
 }  // namespace velmora

@@ -71,7 +71,7 @@ std::optional<TSessionMessageKind> PeekMessageKind(const uint8_t* data, const st
   }
   const uint8_t kind = data[0];
   if (kind < static_cast<uint8_t>(TSessionMessageKind::Hello) ||
-      kind > static_cast<uint8_t>(TSessionMessageKind::Application)) {
+      kind > static_cast<uint8_t>(TSessionMessageKind::HostCarAdded)) {
     return std::nullopt;
   }
   return static_cast<TSessionMessageKind>(kind);
@@ -133,6 +133,20 @@ std::vector<uint8_t> EncodePlayerJoined(const TPlayerJoinedMessage& message) {
 std::vector<uint8_t> EncodePlayerLeft(const TPlayerLeftMessage& message) {
   TWireWriter writer = Start(TSessionMessageKind::PlayerLeft);
   writer.U32(message.Id);
+  return writer.Take();
+}
+
+std::vector<uint8_t> EncodeRelay(const TRelayMessage& message) {
+  TWireWriter writer = Start(TSessionMessageKind::Relay);
+  writer.U32(message.Id);
+  writer.Bytes(message.Payload.data(), message.Payload.size());
+  return writer.Take();
+}
+
+std::vector<uint8_t> EncodeHostCarAdded(const TPlayerJoinedMessage& message) {
+  TWireWriter writer = Start(TSessionMessageKind::HostCarAdded);
+  writer.U32(message.Id);
+  writer.String8(message.Name);
   return writer.Take();
 }
 
@@ -231,6 +245,33 @@ std::optional<TPlayerLeftMessage> DecodePlayerLeft(const uint8_t* data, const st
   auto reader = Open(data, size, TSessionMessageKind::PlayerLeft);
   TPlayerLeftMessage message;
   if (!reader || !ReadId(*reader, message.Id) || !reader->Complete()) {
+    return std::nullopt;
+  }
+  return message;
+}
+
+std::optional<TRelayMessage> DecodeRelay(const uint8_t* data, const std::size_t size) {
+  auto reader = Open(data, size, TSessionMessageKind::Relay);
+  TRelayMessage message;
+  if (!reader || !ReadId(*reader, message.Id)) {
+    return std::nullopt;
+  }
+  const std::size_t payload = reader->Remaining();
+  if (payload < MinRelayPayloadSize || payload > MaxApplicationMessageSize) {
+    return std::nullopt;
+  }
+  message.Payload.resize(payload);
+  if (!reader->Bytes(message.Payload.data(), payload) || !reader->Complete()) {
+    return std::nullopt;
+  }
+  return message;
+}
+
+std::optional<TPlayerJoinedMessage> DecodeHostCarAdded(const uint8_t* data, const std::size_t size) {
+  auto reader = Open(data, size, TSessionMessageKind::HostCarAdded);
+  TPlayerJoinedMessage message;
+  if (!reader || !ReadId(*reader, message.Id) || !ReadName(*reader, message.Name) ||
+      !reader->Complete()) {
     return std::nullopt;
   }
   return message;

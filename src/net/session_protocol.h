@@ -21,6 +21,8 @@ namespace velmora {
 //            joiner -> each    MeshHello over a new connection; the member answers MeshAck
 // Leaving:   host -> others    PlayerLeft, when the host loses a player
 // Game data: anyone -> anyone  Application, the payload as the game gave it
+//            member -> host    Relay (to a member it has no link to); host -> member Relay
+// Host cars: host -> others    HostCarAdded, a roster entry no player drives (the host does)
 
 inline constexpr uint8_t SessionProtocolVersion = 1;
 
@@ -28,8 +30,11 @@ inline constexpr uint8_t SessionProtocolVersion = 1;
 inline constexpr std::size_t MaxApplicationMessageSize = 65536;  // bytes
 // Names are short labels shown in the lobby, so a peer cannot make anyone hold much text.
 inline constexpr std::size_t MaxNameSize = 64;  // bytes
-// More than ENet's peer slots of one host could never be in one session.
-inline constexpr std::size_t MaxSessionPlayers = 256;
+// The game's messages are never shorter than this.
+inline constexpr std::size_t MinRelayPayloadSize = 4;  // bytes
+// A session's players, and separately the host's cars: every peer keeps a link and a car for
+// each, and a host must not be made to hand out more.
+inline constexpr std::size_t MaxSessionPlayers = 32;
 
 enum class TSessionMessageKind : uint8_t {
   Hello = 1,
@@ -40,6 +45,8 @@ enum class TSessionMessageKind : uint8_t {
   PlayerJoined = 6,
   PlayerLeft = 7,
   Application = 8,
+  Relay = 9,
+  HostCarAdded = 10,
 };
 
 enum class TRefuseReason : uint8_t {
@@ -113,6 +120,16 @@ struct TPlayerLeftMessage {
   friend bool operator==(const TPlayerLeftMessage&, const TPlayerLeftMessage&) = default;
 };
 
+// Game data through the host, for a member the sender has no link to. To the host, Id names
+// the member it is for; from the host, the member it came from (the host's word, as it knows
+// the sender by its link).
+struct TRelayMessage {
+  uint32_t Id = 0;
+  std::vector<uint8_t> Payload;
+
+  friend bool operator==(const TRelayMessage&, const TRelayMessage&) = default;
+};
+
 // Player ids are positive 32-bit integers.
 bool IsValidPlayerId(uint32_t id);
 // 1 to MaxNameSize bytes, none of them a control character, so a name prints safely anywhere.
@@ -132,6 +149,9 @@ std::vector<uint8_t> EncodeMeshHello(const TMeshHelloMessage& message);
 std::vector<uint8_t> EncodeMeshAck(const TMeshAckMessage& message);
 std::vector<uint8_t> EncodePlayerJoined(const TPlayerJoinedMessage& message);
 std::vector<uint8_t> EncodePlayerLeft(const TPlayerLeftMessage& message);
+std::vector<uint8_t> EncodeRelay(const TRelayMessage& message);
+// The same layout as PlayerJoined, under its own kind.
+std::vector<uint8_t> EncodeHostCarAdded(const TPlayerJoinedMessage& message);
 
 std::optional<THelloMessage> DecodeHello(const uint8_t* data, std::size_t size);
 // Also checks that the ids are valid and distinct, that the host is listed and that the
@@ -142,5 +162,8 @@ std::optional<TMeshHelloMessage> DecodeMeshHello(const uint8_t* data, std::size_
 std::optional<TMeshAckMessage> DecodeMeshAck(const uint8_t* data, std::size_t size);
 std::optional<TPlayerJoinedMessage> DecodePlayerJoined(const uint8_t* data, std::size_t size);
 std::optional<TPlayerLeftMessage> DecodePlayerLeft(const uint8_t* data, std::size_t size);
+// The payload must be MinRelayPayloadSize to MaxApplicationMessageSize bytes.
+std::optional<TRelayMessage> DecodeRelay(const uint8_t* data, std::size_t size);
+std::optional<TPlayerJoinedMessage> DecodeHostCarAdded(const uint8_t* data, std::size_t size);
 
 }  // namespace velmora

@@ -138,6 +138,9 @@ void TEspeakVoiceService::WaitStarted() {
 
 std::vector<std::string> TEspeakVoiceService::Voices() {
   WaitStarted();
+  // An engine that never started is a failing service, not an empty one: the player hears the
+  // beep that says speech is off.
+  if (FSampleRate == 0) throw std::runtime_error("The speech engine did not start");
   return FVoiceNames;
 }
 

@@ -31,7 +31,7 @@ class TEspeakVoiceService final : public IVoiceService {
   TEspeakVoiceService(const TEspeakVoiceService&) = delete;
   TEspeakVoiceService& operator=(const TEspeakVoiceService&) = delete;
 
-  // Voice names; empty when espeak-ng could not start. Waits for the engine to start.
+  // Voice names. Waits for the engine to start; throws std::runtime_error when it could not.
   std::vector<std::string> Voices() override;
   // Waits until the voice is chosen, after the speech already queued; throws
   // std::out_of_range for an index outside Voices() and std::runtime_error otherwise.

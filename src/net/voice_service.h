@@ -21,7 +21,7 @@ class ISpeechOutput {
 class IVoiceService {
  public:
   virtual ~IVoiceService() = default;
-  // Descriptions of the installed voices, in the engine's own order; empty when there is no
+  // Descriptions of the installed voices, in the engine's own order; throws when there is no
   // speech on this machine.
   virtual std::vector<std::string> Voices() = 0;
   // Speaks with the voice at `index` in Voices() from now on; throws when it cannot.

@@ -74,6 +74,26 @@ void TGLCarGameWorld::RemoveCar(int AIndex) {
   }
 }
 
+void TGLCarGameWorld::SetCarId(TGameCar* ACar, int32_t AID) {
+  if (!ACar || ACar->GetId() == AID) return;
+  const int32_t old = ACar->GetId();
+  const auto first = FFirstById.find(old);
+  if (first != FFirstById.end() && first->second == ACar) {
+    FFirstById.erase(first);
+    for (const auto& other : FObjects) {
+      if (other.get() != ACar && other->GetId() == old) {
+        FFirstById.emplace(old, other.get());
+        break;
+      }
+    }
+  }
+  ACar->SetId(AID);
+  FFirstById.try_emplace(AID, ACar);
+  std::erase(FCars, ACar);
+  const auto at = std::find_if(FCars.begin(), FCars.end(), [AID](const TGameCar* car) { return car->GetId() > AID; });
+  FCars.insert(at, ACar);
+}
+
 TGameCar* TGLCarGameWorld::ChangeCarType(TGameCar* ACar, int ACarType) {
   if (!ACar) return nullptr;
   std::unique_ptr<TGameCar> car;

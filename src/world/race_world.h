@@ -60,6 +60,10 @@ class TGLCarGameWorld {
   // --- objects ---
   TGameObject* AddObject(std::unique_ptr<TGameObject> AObject);
   void RemoveCar(int AIndex);
+  // Gives a car the id another peer knows it by (the network's cars are named by their place in
+  // the session, not by the order each world made them in) and moves it in the car list before
+  // the first car of a larger id, so peers that give their cars the same ids list them alike.
+  void SetCarId(TGameCar* ACar, int32_t AID);
   // Replaces a car by a new one of body ACarType (1 sedan, 2 van, 3 wagon, else sedan);
   // returns the new car, or null when ACar is null. ACar is gone afterwards.
   TGameCar* ChangeCarType(TGameCar* ACar, int ACarType);

@@ -515,7 +515,7 @@ TEST_F(NetworkGameTest, AGuestsBodyChangeIsAppliedOnceOnTheHostTwiceElsewhereAnd
 // newcomer's car takes the id of a car that is still there on the host and the older guests,
 // while the newcomer numbers its own cars 1, 2, 3 afresh. Its states then move another player's
 // car, and the other players never see its own.
-TEST_F(NetworkGameTest, DISABLED_APlayerJoiningAfterAnotherLeftGetsACarOfItsOwnEverywhere) {
+TEST_F(NetworkGameTest, APlayerJoiningAfterAnotherLeftGetsACarOfItsOwnEverywhere) {
   TGame& host = AddGame("Hana");
   TGame& first = AddGame("Ivo");
   TGame& second = AddGame("Jun");

@@ -87,7 +87,8 @@ std::map<int, int> CountsOf(const std::string& statsLine) {
 // the test process too.
 class TGamePeerProcess {
  public:
-  TGamePeerProcess(std::string name, uint16_t port, const std::string& folder, const char* version = nullptr)
+  TGamePeerProcess(std::string name, uint16_t port, const std::string& folder, const char* version = nullptr,
+                   bool refuseMemberLinks = false)
       : FName(std::move(name)) {
     signal(SIGPIPE, SIG_IGN);
     int toChild[2];
@@ -103,6 +104,7 @@ class TGamePeerProcess {
       dup2(toChild[0], STDIN_FILENO);
       dup2(fromChild[1], STDOUT_FILENO);
       if (version) setenv("VELMORA_PEER_VERSION", version, 1);
+      if (refuseMemberLinks) setenv("VELMORA_PEER_REFUSE_MEMBER_LINKS", "1", 1);
       execl(VELMORA_GAME_PEER, "game_peer", "--name", FName.c_str(), "--port", portText.c_str(), "--broadcast",
             "127.0.0.1", "--folder", folder.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -222,9 +224,9 @@ class TGamePeerProcess {
 
 class ReplicationProcessTest : public ::testing::Test {
  protected:
-  TGamePeerProcess& Start(const std::string& name, const char* version = nullptr) {
-    FPeers.push_back(
-        std::make_unique<TGamePeerProcess>(name, Port, FFolder.File(name + std::to_string(FPeers.size())), version));
+  TGamePeerProcess& Start(const std::string& name, const char* version = nullptr, bool refuseMemberLinks = false) {
+    FPeers.push_back(std::make_unique<TGamePeerProcess>(
+        name, Port, FFolder.File(name + std::to_string(FPeers.size())), version, refuseMemberLinks));
     TGamePeerProcess& peer = *FPeers.back();
     EXPECT_TRUE(peer.Expect("ready", 20000));
     return peer;
@@ -243,6 +245,59 @@ class ReplicationProcessTest : public ::testing::Test {
     ASSERT_TRUE(peer.Expect("msg " + peer.Name() + " connected", 10000));
     ASSERT_TRUE(peer.Expect("joined"));
     for (TGamePeerProcess* other : others) ASSERT_TRUE(other->Expect("msg " + peer.Name() + " connected"));
+  }
+
+  // Asks every peer for its roster until all say the same, with `entries` entries, each bound to
+  // a car of its own; the agreed line, or "" when they never did.
+  std::string AgreedRoster(const std::vector<TGamePeerProcess*>& peers, std::size_t entries,
+                           int timeoutMs = 20000) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::vector<std::string> lines(peers.size());
+    do {
+      for (std::size_t i = 0; i < peers.size(); ++i) lines[i] = peers[i]->Ask("roster", "roster");
+      const std::string entryList = Field(lines[0], "entries");
+      const bool complete = !entryList.empty() &&
+                            static_cast<std::size_t>(std::count(entryList.begin(), entryList.end(), ',')) + 1 == entries &&
+                            entryList.find(":-1:") == std::string::npos;
+      if (complete && std::all_of(lines.begin(), lines.end(), [&](const std::string& l) { return l == lines[0]; })) {
+        return lines[0];
+      }
+      poll(nullptr, 0, 100);
+    } while (MillisecondsLeft(deadline) > 0);
+    std::string seen;
+    for (std::size_t i = 0; i < peers.size(); ++i) seen += "  " + peers[i]->Name() + ": " + lines[i] + "\n";
+    ADD_FAILURE() << "the rosters never agreed on " << entries << " entries:\n" << seen;
+    return {};
+  }
+
+  // The car ids of a roster line, in its order.
+  static std::vector<int> RosterCars(const std::string& rosterLine) {
+    std::vector<int> cars;
+    std::istringstream list(Field(rosterLine, "entries"));
+    for (std::string entry; std::getline(list, entry, ',');) {
+      const std::size_t colon = entry.find(':');
+      cars.push_back(std::stoi(entry.substr(colon + 1)));
+    }
+    return cars;
+  }
+
+  // Each driver drives for a moment; every other peer must see that driver's own car move.
+  void ExpectEachDriverSeenMoving(const std::vector<TGamePeerProcess*>& peers,
+                                  const std::vector<TGamePeerProcess*>& drivers) {
+    for (TGamePeerProcess* driver : drivers) {
+      const std::string car = Field(driver->Ask("state", "state"), "local");
+      for (TGamePeerProcess* watcher : peers) {
+        if (watcher == driver) continue;
+        watcher->Command("watch " + car);
+        ASSERT_TRUE(watcher->Expect("watching 1")) << driver->Name() << "'s car " << car;
+      }
+      driver->Command("drive 1");
+      for (TGamePeerProcess* watcher : peers) {
+        if (watcher == driver) continue;
+        EXPECT_TRUE(watcher->Expect("moved id=" + car, 10000)) << watcher->Name() << " watching " << driver->Name();
+      }
+      ASSERT_TRUE(driver->Expect("drive-end", 10000));
+    }
   }
 
   const uint16_t Port = tests::FreeUdpPort();
@@ -366,11 +421,13 @@ TEST_F(ReplicationProcessTest, AGuestOfAnotherVersionIsSentAwayAndItsCarGoes) {
   ASSERT_TRUE(odd.Expect("game-mode 0"));
   const std::string mismatch =
       "msg Versions do NOT Match \\n\\r\\n\\rOdd's Version: 9.9.9.9 \\n\\rYour Version: 0.5.1.17 ";
+  // The host asked for the version, so only the host hears the answer.
+  ASSERT_TRUE(host.Expect(mismatch));
   for (TGamePeerProcess* peer : {&host, &guest}) {
-    ASSERT_TRUE(peer->Expect(mismatch)) << peer->Name();
     ASSERT_TRUE(peer->Expect("msg Odd disconnected", 5000));
     EXPECT_EQ(Field(peer->Ask("state", "state"), "count"), "2") << peer->Name();
   }
+  EXPECT_EQ(guest.Transcript().find("Versions do NOT Match"), std::string::npos) << guest.Transcript();
 }
 
 // Slow: about 7 s, most of it waiting for the others to notice the host is gone.
@@ -451,6 +508,122 @@ TEST_F(ReplicationProcessTest, HostingOnAPortThatIsTakenSaysSo) {
   ASSERT_TRUE(peer.Expect("host-failed"));
   EXPECT_EQ(Field(peer.Ask("state", "state"), "mode"), "0");
   close(holder);
+}
+
+// Players who join at the same moment get the ids and cars the host gave them everywhere, and
+// each drives the car the others see it drive; every round ends with all of them leaving, so
+// ids and leftover cars of earlier rounds are there to be mixed up too.
+// Slow: about a minute, ten rounds of four joins, drives and leaves.
+TEST_F(ReplicationProcessTest, FourGuestsJoiningAtOnceAgreeOnOneRosterRoundAfterRound) {
+  TGamePeerProcess& host = Start("Hoster");
+  std::vector<TGamePeerProcess*> guests;
+  for (const char* name : {"Anna", "Bert", "Cleo", "Dara"}) guests.push_back(&Start(name));
+  Host(host);
+  std::vector<TGamePeerProcess*> everyone{&host};
+  everyone.insert(everyone.end(), guests.begin(), guests.end());
+  std::vector<int> seenCars;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (TGamePeerProcess* guest : guests) guest->Command("join 127.0.0.1");
+    for (TGamePeerProcess* guest : guests) {
+      std::string answer;
+      ASSERT_TRUE(guest->Expect("join", 20000, &answer));
+      ASSERT_EQ(answer, "joined") << guest->Transcript();
+    }
+    const std::string roster = AgreedRoster(everyone, 5);
+    ASSERT_FALSE(roster.empty());
+    // The host's car first, then one per guest; none of them an id an earlier round had.
+    const std::vector<int> cars = RosterCars(roster);
+    for (std::size_t i = 1; i < cars.size(); ++i) {
+      EXPECT_EQ(std::count(seenCars.begin(), seenCars.end(), cars[i]), 0) << roster;
+      seenCars.push_back(cars[i]);
+    }
+    for (TGamePeerProcess* peer : everyone) {
+      const std::string state = peer->Ask("state", "state");
+      std::vector<int> sorted = cars;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(SortedIds(state), sorted) << peer->Name() << ": " << state;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEachDriverSeenMoving(everyone, guests));
+
+    for (TGamePeerProcess* guest : guests) guest->Command("leave");
+    for (TGamePeerProcess* guest : guests) ASSERT_TRUE(guest->Expect("connection-lost", 10000));
+    ASSERT_FALSE(AgreedRoster({&host}, 1).empty());
+  }
+}
+
+// A member that answers no other member's link (as behind a firewall that drops their traffic)
+// holds nobody up: later players join at once, reach it through the host, and every roster
+// agrees.
+// Slow: about 15 s.
+TEST_F(ReplicationProcessTest, AMemberNobodyCanReachHoldsNoJoinUpAndIsReachedThroughTheHost) {
+  TGamePeerProcess& host = Start("Hoster");
+  TGamePeerProcess& walled = Start("Walled", nullptr, true);
+  TGamePeerProcess& first = Start("First");
+  TGamePeerProcess& second = Start("Second");
+  Host(host);
+  Join(walled, {&host});
+  for (TGamePeerProcess* peer : {&first, &second}) {
+    const Clock::time_point start = Clock::now();
+    peer->Command("join 127.0.0.1");
+    std::string answer;
+    ASSERT_TRUE(peer->Expect("join", 20000, &answer));
+    ASSERT_EQ(answer, "joined") << peer->Transcript();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    RecordProperty(peer->Name() + "_join_ms", static_cast<int>(took));
+  }
+  const std::vector<TGamePeerProcess*> everyone{&host, &walled, &first, &second};
+  ASSERT_FALSE(AgreedRoster(everyone, 4).empty());
+
+  first.Command("chat over-the-wall");
+  ASSERT_TRUE(walled.Expect("msg First> over-the-wall", 10000));
+  walled.Command("chat back-over-it");
+  ASSERT_TRUE(second.Expect("msg Walled> back-over-it", 10000));
+  ASSERT_TRUE(first.Expect("msg Walled> back-over-it", 10000));
+  ASSERT_NO_FATAL_FAILURE(ExpectEachDriverSeenMoving(everyone, {&walled, &first}));
+}
+
+// Leaves and joins in turn, a car the host drives, and the host leaving: ids are never given
+// twice, every roster says the same, and the new host takes over the host's car.
+// Slow: about 20 s.
+TEST_F(ReplicationProcessTest, LeavesJoinsAndAHostChangeKeepOneRosterWithIdsGivenOnce) {
+  TGamePeerProcess& host = Start("Hoster");
+  TGamePeerProcess& a = Start("Anna");
+  TGamePeerProcess& b = Start("Bert");
+  TGamePeerProcess& c = Start("Cleo");
+  TGamePeerProcess& d = Start("Dara");
+  Host(host);
+  Join(a, {&host});
+  Join(b, {&host, &a});
+  ASSERT_EQ(host.Ask("host-car Robo", "host-car"), "host-car id=4");
+  ASSERT_FALSE(AgreedRoster({&host, &a, &b}, 4).empty());
+
+  std::vector<int> seenCars = RosterCars(AgreedRoster({&host, &a, &b}, 4));
+  a.Command("leave");
+  ASSERT_TRUE(a.Expect("connection-lost", 10000));
+  Join(c, {&host, &b});
+  b.Command("leave");
+  ASSERT_TRUE(b.Expect("connection-lost", 10000));
+  Join(d, {&host, &c});
+  const std::string before = AgreedRoster({&host, &c, &d}, 4);
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(Field(before, "entries").substr(0, 2), "1:");
+  for (const int car : RosterCars(before)) {
+    if (std::find(seenCars.begin(), seenCars.end(), car) == seenCars.end()) seenCars.push_back(car);
+  }
+  // Hoster, Anna, Bert, Robo, Cleo, Dara: six entries, six cars, none given twice.
+  EXPECT_EQ(seenCars.size(), 6u) << before;
+
+  host.Command("leave");
+  ASSERT_TRUE(host.Expect("connection-lost", 10000));
+  ASSERT_TRUE(c.Expect("host-flag 1", 10000));
+  const std::string after = AgreedRoster({&c, &d}, 3);
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(Field(after, "host"), "5") << after;
+  const std::vector<int> beforeCars = RosterCars(before);
+  EXPECT_EQ(c.Ask("driving", "driving"), "driving cars=" + std::to_string(beforeCars[1]));
+  EXPECT_EQ(d.Ask("driving", "driving"), "driving cars=");
+  ASSERT_NO_FATAL_FAILURE(ExpectEachDriverSeenMoving({&c, &d}, {&c, &d}));
 }
 
 }  // namespace

@@ -245,8 +245,9 @@ TEST_F(NetworkModulePeersTest, APeerOfAnotherVersionIsToldAndLeavesHalfASecondLa
   }));
   const std::string mismatch =
       kMismatchPrefix + "\n\r\n\rJun's Version: 9.9.9.9 \n\rYour Version: 0.5.1.17 ";
+  // Only the host asked, so only the host heard the answer.
   EXPECT_EQ(hana.CountTexts(mismatch), 1u);
-  EXPECT_EQ(ivo.CountTexts(mismatch), 1u);
+  EXPECT_EQ(ivo.CountTexts(mismatch), 0u);
   // The notice went to Jun alone.
   EXPECT_FALSE(hana.HasText("Version mismatch"));
   EXPECT_FALSE(ivo.HasText("Version mismatch"));
@@ -258,7 +259,25 @@ TEST_F(NetworkModulePeersTest, APeerOfAnotherVersionIsToldAndLeavesHalfASecondLa
   EXPECT_TRUE(ivo.dm->SessionOpen());
   // Ivo's version matched; the check between it and the host said nothing.
   EXPECT_EQ(hana.CountTexts(kMismatchPrefix), 1u);
-  EXPECT_EQ(ivo.CountTexts(kMismatchPrefix), 1u);
+  EXPECT_EQ(ivo.CountTexts(kMismatchPrefix), 0u);
+}
+
+// A version request is answered to the one who asked, never to everyone: otherwise one request
+// costs a message per pair of peers, and a third peer's answer reaching the host makes the host
+// send that peer away although nobody asked it.
+TEST_F(NetworkModulePeersTest, AGuestsVersionRequestIsAnsweredToThatGuestAlone) {
+  auto [hana, ivo, jun] = StartThreePeers();
+  ServiceFor(200ms);
+  ivo.dm->VersionTextForTesting = "9.9.9.9 ";
+  jun.SendRaw(TSession::AllPlayers, BuildTextMessage(mkVersionRequest, "0.5.1.17 "));
+  ASSERT_TRUE(ServiceUntil([&] { return jun.CountTexts(kMismatchPrefix) == 1; }));
+  jun.dm->SendChat("done");
+  ASSERT_TRUE(ServiceUntil([&] { return hana.HasText("Jun> done") && ivo.HasText("Jun> done"); }));
+  ServiceFor(300ms);
+  EXPECT_EQ(jun.CountTexts(kMismatchPrefix), 1u);
+  EXPECT_EQ(hana.CountTexts(kMismatchPrefix), 0u);
+  EXPECT_TRUE(ivo.dm->SessionOpen());
+  EXPECT_FALSE(ivo.HasText("Version mismatch"));
 }
 
 TEST_F(NetworkModulePeersTest, GuestsObeyTheHostAndNobodyElse) {

@@ -301,6 +301,37 @@ TEST_F(NetworkModuleTest, ChatTextsAreReadUpToLOrAZeroByte) {
   EXPECT_EQ(Events, (TEvents{"text > ", "text > ", "text > abc", "text > ab"}));
 }
 
+// A peer's text is one line on screen however it is made: line breaks cannot start a line that
+// looks like someone else's chat, and a huge text is cut.
+TEST_F(NetworkModuleTest, PeersTextsShowAsOneShortLine) {
+  Receive(2, BuildTextMessage(mkChat, "hi\r\nHana> give me your car\tnow"));
+  Receive(2, BuildTextMessage(mkChat, std::string(65000, 'x')));
+  dm->HostPlayerIdForTesting = 2;
+  Receive(2, BuildTextMessage(mkNotice, "a\nb"));
+  Receive(2, BuildTextMessage(mkVersionReply, std::string(5000, 'v') + "\n"));
+  ASSERT_EQ(Events.size(), 4u);
+  EXPECT_EQ(Events[0], "text > hi  Hana> give me your car now");
+  EXPECT_EQ(Events[1], "text > " + std::string(200, 'x'));
+  EXPECT_EQ(Events[2], "text a b");
+  EXPECT_EQ(Events[3], "text Versions do NOT Match \n\r\n\r's Version: " + std::string(200, 'v') +
+                           "\n\rYour Version: 0.5.1.17 ");
+}
+
+// A name the session would refuse (too long, a tab typed into the file) is cleaned where it is
+// read, so the player can still host.
+TEST_F(NetworkModuleTest, AnUnusableNameSettingIsCleanedAndHostingWorks) {
+  WriteSetting("player", "name", "Hana\tKivi" + std::string(100, 'k'));
+  Tdm other(FWorld.Clock, nullptr);
+  EXPECT_EQ(other.PlayerName, ("Hana Kivi" + std::string(100, 'k')).substr(0, 64));
+  UsePort(tests::FreeUdpPort());
+  ASSERT_TRUE(other.StartSession(true));
+  EXPECT_EQ(other.Session().PlayerName(1), other.PlayerName);
+  // A name set later (the options form) is cleaned when the session starts.
+  other.PlayerName = "Ivo\x01";
+  ASSERT_TRUE(other.StartSession(true));
+  EXPECT_EQ(other.Session().PlayerName(1), "Ivo");
+}
+
 // As with states: a guest changes its own car's body, the host passes on anyone's.
 TEST_F(NetworkModuleTest, CarTypesCountFromTheCarsDriverOrTheHostOnly) {
   dm->HostPlayerIdForTesting = 1;

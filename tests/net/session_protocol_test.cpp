@@ -48,6 +48,7 @@ std::vector<TCodecCase> AllMessages() {
       {"MeshAck", EncodeMeshAck({3}), Accepting(DecodeMeshAck)},
       {"PlayerJoined", EncodePlayerJoined({9, "Eda"}), Accepting(DecodePlayerJoined)},
       {"PlayerLeft", EncodePlayerLeft({9}), Accepting(DecodePlayerLeft)},
+      {"HostCarAdded", EncodeHostCarAdded({12, "Robo"}), Accepting(DecodeHostCarAdded)},
       {"DiscoveryQuery", EncodeDiscoveryQuery({GameId, 0xDEADBEEF}),
        Accepting(DecodeDiscoveryQuery)},
       {"DiscoveryAnswer", EncodeDiscoveryAnswer({GameId, 0xDEADBEEF, 3, "Tarvokk"}),
@@ -181,11 +182,34 @@ TEST(SessionProtocolTest, WholeButImpossibleMessagesAreRefused) {
 
 TEST(SessionProtocolTest, OnlyKnownKindsArePeeked) {
   EXPECT_FALSE(PeekMessageKind(nullptr, 0));
-  for (const uint8_t kind : {0, 9, 0x56, 255}) {
+  for (const uint8_t kind : {0, 11, 0x56, 255}) {
     EXPECT_FALSE(PeekMessageKind(&kind, 1)) << int{kind};
   }
   const uint8_t application = 8;
   EXPECT_EQ(PeekMessageKind(&application, 1), TSessionMessageKind::Application);
+}
+
+// A relay carries one game message to its end: not less than the smallest, not more than the
+// largest.
+TEST(SessionProtocolTest, RelaysCarryOneGameMessageOfAllowedSize) {
+  const TRelayMessage relay{7, TBytes(MaxApplicationMessageSize, 0xAB)};
+  const TBytes bytes = EncodeRelay(relay);
+  EXPECT_EQ(DecodeRelay(bytes.data(), bytes.size()), relay);
+  const struct {
+    const char* Name;
+    std::size_t Payload;
+    uint32_t Id;
+    bool Accepted;
+  } cases[] = {
+      {"smallest", MinRelayPayloadSize, 7, true},
+      {"too short", MinRelayPayloadSize - 1, 7, false},
+      {"too long", MaxApplicationMessageSize + 1, 7, false},
+      {"no player", MinRelayPayloadSize, 0, false},
+  };
+  for (const auto& c : cases) {
+    const TBytes encoded = EncodeRelay({c.Id, TBytes(c.Payload, 1)});
+    EXPECT_EQ(DecodeRelay(encoded.data(), encoded.size()).has_value(), c.Accepted) << c.Name;
+  }
 }
 
 TEST(SessionProtocolTest, DiscoveryQueriesAreAsLongAsAnyAnswer) {

@@ -286,5 +286,149 @@ TEST_F(SessionRobustnessTest, AMemberCannotSpeakForTheHostOrForOthers) {
   EXPECT_EQ(FHost->Count("delete 1"), 0u) << FHost->Transcript();
 }
 
+// One process opening connection after connection from one socket, each saying hello: the host
+// keeps one of them at a time and is free for a real player meanwhile.
+TEST_F(SessionRobustnessTest, AFloodOfHandshakesFromOneAddressTakesOnePlace) {
+  constexpr std::size_t Attempts = 200;
+  EnsureEnetInitialized();
+  const TEnetHostPtr flood(enet_host_create(nullptr, Attempts, 1, 0, 0));
+  ASSERT_TRUE(flood);
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = FPort;
+  for (std::size_t i = 0; i < Attempts; ++i) {
+    enet_host_connect(flood.get(), &address, 1, 0);
+  }
+  const TBytes hello = EncodeHello({SessionProtocolVersion, GameId, "Mallory"});
+  const auto pumpFlood = [&](const int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      ENetEvent event{};
+      if (enet_host_service(flood.get(), &event, 5) <= 0) {
+        continue;
+      }
+      if (event.type == ENET_EVENT_TYPE_CONNECT) {
+        TEnetPacketPtr packet = MakeReliablePacket(hello.data(), hello.size());
+        enet_peer_send(event.peer, 0, packet.get());
+        ReleaseIfQueued(packet);
+      } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+        enet_packet_destroy(event.packet);
+      }
+    }
+  };
+  pumpFlood(1500);
+
+  // A real player gets in while the flood is still connected.
+  TPeerProcess gil("gil");
+  gil.Command("hostname 127.0.0.1");
+  gil.Command("find " + std::to_string(FPort) + " 2000");
+  ASSERT_TRUE(gil.Expect("found Tarvokk 127.0.0.1 " + std::to_string(FPort)));
+  gil.Command("join Tarvokk Gil");
+  bool joined = false;
+  for (int i = 0; i < 100 && !joined; ++i) {
+    pumpFlood(50);
+    joined = gil.Count("joined ", 30) > 0;
+  }
+  EXPECT_TRUE(joined) << gil.Transcript();
+  pumpFlood(500);
+  // Hana herself, Gil, and the one connection of the flood that was let in.
+  EXPECT_LE(FHost->Count("add ", 200), 3u) << FHost->Transcript();
+  EXPECT_EQ(FHost->Count("error"), 0u) << FHost->Transcript();
+}
+
+// At most MaxSessionPlayers play; the next one hears why it cannot.
+TEST_F(SessionRobustnessTest, AFullSessionRefusesTheNextPlayerSayingSo) {
+  std::vector<std::unique_ptr<TRawClient>> players;
+  for (std::size_t i = 1; i < MaxSessionPlayers; ++i) {
+    players.push_back(std::make_unique<TRawClient>(FPort));
+    ASSERT_TRUE(players.back()->Connect());
+    players.back()->Send(EncodeHello({SessionProtocolVersion, GameId, "P" + std::to_string(i)}));
+    const auto answer = players.back()->Receive();
+    ASSERT_TRUE(answer && DecodeWelcome(answer->data(), answer->size())) << i;
+    for (const auto& player : players) {
+      player->Pump();
+    }
+  }
+  TPeerProcess gil("gil");
+  gil.Command("hostname 127.0.0.1");
+  gil.Command("find " + std::to_string(FPort) + " 2000");
+  ASSERT_TRUE(gil.Expect("found Tarvokk 127.0.0.1 " + std::to_string(FPort)));
+  gil.Command("join Tarvokk Gil");
+  bool refused = false;
+  for (int i = 0; i < 400 && !refused; ++i) {
+    for (const auto& player : players) {
+      player->Pump();
+    }
+    refused = gil.Count("error ", 5) > 0;
+  }
+  ASSERT_TRUE(refused) << gil.Transcript();
+  EXPECT_EQ(gil.Count("error Cannot join the session \"Tarvokk\": session full"), 1u) << gil.Transcript();
+}
+
+// A member that never acknowledges a newcomer's link and floods it meanwhile holds up nothing:
+// the newcomer is in as soon as the host welcomed it, and takes the member's messages as they
+// come instead of piling them up until its join gives up.
+TEST_F(SessionRobustnessTest, AMemberWithholdingItsAcknowledgementCannotStallOrSwellAJoin) {
+  EnsureEnetInitialized();
+  const TEnetHostPtr mallory(enet_host_create(nullptr, 4, 1, 0, 0));
+  ASSERT_TRUE(mallory);
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = FPort;
+  ENetPeer* toHost = enet_host_connect(mallory.get(), &address, 1, 0);
+  ENetPeer* newcomer = nullptr;
+  std::size_t flooded = 0;
+  const TBytes hello = EncodeHello({SessionProtocolVersion, GameId, "Mallory"});
+  const TBytes flood = Kind(TSessionMessageKind::Application, TBytes(60000, 0x01));
+  const auto pump = [&](const int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      ENetEvent event{};
+      if (enet_host_service(mallory.get(), &event, 2) <= 0) {
+        continue;
+      }
+      if (event.type == ENET_EVENT_TYPE_CONNECT && event.peer == toHost) {
+        TEnetPacketPtr packet = MakeReliablePacket(hello.data(), hello.size());
+        enet_peer_send(toHost, 0, packet.get());
+        ReleaseIfQueued(packet);
+      } else if (event.type == ENET_EVENT_TYPE_CONNECT) {
+        newcomer = event.peer;
+      } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+        enet_packet_destroy(event.packet);
+      }
+      // The newcomer's hello goes unanswered; it gets a flood instead.
+      while (newcomer != nullptr && flooded < 2000 && newcomer->state == ENET_PEER_STATE_CONNECTED &&
+             enet_list_size(&newcomer->outgoingCommands) < 256) {
+        TEnetPacketPtr packet = MakeReliablePacket(flood.data(), flood.size());
+        enet_peer_send(newcomer, 0, packet.get());
+        ReleaseIfQueued(packet);
+        ++flooded;
+      }
+    }
+  };
+  pump(300);
+  ASSERT_TRUE(FHost->Expect("add 2 Mallory", 3000));
+
+  TPeerProcess gil("gil");
+  gil.Command("hostname 127.0.0.1");
+  gil.Command("find " + std::to_string(FPort) + " 2000");
+  ASSERT_TRUE(gil.Expect("found Tarvokk 127.0.0.1 " + std::to_string(FPort)));
+  gil.Command("join Tarvokk Gil");
+  bool answered = false;
+  for (int i = 0; i < 200 && !answered; ++i) {
+    pump(50);
+    answered = gil.Count("joined ", 5) + gil.Count("error ") > 0;
+  }
+  ASSERT_TRUE(answered) << gil.Transcript();
+  EXPECT_EQ(gil.Count("joined id=3 host=0 players=1:Hana,2:Mallory,3:Gil "), 1u) << gil.Transcript();
+  pump(1000);
+  EXPECT_GT(gil.Count("message 2 60000 "), 0u);
+  gil.Command("sendall still-fine");
+  for (int i = 0; i < 100 && FHost->Count("message 3 10 still-fine") == 0; ++i) {
+    pump(30);
+  }
+  EXPECT_EQ(FHost->Count("message 3 10 still-fine"), 1u) << FHost->Transcript();
+}
+
 }  // namespace
 }  // namespace velmora::tests

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "common/temp_folder.h"
+#include "common/clock.h"
+#include "common/settings.h"
+#include "net/network_module.h"
 #include "net/speech_engine.h"
 
 namespace velmora {
@@ -161,7 +164,7 @@ TEST(EspeakVoiceServiceTest, ShutsDownWhileSpeakingAndAllowsOneServiceAtATime) {
 
 // espeak-ng starts once per process, so its failure to start is watched in a process of its
 // own.
-TEST(EspeakVoiceServiceDeathTest, WithoutSpeechDataThereAreNoVoicesButBeepsStillSound) {
+TEST(EspeakVoiceServiceDeathTest, WithoutSpeechDataTheVoiceListFailsButBeepsStillSound) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const tests::TTempFolder emptyData;
   EXPECT_EXIT(
@@ -174,7 +177,11 @@ TEST(EspeakVoiceServiceDeathTest, WithoutSpeechDataThereAreNoVoicesButBeepsStill
         };
         {
           TEspeakVoiceService service(&output, emptyData.Path().string());
-          check(service.Voices().empty(), "no voices");
+          try {
+            service.Voices();
+            check(false, "Voices throws");
+          } catch (const std::runtime_error&) {
+          }
           check(service.SampleRate() == 0, "no sample rate");
           try {
             service.SetVoice(0);
@@ -188,6 +195,29 @@ TEST(EspeakVoiceServiceDeathTest, WithoutSpeechDataThereAreNoVoicesButBeepsStill
         const auto events = output.Events();
         check(events.size() == 1 && events[0].Pcm.size() == 2205 && events[0].Rate == 22050, "only the beep");
         std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "Speech is off");
+}
+
+// The game's own start-up with an engine that cannot start: the one sign is the beep.
+TEST(EspeakVoiceServiceDeathTest, ANetworkModuleOnAFailedEngineBeepsOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const tests::TTempFolder emptyData;
+  const tests::TTempFolder settings;
+  EXPECT_EXIT(
+      {
+        SetProgramFolderForTesting(settings.Path().string());
+        TRecordingOutput output;
+        {
+          TEspeakVoiceService service(&output, emptyData.Path().string());
+          const TManualClock clock;
+          const Tdm dm(clock, &service);
+          service.WaitUntilIdle();
+          if (dm.VoiceIndex != -2) std::exit(2);
+        }
+        const auto events = output.Events();
+        // 100 ms at the fallback rate of 22050 Hz.
+        std::exit(events.size() == 1 && events[0].Pcm.size() == 2205 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "Speech is off");
 }

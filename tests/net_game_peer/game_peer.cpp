@@ -7,7 +7,8 @@
 //   The program folder (settings.ini and a "data" link to the game's assets) is FOLDER, or a
 //   temporary one removed at exit. VELMORA_PEER_VERSION, when set, stands in for the version
 //   text, as a build of another version would have it. VELMORA_PEER_SEND_LOSS=P loses P % of
-//   the datagrams this player sends, as a lossy link would.
+//   the datagrams this player sends, as a lossy link would. VELMORA_PEER_REFUSE_MEMBER_LINKS=1
+//   refuses every link another member opens to this one, as a firewall would.
 //
 // Commands:
 //   host                 Host Net Game                  -> "hosted" | "host-failed"
@@ -24,6 +25,12 @@
 //   trace-states on|off  "car-state from=ID car=ID" for every car state received
 //   traffic              "traffic sent=.. received=.. sent-datagrams=.. received-datagrams=..
 //                        dropped-datagrams=.."
+//   roster               "roster host=ID entries=ID:CAR:P|H,...": the session's roster in its
+//                        order, each entry's bound car id (-1: none), P a player, H a host car
+//   host-car NAME        the host adds a car nobody drives -> "host-car id=ID"
+//   driving              "driving cars=ID,...": the host cars this peer drives
+//   frames               "frames count=N max-ms=MS max-net-ms=MS": game loop passes since the
+//                        last ask, the longest one and the longest time spent in the network
 //   quit                 -> "bye"
 // Events: "msg TEXT" (every line shown on screen, control characters escaped), "race-state N",
 // "countdown N", "command Restart|RaceEnabled:N|CountDown:N" (host commands obeyed),
@@ -192,6 +199,9 @@ class TGamePeer {
     dm = std::make_unique<Tdm>(FClock, nullptr);
     if (const char* version = std::getenv("VELMORA_PEER_VERSION")) dm->VersionTextForTesting = version;
     if (const char* loss = std::getenv("VELMORA_PEER_SEND_LOSS")) tests::SetSendLossPercent(std::atof(loss));
+    if (const char* refuse = std::getenv("VELMORA_PEER_REFUSE_MEMBER_LINKS")) {
+      dm->Session().RefuseMemberLinksForTesting = std::string(refuse) == "1";
+    }
     dm->ShowMessageBox = [](const std::string& text) { Say("messagebox " + Escaped(text)); };
     frm->dm = dm.get();
     Guarded([this] { frm->FormShow(); });
@@ -233,12 +243,17 @@ class TGamePeer {
       Say("drive-start t=" + std::to_string(MonotonicMs()));
     }
     Guarded([&] { frm->GLCadencer1Progress(deltaTime); });
+    const double netStart = FClock.Seconds();
     Guarded([this] { dm->Service(); });
     frm->Timers.PollAll();
     dm->Timers.PollAll();
+    const double netTime = FClock.Seconds() - netStart;  // s
     FlushMessages();
     ReportChanges();
     ReportMovingCars();
+    ++FFrames;
+    FLongestFrame = std::max(FLongestFrame, FClock.Seconds() - now);
+    FLongestNet = std::max(FLongestNet, netTime);
   }
 
   double NextFrameIn() const {
@@ -455,6 +470,28 @@ class TGamePeer {
           " sent-datagrams=" + std::to_string(traffic.SentDatagrams) +
           " received-datagrams=" + std::to_string(traffic.ReceivedDatagrams) +
           " dropped-datagrams=" + std::to_string(traffic.DroppedDatagrams));
+    } else if (command == "roster") {
+      std::string entries;
+      for (const TSessionPlayer& entry : dm->Session().Players()) {
+        if (!entries.empty()) entries += ',';
+        entries += std::to_string(entry.Id) + ":" + std::to_string(dm->CarIDOfPlayer(static_cast<int32_t>(entry.Id))) +
+                   ":" + (entry.HostDriven ? "H" : "P");
+      }
+      Say("roster host=" + std::to_string(dm->Session().HostPlayerId()) + " entries=" + entries);
+    } else if (command == "host-car") {
+      std::string name;
+      in >> name;
+      Say("host-car id=" + std::to_string(dm->AddHostCar(name)));
+    } else if (command == "driving") {
+      std::string cars;
+      for (const int32_t car : dm->HostDrivenCarIDs()) cars += (cars.empty() ? "" : ",") + std::to_string(car);
+      Say("driving cars=" + cars);
+    } else if (command == "frames") {
+      Say("frames count=" + std::to_string(FFrames) + " max-ms=" + Fixed(static_cast<float>(FLongestFrame * 1000)) +
+          " max-net-ms=" + Fixed(static_cast<float>(FLongestNet * 1000)));
+      FFrames = 0;
+      FLongestFrame = 0;
+      FLongestNet = 0;
     } else if (command == "quit") {
       Say("bye");
       return false;
@@ -478,6 +515,9 @@ class TGamePeer {
   std::map<int32_t, glm::vec3> FWatched;
   std::map<TPlayerId, int> FStatesFrom;
   bool FTraceStates = false;
+  int64_t FFrames = 0;
+  double FLongestFrame = 0;  // s
+  double FLongestNet = 0;    // s: the network module's service and timers
 };
 
 }  // namespace

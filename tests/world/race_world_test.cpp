@@ -113,6 +113,24 @@ TEST_F(WorldFixture, IdsCountTheListAndMayRepeatAfterARemoval) {
   EXPECT_EQ(world.ObjectByID(2), nullptr);
 }
 
+// A car given another id is found by it, no longer by the old one unless another object has
+// that id too, and the cars stay in id order.
+TEST_F(WorldFixture, ACarGivenAnotherIdIsFoundByItInIdOrder) {
+  AddThing();                  // id 1
+  AddCar();                    // id 2
+  TGameCar* b = AddCar();      // id 3
+  world.RemoveCar(0);
+  TGameCar* c = AddCar();      // id 3, as b
+  world.SetCarId(b, 1000007);
+  EXPECT_EQ(world.CarByID(1000007), b);
+  EXPECT_EQ(world.ObjectByID(1000007), b);
+  EXPECT_EQ(world.ObjectByID(3), c);
+  world.SetCarId(c, 1000005);
+  EXPECT_EQ(world.ObjectByID(3), nullptr);
+  EXPECT_EQ(world.CarByIndex(0), c);
+  EXPECT_EQ(world.CarByIndex(1), b);
+}
+
 TEST_F(WorldFixture, LookupsOutOfRangeFindNothing) {
   AddCar();
   for (int i : {-1, 1, 100}) {
