@@ -115,6 +115,7 @@ void TInputScript::RunDue(double now, const std::function<void(const TScriptEven
   // before it and none after it, so the steps due are cut into passes of the loop: inputs, a
   // drawn frame, then the screenshot in a frame of its own, and only then later inputs.
   bool inputRan = false;
+  FFirstOfPass = FNext;
   while (FNext < FEvents.size() && FEvents[FNext].Time <= now) {
     const TScriptEvent& event = FEvents[FNext];
     const bool screenshot = event.Action == TScriptEvent::TAction::Screenshot;
@@ -125,7 +126,11 @@ void TInputScript::RunDue(double now, const std::function<void(const TScriptEven
     if (screenshot) break;
     inputRan = true;
   }
-  std::erase_if(FActiveHolds, [now](const TScriptEvent* hold) { return now >= hold->Time + hold->Duration; });
+  // A hold that slow frames held back past its end still lasts the frame it started in, whose
+  // length then covers its time.
+  std::erase_if(FActiveHolds, [this, now](const TScriptEvent* hold) {
+    return now >= hold->Time + hold->Duration && hold < FEvents.data() + FFirstOfPass;
+  });
   FHeld = {};
   FTabHeld = false;
   for (const TScriptEvent* hold : FActiveHolds) SetHeld(FHeld, FTabHeld, hold->Argument);

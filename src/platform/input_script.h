@@ -48,6 +48,7 @@ class TInputScript {
  private:
   std::vector<TScriptEvent> FEvents;  // by time, ties in file order
   size_t FNext = 0;
+  size_t FFirstOfPass = 0;  // the first event the last RunDue ran
   std::vector<const TScriptEvent*> FActiveHolds;
   TInputStates FHeld;
   bool FTabHeld = false;

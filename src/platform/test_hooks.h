@@ -46,7 +46,10 @@ namespace velmora {
 //   4.0 screenshot a.png     saves the next frame drawn as a PNG
 //
 // Events whose times have come run at the start of a pass of the loop, in time order (lines
-// with equal times in file order), before the frame.
+// with equal times in file order), before the frame. However slow the frames, a screenshot
+// shows every input before it and none after it: it waits for a drawn frame after those
+// inputs and gets a pass of its own, and VELMORA_EXIT_AFTER_SECONDS lets the steps already
+// due finish first.
 struct TTestHooks {
   std::optional<double> ExitAfterSeconds;  // s
   std::string ScreenshotFile;              // empty: no screenshot

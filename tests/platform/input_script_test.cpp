@@ -75,6 +75,13 @@ TEST(InputScript, HoldsLastTheirTimeFromThePassTheyStartIn) {
   EXPECT_TRUE(script.HeldStates().Up);
   script.RunDue(3.0, [](const TScriptEvent&) {});
   EXPECT_FALSE(script.HeldStates().Up);
+
+  // Held back past its end by a slow frame, a hold still lasts the frame it starts in.
+  TInputScript late({hold});
+  late.RunDue(4.0, [](const TScriptEvent&) {});
+  EXPECT_TRUE(late.HeldStates().Up);
+  late.RunDue(4.1, [](const TScriptEvent&) {});
+  EXPECT_FALSE(late.HeldStates().Up);
 }
 
 }  // namespace

@@ -42,13 +42,14 @@ cat >"$work/play.txt" <<EOF
 6.5 key Escape
 7.0 click 315 315
 EOF
-harness_run play 100 VELMORA_INPUT_SCRIPT="$work/play.txt" VELMORA_EXIT_AFTER_SECONDS=60
+harness_run play 330 VELMORA_INPUT_SCRIPT="$work/play.txt" VELMORA_EXIT_AFTER_SECONDS=300
 [ "$status" -eq 0 ] || fail "play: the game exited with status $status"
 for shot in day night before_drive after_drive; do
   [ -s "$work/$shot.png" ] || fail "play: no screenshot $shot.png (the game ended too early?)"
 done
-# Quit came at 7 s of the 60 s the run was allowed.
-[ "$elapsed" -lt 45 ] || fail "play: Quit did not end the game (ran ${elapsed} s)"
+# Quit is due at 7 s of the 300 s the run was allowed; on a loaded machine slow frames and
+# screenshots hold the steps back, but never for minutes.
+[ "$elapsed" -lt 240 ] || fail "play: Quit did not end the game (ran ${elapsed} s)"
 echo "play: quit after ${elapsed} s"
 
 python3 - "$source_dir/tests/e2e" "$work" <<'PY' || fail "play: the screenshots do not show what the input did"

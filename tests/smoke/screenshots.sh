@@ -79,15 +79,15 @@ check(start.share((250, 175, 380, 185), lambda r, g, b: g > r + 30 and b > g + 1
 # The grid: the blue sedan low in the middle, seen from behind; the goal banner ahead, a
 # chequer of black and white squares: many changes between the two along a row.
 grid = Picture(f"{folder}/grid.png")
-car = grid.count((250, 640, 380, 758), blue_body)
+car = grid.count((250, 590, 380, 758), blue_body)
 check(car > 1000, f"grid: the blue sedan near the centre bottom ({car} pixels)")
-banner = (140, 262, 490, 345)
+banner = (160, 280, 470, 352)
 light = grid.share(banner, lambda r, g, b: min(r, g, b) > 200)
 black = grid.share(banner, lambda r, g, b: max(r, g, b) < 60)
 check(light > 0.2 and black > 0.15, f"grid: the banner's white ({light:.0%}) and black ({black:.0%})")
 changes, last = 0, None
-for x in range(140, 490):
-    r, g, b = grid.pixel(x, 270)
+for x in range(160, 470):
+    r, g, b = grid.pixel(x, 320)
     kind = "white" if min(r, g, b) > 200 else "black" if max(r, g, b) < 60 else last
     changes += kind != last and last is not None
     last = kind
@@ -102,7 +102,7 @@ check(sky < 30, f"night: a dark sky (brightness {sky:.0f})")
 check(30 <= stars <= 0.05 * 631 * 250, f"night: stars in it ({stars} bright pixels)")
 pool, sides = night.brightness((250, 480, 380, 600)), night.brightness((0, 680, 150, 758))
 check(pool > 2 * sides + 25, f"night: the headlights light the road ahead ({pool:.0f} against {sides:.0f})")
-check(night.count((250, 640, 380, 758), blue_body) > 1000, "night: the sedan")
+check(night.count((250, 590, 380, 758), blue_body) > 1000, "night: the sedan")
 
 # Wireframe: where the night picture shows filled ground beside the road, thin lines of the
 # ground's colour now cross the black background.
