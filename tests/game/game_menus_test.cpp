@@ -747,14 +747,16 @@ TEST_F(FormKeysTest, EveryOptionIsWrittenAtOnceAppliedAndShownAgainNextTime) {
     const char* Ident;
     const char* Expected;
   };
-  // Defaults: control set 0, first voice, 100 %, 3 drivers, skill 2, windowed, vsync on.
+  // Defaults: control set 0, first voice, 100 %, skill 2, windowed, vsync on; the test folder
+  // races alone (0 drivers).
   const TRowChange changes[] = {
       {frm->GLbtnOptControls, VK_RIGHT, "controls", "control_set_nr", "1"},
       {frm->GLbtnOptVoice, VK_RIGHT, "General", "SpeechEngine", "-2"},  // one voice: then none
       {frm->GLbtnOptVolume, VK_LEFT, "sound", "volume", "90"},
       {frm->GLbtnOptVolume, VK_RIGHT, "sound", "volume", "100"},  // and no further
       {frm->GLbtnOptVolume, VK_RIGHT, "sound", "volume", "100"},
-      {frm->GLbtnOptDrivers, VK_LEFT, "ai", "drivers", "2"},
+      {frm->GLbtnOptDrivers, VK_LEFT, "ai", "drivers", "5"},  // wraps
+      {frm->GLbtnOptDrivers, VK_LEFT, "ai", "drivers", "4"},
       {frm->GLbtnOptSkill, VK_RIGHT, "ai", "skill", "3"},
       {frm->GLbtnOptSkill, VK_RIGHT, "ai", "skill", "1"},  // wraps
       {frm->GLbtnOptFullScreen, VK_RETURN, "video", "fullscreen", "1"},
@@ -780,7 +782,7 @@ TEST_F(FormKeysTest, EveryOptionIsWrittenAtOnceAppliedAndShownAgainNextTime) {
   EXPECT_EQ(frm->GLbtnOptControls->Caption, "Controls: Z/X and arrows");
   EXPECT_EQ(frm->GLbtnOptVoice->Caption, "Voice: none");
   EXPECT_EQ(frm->GLbtnOptVolume->Caption, "Sound volume: 100 %");
-  EXPECT_EQ(frm->GLbtnOptDrivers->Caption, "Computer drivers: 2");
+  EXPECT_EQ(frm->GLbtnOptDrivers->Caption, "Computer drivers: 4");
   EXPECT_EQ(frm->GLbtnOptSkill->Caption, "Driver skill: 1");
   EXPECT_EQ(frm->GLbtnOptFullScreen->Caption, "Full screen: on");
   EXPECT_EQ(frm->GLbtnOptVsync->Caption, "Wait for display: off");
