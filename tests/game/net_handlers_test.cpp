@@ -562,6 +562,12 @@ TEST_F(NetworkGameTest, TheHostsComputerCarsAreEveryonesAndGoOnWithTheNewHost) {
   EXPECT_EQ(guest.World().CarByID(computer[1]), nullptr);
   EXPECT_TRUE(newHost->frm->ComputerDrives(computer[0]));
   EXPECT_EQ(newHost->frm->FComputerDrivers.Count(), 1);
+  // The selection row's + during the count-down puts one more on the grid at once.
+  ASSERT_EQ(newHost->World().RaceState(), RS_CountDown);
+  Guarded([&] { newHost->frm->ChangeComputerDriverCount(1); });
+  ASSERT_TRUE(ServiceUntil([&] { return guest.World().CarCount() == 4; }));
+  EXPECT_EQ(CarIds(guest.World()), CarIds(newHost->World()));
+  EXPECT_TRUE(newHost->frm->ComputerDrives(CarIds(newHost->World()).back()));
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
