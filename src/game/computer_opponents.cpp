@@ -8,6 +8,7 @@
 #include "drivers/computer_cars.h"
 #include "game/main_window.h"
 #include "net/network_module.h"
+#include "net/session.h"
 
 namespace velmora {
 
@@ -29,12 +30,16 @@ void TfrmMain::HandCarToComputer(int32_t ACarID) { FComputerDrivers.Take(ACarID,
 
 void TfrmMain::TakeCarFromComputer(int32_t ACarID) { FComputerDrivers.Release(ACarID); }
 
-void TfrmMain::SyncComputerCars() {
-  // Cars that left the world take their drivers with them.
+void TfrmMain::ReleaseDriversOfGoneCars() {
   for (int i = FComputerDrivers.Count() - 1; i >= 0; --i) {
     const int32_t id = FComputerDrivers.Driver(i).CarID();
     if (!GLCarGameWorld1.CarByID(id)) FComputerDrivers.Release(id);
   }
+}
+
+void TfrmMain::SyncComputerCars() {
+  // Cars that left the world take their drivers with them.
+  ReleaseDriversOfGoneCars();
   while (FComputerDrivers.Count() > FComputerDriverCount) RemoveLastComputerCar();
   while (FComputerDrivers.Count() < FComputerDriverCount) {
     const TGameCar* car =
@@ -57,8 +62,44 @@ void TfrmMain::RemoveComputerCars() {
   while (FComputerDrivers.Count() > 0) RemoveLastComputerCar();
 }
 
+void TfrmMain::SyncHostCars() {
+  if (!dm || !IsHost()) return;
+  // The host's cars in roster order: the last ones go first, so the ids that stay keep their
+  // places on the grid.
+  std::vector<uint32_t> entries;
+  for (const TSessionPlayer& entry : dm->Session().Players()) {
+    if (entry.HostDriven) entries.push_back(entry.Id);
+  }
+  const auto wanted = static_cast<std::size_t>(FComputerDriverCount);
+  while (entries.size() > wanted) {
+    TakeCarFromComputer(Tdm::CarIDOfRosterEntry(entries.back()));
+    dm->RemoveHostCar(entries.back());
+    entries.pop_back();
+  }
+  while (entries.size() < wanted) {
+    // Every peer makes the car as the roster entry arrives (OnPlayerAdded), this one too.
+    const uint32_t id = dm->AddHostCar("Computer " + std::to_string(entries.size() + 1));
+    if (id == 0) break;  // the session has no room left
+    entries.push_back(id);
+  }
+  for (const uint32_t entry : entries) {
+    const int32_t car = Tdm::CarIDOfRosterEntry(entry);
+    if (GLCarGameWorld1.CarByID(car)) HandCarToComputer(car);
+  }
+}
+
+void TfrmMain::TakeOverHostCars() {
+  if (!dm) return;
+  ReleaseDriversOfGoneCars();
+  // Empty but on the host; after the host left, the new one finds here the cars it inherited.
+  for (const int32_t car : dm->HostDrivenCarIDs()) {
+    if (!ComputerDrives(car) && GLCarGameWorld1.CarByID(car)) HandCarToComputer(car);
+  }
+}
+
 void TfrmMain::DriveComputerCars(double DeltaTime) {
   if (!RunsTheRace()) return;
+  if (GameMode() == kGameModeHosted || GameMode() == kGameModeJoined) TakeOverHostCars();
   FComputerDrivers.DriveAll(GLCarGameWorld1, FComputerDriverSink, DeltaTime);
 }
 
@@ -69,9 +110,15 @@ void TfrmMain::ChangeComputerDriverCount(int32_t ADelta) {
   WriteSetting("ai", "drivers", std::to_string(count));
   UpdateComputerDriverLabel();
   // During the count-down the grid takes the new field at once; otherwise the next start does.
-  if (GameMode() == kGameModeLocal && GLCarGameWorld1.RaceState() == RS_CountDown) {
+  if (GLCarGameWorld1.RaceState() != RS_CountDown) return;
+  if (GameMode() == kGameModeLocal) {
     SyncComputerCars();
     GLCarGameWorld1.StartRace();
+  } else if (IsHost()) {
+    // The guests' grids follow from the host's states.
+    SyncHostCars();
+    GLCarGameWorld1.StartRace();
+    SendAllCarStates();
   }
 }
 

@@ -313,12 +313,16 @@ void TfrmMain::RestartRace() {
   // A restart by hand replaces the one a finish armed; that one would cut this count-down short.
   tmrResetStartCountdown.SetEnabled(false);
   AddMessage("Game Restart");
-  // Guests hear of the restart before the race state it causes.
-  if (IsHost()) dm->SendHostCommand(HostCommandRestart());
   if (GameMode() == kGameModeLocal) {
     ReadComputerDriverSettings();
     SyncComputerCars();
+  } else if (IsHost()) {
+    // The host's cars are announced before the restart, so every peer has them on its grid.
+    ReadComputerDriverSettings();
+    SyncHostCars();
   }
+  // Guests hear of the restart before the race state it causes.
+  if (IsHost()) dm->SendHostCommand(HostCommandRestart());
   GLCarGameWorld1.StartRace();
   StartCarSelection();
   GLCarGameWorld1.SetCountDownTime(kCountDownTime);
@@ -381,6 +385,8 @@ void TfrmMain::GLbtnStartLocalGameButtonClick() {
 
 void TfrmMain::GLbtnJoinNetGameButtonClick() {
   if (GameMode() == kGameModeJoined) {
+    // A guest that became host drives the computer cars it took over: they stay with the session.
+    RemoveComputerCars();
     SetGameMode(kGameModeNone);
     CloseGameForms();
     if (dm) dm->Disconnect();
@@ -417,6 +423,9 @@ void TfrmMain::GLbtnBackButtonClick() {
 
 void TfrmMain::GLbtnHostNetGameButtonClick() {
   if (GameMode() == kGameModeHosted) {
+    // The computer cars stay in the session, where the new host drives them on; this machine
+    // no longer runs them and drops them with the game.
+    RemoveComputerCars();
     SetGameMode(kGameModeNone);
     CloseGameForms();
     if (dm) dm->Disconnect();

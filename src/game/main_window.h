@@ -133,6 +133,12 @@ class TfrmMain {
   // The computer cars belong to the local game: they leave with it.
   void RemoveComputerCars();
   void RemoveLastComputerCar();
+  // A driver whose car left the world (a host car removed from the roster) stops driving.
+  void ReleaseDriversOfGoneCars();
+  // The host brings the session's host cars to FComputerDriverCount and hands them to drivers.
+  void SyncHostCars();
+  // Drives the host cars this peer has to drive: after a host left, the new host's.
+  void TakeOverHostCars();
   void HandCarToComputer(int32_t ACarID);
   void TakeCarFromComputer(int32_t ACarID);
   bool ComputerDrives(int32_t ACarID) const { return FComputerDrivers.Drives(ACarID); }

@@ -180,7 +180,9 @@ void TfrmMain::NetPlayerDeleted(int32_t APlayerID) {
 }
 
 void TfrmMain::NetConnectionLost() {
-  // Back to the main menu; the cars stay where they are.
+  // Back to the main menu; the cars stay where they are, but for the computer cars this
+  // machine drove for the session: nobody here runs them any more.
+  RemoveComputerCars();
   SetGameMode(kGameModeNone);
   CloseGameForms();
   UpdateMenuButtons();

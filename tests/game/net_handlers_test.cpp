@@ -510,6 +510,67 @@ TEST_F(NetworkGameTest, AGuestsBodyChangeIsAppliedOnceOnTheHostTwiceElsewhereAnd
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// The host's computer cars are cars of the session: every peer makes them under the host's ids
+// after the players' cars, only the host drives them, and when it leaves the new host does.
+TEST_F(NetworkGameTest, TheHostsComputerCarsAreEveryonesAndGoOnWithTheNewHost) {
+  WriteSetting("ai", "drivers", "2");
+  auto [host, first, second] = StartThreePlayers();
+  const std::vector<int32_t> players = CarIds(host.World());
+  Guarded([&] { host.frm->RestartRace(); });
+  ASSERT_TRUE(ServiceUntil([&] {
+    return std::all_of(Games.begin(), Games.end(), [&](const auto& g) {
+      return g->World().CarCount() == 5 && CarIds(g->World()) == CarIds(host.World());
+    });
+  }));
+  const std::vector<int32_t> ids = CarIds(host.World());
+  EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 3), players);
+  const std::vector<int32_t> computer(ids.begin() + 3, ids.end());
+  EXPECT_EQ(host.dm->HostDrivenCarIDs(), computer);
+  for (const int32_t car : computer) {
+    EXPECT_TRUE(host.frm->ComputerDrives(car));
+    EXPECT_FALSE(first.frm->ComputerDrives(car));
+    EXPECT_FALSE(second.frm->ComputerDrives(car));
+  }
+  // Their states go out with the host's others.
+  host.World().CarByID(computer[1])->GetPosition().SetVector({777, 20, 777});
+  ASSERT_TRUE(ServiceUntil([&] {
+    return first.World().CarByID(computer[1])->Root().Position().x == 777 &&
+           second.World().CarByID(computer[1])->Root().Position().x == 777;
+  }));
+
+  // End Net Game: the leaver drops the computer cars, the session keeps them.
+  Guarded([&] { host.frm->GLbtnHostNetGameButtonClick(); });
+  EXPECT_EQ(CarIds(host.World()), players);
+  EXPECT_EQ(host.frm->FComputerDrivers.Count(), 0);
+  TGame* newHost = nullptr;
+  ASSERT_TRUE(ServiceUntil(
+      [&] {
+        for (TGame* game : {&first, &second}) Guarded([&] { game->frm->GLCadencer1Progress(0.01); });
+        newHost = first.dm->IsHost() ? &first : (second.dm->IsHost() ? &second : nullptr);
+        return newHost && newHost->frm->ComputerDrives(computer[0]) && newHost->frm->ComputerDrives(computer[1]) &&
+               first.World().CarCount() == 4 && second.World().CarCount() == 4;
+      },
+      10s));
+  TGame& guest = newHost == &first ? second : first;
+  EXPECT_FALSE(guest.frm->ComputerDrives(computer[0]));
+  EXPECT_EQ(CarIds(guest.World()), CarIds(newHost->World()));
+
+  // One driver fewer at the new host's next start: that car goes on every peer.
+  WriteSetting("ai", "drivers", "1");
+  Guarded([&] { newHost->frm->RestartRace(); });
+  ASSERT_TRUE(ServiceUntil([&] { return guest.World().CarCount() == 3 && newHost->World().CarCount() == 3; }));
+  EXPECT_EQ(guest.World().CarByID(computer[1]), nullptr);
+  EXPECT_TRUE(newHost->frm->ComputerDrives(computer[0]));
+  EXPECT_EQ(newHost->frm->FComputerDrivers.Count(), 1);
+  // The selection row's + during the count-down puts one more on the grid at once.
+  ASSERT_EQ(newHost->World().RaceState(), RS_CountDown);
+  Guarded([&] { newHost->frm->ChangeComputerDriverCount(1); });
+  ASSERT_TRUE(ServiceUntil([&] { return guest.World().CarCount() == 4; }));
+  EXPECT_EQ(CarIds(guest.World()), CarIds(newHost->World()));
+  EXPECT_TRUE(newHost->frm->ComputerDrives(CarIds(newHost->World()).back()));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 // Disabled until the race world hands out car ids that every peer can agree on after a player
 // has left: today a car gets the size of the object list plus one, so after a leave the next
 // newcomer's car takes the id of a car that is still there on the host and the older guests,

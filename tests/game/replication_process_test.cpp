@@ -88,7 +88,7 @@ std::map<int, int> CountsOf(const std::string& statsLine) {
 class TGamePeerProcess {
  public:
   TGamePeerProcess(std::string name, uint16_t port, const std::string& folder, const char* version = nullptr,
-                   bool refuseMemberLinks = false)
+                   bool refuseMemberLinks = false, int computerDrivers = 0)
       : FName(std::move(name)) {
     signal(SIGPIPE, SIG_IGN);
     int toChild[2];
@@ -96,6 +96,7 @@ class TGamePeerProcess {
     if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     const pid_t parent = getpid();
     const std::string portText = std::to_string(port);
+    const std::string driversText = std::to_string(computerDrivers);
     FPid = fork();
     if (FPid < 0) throw std::runtime_error("fork failed");
     if (FPid == 0) {
@@ -106,7 +107,7 @@ class TGamePeerProcess {
       if (version) setenv("VELMORA_PEER_VERSION", version, 1);
       if (refuseMemberLinks) setenv("VELMORA_PEER_REFUSE_MEMBER_LINKS", "1", 1);
       execl(VELMORA_GAME_PEER, "game_peer", "--name", FName.c_str(), "--port", portText.c_str(), "--broadcast",
-            "127.0.0.1", "--folder", folder.c_str(), static_cast<char*>(nullptr));
+            "127.0.0.1", "--folder", folder.c_str(), "--drivers", driversText.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(toChild[0]);
@@ -224,9 +225,10 @@ class TGamePeerProcess {
 
 class ReplicationProcessTest : public ::testing::Test {
  protected:
-  TGamePeerProcess& Start(const std::string& name, const char* version = nullptr, bool refuseMemberLinks = false) {
+  TGamePeerProcess& Start(const std::string& name, const char* version = nullptr, bool refuseMemberLinks = false,
+                          int computerDrivers = 0) {
     FPeers.push_back(std::make_unique<TGamePeerProcess>(
-        name, Port, FFolder.File(name + std::to_string(FPeers.size())), version, refuseMemberLinks));
+        name, Port, FFolder.File(name + std::to_string(FPeers.size())), version, refuseMemberLinks, computerDrivers));
     TGamePeerProcess& peer = *FPeers.back();
     EXPECT_TRUE(peer.Expect("ready", 20000));
     return peer;
@@ -624,6 +626,69 @@ TEST_F(ReplicationProcessTest, LeavesJoinsAndAHostChangeKeepOneRosterWithIdsGive
   EXPECT_EQ(c.Ask("driving", "driving"), "driving cars=" + std::to_string(beforeCars[1]));
   EXPECT_EQ(d.Ask("driving", "driving"), "driving cars=");
   ASSERT_NO_FATAL_FAILURE(ExpectEachDriverSeenMoving({&c, &d}, {&c, &d}));
+}
+
+// Slow: about 15 s, the count-down and the computer cars driving before and after the host
+// leaves.
+TEST_F(ReplicationProcessTest, TheHostsComputerDriversRaceOnEveryPeerAndTheNewHostDrivesThemOn) {
+  TGamePeerProcess& host = Start("Hoster", nullptr, false, 2);
+  TGamePeerProcess& first = Start("First");
+  TGamePeerProcess& second = Start("Second");
+  Host(host);
+  Join(first, {&host});
+  Join(second, {&host, &first});
+
+  host.Command("restart");
+  ASSERT_TRUE(host.Expect("msg Game Restart"));
+  const std::string roster = AgreedRoster({&host, &first, &second}, 5);
+  ASSERT_FALSE(roster.empty());
+  const std::vector<int> rosterCars = RosterCars(roster);
+  std::string kinds;  // P a player, H a host car, in roster order
+  for (std::size_t at = roster.find(':'); at != std::string::npos; at = roster.find(':', at + 1)) {
+    if (at + 2 <= roster.size() && (roster[at + 1] == 'P' || roster[at + 1] == 'H')) kinds += roster[at + 1];
+  }
+  EXPECT_EQ(kinds, "PPPHH") << roster;
+  const std::string computerCars = std::to_string(rosterCars[3]) + "," + std::to_string(rosterCars[4]);
+  EXPECT_EQ(host.Ask("driving", "driving"), "driving cars=" + computerCars);
+  // Every peer lists the players' cars and then the computer cars, in one order.
+  for (TGamePeerProcess* peer : {&host, &first, &second}) {
+    std::vector<int> ids;
+    for (const TCarSeen& car : CarsOf(peer->Ask("state", "state"))) ids.push_back(car.Id);
+    EXPECT_EQ(ids, rosterCars) << peer->Name();
+  }
+
+  // Once the race is on, the guests see the computer cars drive off.
+  for (TGamePeerProcess* guest : {&first, &second}) {
+    ASSERT_TRUE(guest->Expect("command RaceEnabled:2", 15000)) << guest->Name();
+    guest->Command("watch " + std::to_string(rosterCars[3]) + " " + std::to_string(rosterCars[4]));
+    ASSERT_TRUE(guest->Expect("watching 2"));
+  }
+  for (TGamePeerProcess* guest : {&first, &second}) {
+    for (const int car : {rosterCars[3], rosterCars[4]}) {
+      EXPECT_TRUE(guest->Expect("moved id=" + std::to_string(car), 10000)) << guest->Name();
+    }
+  }
+
+  // The host leaves: the computer cars stay in the session, and the new host drives them on.
+  host.Command("leave");
+  ASSERT_TRUE(host.Expect("connection-lost", 10000));
+  ASSERT_TRUE(first.Expect("host-flag 1", 10000));
+  const std::string after = AgreedRoster({&first, &second}, 4);
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(RosterCars(after), (std::vector<int>{rosterCars[1], rosterCars[2], rosterCars[3], rosterCars[4]}));
+  EXPECT_EQ(first.Ask("driving", "driving"), "driving cars=" + computerCars);
+  EXPECT_EQ(second.Ask("driving", "driving"), "driving cars=");
+  // Watched afresh, and again a while later: an undriven car would roll to a stop.
+  for (int round = 0; round < 2; ++round) {
+    second.Command("watch " + std::to_string(rosterCars[3]) + " " + std::to_string(rosterCars[4]));
+    ASSERT_TRUE(second.Expect("watching 2"));
+    for (const int car : {rosterCars[3], rosterCars[4]}) {
+      EXPECT_TRUE(second.Expect("moved id=" + std::to_string(car), 10000)) << "round " << round;
+    }
+    second.WaitFor(3000);
+  }
+  // The one who left took none of the computer cars with it: its own and the two players'.
+  EXPECT_EQ(Field(host.Ask("state", "state"), "count"), "3");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // clock, driven line by line over stdin. Everything worth watching goes to stdout as one line,
 // flushed at once, so a test or a script can wait for it.
 //
-// Usage: game_peer --name NAME --port PORT [--broadcast ADDRESS] [--folder FOLDER]
+// Usage: game_peer --name NAME --port PORT [--broadcast ADDRESS] [--folder FOLDER] [--drivers N]
+//   N computer drivers (the [ai] drivers setting) join a race this player hosts; default none.
 //   The program folder (settings.ini and a "data" link to the game's assets) is FOLDER, or a
 //   temporary one removed at exit. VELMORA_PEER_VERSION, when set, stands in for the version
 //   text, as a build of another version would have it. VELMORA_PEER_SEND_LOSS=P loses P % of
@@ -127,6 +128,7 @@ struct TOptions {
   std::string Port = "6331";
   std::string Broadcast = "127.0.0.1";
   std::string Folder;
+  std::string Drivers = "0";
 };
 
 TOptions ReadOptions(int argc, char** argv) {
@@ -142,6 +144,8 @@ TOptions ReadOptions(int argc, char** argv) {
       options.Broadcast = value;
     } else if (key == "--folder") {
       options.Folder = value;
+    } else if (key == "--drivers") {
+      options.Drivers = value;
     }
   }
   return options;
@@ -167,6 +171,7 @@ class TProgramFolder {
     WriteSetting("network", "port", options.Port);
     WriteSetting("network", "broadcast", options.Broadcast);
     WriteSetting("player", "name", options.Name);
+    WriteSetting("ai", "drivers", options.Drivers);
     // No speech service here: say so, rather than look for voices.
     WriteSetting("General", "SpeechEngine", "-2");
   }
