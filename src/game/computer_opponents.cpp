@@ -3,27 +3,17 @@
 #include <algorithm>
 #include <string>
 
-#include "common/settings.h"
-#include "common/string_convert.h"
 #include "drivers/computer_cars.h"
 #include "game/main_window.h"
+#include "game/option_settings.h"
 #include "net/network_module.h"
 #include "net/session.h"
 
 namespace velmora {
 
-namespace {
-constexpr int32_t kMaxComputerDrivers = 5;
-constexpr const char* kDefaultComputerDrivers = "3";
-constexpr const char* kDefaultComputerSkill = "2";
-}  // namespace
-
 void TfrmMain::ReadComputerDriverSettings() {
-  EnsureSetting("ai", "drivers", kDefaultComputerDrivers);
-  EnsureSetting("ai", "skill", kDefaultComputerSkill);
-  FComputerDriverCount = std::clamp(StrToIntDef(ReadSetting("ai", "drivers"), 3), 0, kMaxComputerDrivers);
-  FComputerSkill = std::clamp(StrToIntDef(ReadSetting("ai", "skill"), kDefaultDriverSkill), kMinDriverSkill,
-                              kMaxDriverSkill);
+  FComputerDriverCount = ReadComputerDrivers();
+  FComputerSkill = ReadComputerSkill();
 }
 
 void TfrmMain::HandCarToComputer(int32_t ACarID) { FComputerDrivers.Take(ACarID, FComputerSkill); }
@@ -104,10 +94,10 @@ void TfrmMain::DriveComputerCars(double DeltaTime) {
 }
 
 void TfrmMain::ChangeComputerDriverCount(int32_t ADelta) {
-  const int32_t count = std::clamp(FComputerDriverCount + ADelta, 0, kMaxComputerDrivers);
+  const int32_t count = std::clamp(FComputerDriverCount + ADelta, 0, kMaxComputerDriverCount);
   if (count == FComputerDriverCount) return;
   FComputerDriverCount = count;
-  WriteSetting("ai", "drivers", std::to_string(count));
+  WriteComputerDrivers(count);
   UpdateComputerDriverLabel();
   // During the count-down the grid takes the new field at once; otherwise the next start does.
   if (GLCarGameWorld1.RaceState() != RS_CountDown) return;

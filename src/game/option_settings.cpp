@@ -5,6 +5,7 @@
 
 #include "common/settings.h"
 #include "common/string_convert.h"
+#include "drivers/driver_skill.h"
 
 namespace velmora {
 
@@ -19,8 +20,8 @@ struct TIntSetting {
 };
 
 constexpr TIntSetting kVolume{"sound", "volume", 100, 0, 100};  // %
-constexpr TIntSetting kDrivers{"ai", "drivers", 3, 0, 5};
-constexpr TIntSetting kSkill{"ai", "skill", 2, 1, 3};
+constexpr TIntSetting kDrivers{"ai", "drivers", 3, 0, kMaxComputerDriverCount};
+constexpr TIntSetting kSkill{"ai", "skill", kDefaultDriverSkill, kMinDriverSkill, kMaxDriverSkill};
 
 int Read(const TIntSetting& setting) {
   EnsureSetting(setting.Section, setting.Key, std::to_string(setting.Default));

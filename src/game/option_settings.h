@@ -9,7 +9,8 @@ namespace velmora {
 int ReadSoundVolume();
 void WriteSoundVolume(int percent);
 
-// [ai] drivers: computer drivers in a local race, 0 to 5, default 3.
+// [ai] drivers: computer drivers in a race, 0 to kMaxComputerDriverCount, default 3.
+inline constexpr int kMaxComputerDriverCount = 5;
 int ReadComputerDrivers();
 void WriteComputerDrivers(int drivers);
 

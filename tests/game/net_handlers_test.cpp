@@ -571,11 +571,10 @@ TEST_F(NetworkGameTest, TheHostsComputerCarsAreEveryonesAndGoOnWithTheNewHost) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
-// Disabled until the race world hands out car ids that every peer can agree on after a player
-// has left: today a car gets the size of the object list plus one, so after a leave the next
-// newcomer's car takes the id of a car that is still there on the host and the older guests,
-// while the newcomer numbers its own cars 1, 2, 3 afresh. Its states then move another player's
-// car, and the other players never see its own.
+// Car ids once came from the size of the object list, so after a leave the next newcomer's car
+// took the id of a car still there on the host and the older guests, while the newcomer
+// numbered its own cars afresh: its states moved another player's car. Ids now follow the
+// roster, which never gives one twice.
 TEST_F(NetworkGameTest, APlayerJoiningAfterAnotherLeftGetsACarOfItsOwnEverywhere) {
   TGame& host = AddGame("Hana");
   TGame& first = AddGame("Ivo");
