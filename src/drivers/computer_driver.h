@@ -38,6 +38,12 @@ class TComputerDriver {
   int FRecoverRound = 0;          // tries at backing out since the last headway
   double FDodgeTime = 0;          // s of keeping to the dodge side still to go
   double FDodgeSide = 0;          // -1 left, 1 right
+  double FSpeedAfterPedals = 0;   // units/s the car had when this driver last let go of it
+  double FContactTime = 0;        // s of being thrown back again and again without a break
+  double FSinceBounce = 1e9;      // s since the car was last thrown back
+  double FUntangleTime = 0;       // s of sorting out a tangle with another car still to go
+  bool FUntangleGo = false;       // in a tangle this car drives out while the other waits
+  int FUntangleRound = 0;         // tangles in a row with no clean break between them
 };
 
 }  // namespace velmora
