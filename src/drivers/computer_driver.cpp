@@ -39,8 +39,11 @@ constexpr double kMaxLane = 25.0;           // units off the line a lane may lie
 constexpr double kTangleAfter = 0.3;        // s of being thrown back frame after frame: the car is caught
 constexpr double kBounceGap = 0.2;          // s without being thrown back that end a contact
 constexpr double kTangleReach = 14.0;       // units between two cars caught in each other
-constexpr double kUntangleTime = 2.0;       // s one car of a tangle waits while the other drives out
-constexpr double kTangleBreak = 1.0;        // s clear of any contact before a new tangle starts afresh
+constexpr double kSwapPeriod = 3.0;         // s one car of a tangle waits while the other drives out
+constexpr double kFreeAfter = 0.5;          // s without being thrown back: the one driving out is clear
+constexpr double kBounceSpeed = 0.05;       // units/s: slower than this, a lost speed is no bounce
+constexpr double kBounceKept = 0.5;         // share of its speed a car keeps at most when thrown back:
+                                            // friction takes far less in a frame
 
 // Remembers the car's speed once the driver's commands are in, whichever way Drive ends.
 class TSpeedAfterPedals {
@@ -95,6 +98,7 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& AL
     return;
   }
   const TSpeedAfterPedals rememberSpeed(FSpeedAfterPedals, *car);
+  FDrivenTime += DeltaTime;
 
   const glm::vec2 p = Flat(car->Root().Position());
   const glm::vec2 heading = Normalized(Flat(car->Root().Direction()));
@@ -118,7 +122,6 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& AL
     FBestDistance = toTarget;
     FNoHeadwayTime = 0;
     if (FRecoverTime <= 0) FRecoverRound = 0;
-    if (FUntangleTime <= 0) FUntangleRound = 0;
   } else if (FRecoverTime > 0 || FUntangleTime > 0) {
     // Backing out or waiting in a tangle is no headway by design; the watch starts again afterwards.
     FBestDistance = toTarget;
@@ -182,11 +185,12 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& AL
   }
   FDodgeTime = std::max(0.0, FDodgeTime - DeltaTime);
 
-  // Thrown back: the speed turned round since the pedals were last worked, which braking and
-  // friction never do, only a collision. Two overlapping cars are thrown back every frame and
+  // Thrown back: the speed turned round or mostly vanished since the pedals were last worked,
+  // which friction never does, only a collision (twice in a frame when two bodies touch). Two overlapping cars are thrown back every frame and
   // the bounce undoes whatever both press, so they only part if one waits while the other
   // drives out; when that fails the two swap.
-  const bool thrownBack = FSpeedAfterPedals * speed < 0;
+  const bool thrownBack = std::abs(FSpeedAfterPedals) > kBounceSpeed &&
+                          (FSpeedAfterPedals * speed < 0 || std::abs(speed) < kBounceKept * std::abs(FSpeedAfterPedals));
   if (thrownBack) {
     FContactTime += DeltaTime;
     FSinceBounce = 0;
@@ -195,14 +199,19 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& AL
     if (FSinceBounce > kBounceGap) FContactTime = 0;
   }
   FUntangleTime = std::max(0.0, FUntangleTime - DeltaTime);
-  // The one driving out is free once nothing throws it back any more.
-  if (FUntangleGo && FSinceBounce > kBounceGap) FUntangleTime = 0;
+  // The one driving out is done once nothing throws it back; the one waiting once the other
+  // has gone.
+  if (FUntangleGo && FSinceBounce > kFreeAfter) FUntangleTime = 0;
+  if (!FUntangleGo && !tangled) FUntangleTime = 0;
   if (FUntangleTime <= 0 && FContactTime > kTangleAfter && tangled) {
+    // Each car of the pair comes to the same verdict on its own: the one in front drives out
+    // first, and the two swap at the same moments of the race clock they share, so a car
+    // that cannot get out (a wall ahead) lets the other try.
+    const auto period = static_cast<int64_t>(FDrivenTime / kSwapPeriod);
     const double otherAhead = glm::dot(tangledRel, along);
     const bool inFront = otherAhead < -kLevel || (otherAhead <= kLevel && FCarID < tangled->GetId());
-    FUntangleGo = inFront == (FUntangleRound % 2 == 0);
-    ++FUntangleRound;
-    FUntangleTime = kUntangleTime;
+    FUntangleGo = inFront == (period % 2 == 0);
+    FUntangleTime = static_cast<double>(period + 1) * kSwapPeriod - FDrivenTime;
     FContactTime = 0;
     FRecoverTime = 0;
     FNoHeadwayTime = 0;
@@ -238,8 +247,9 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& AL
 
   if (FUntangleTime > 0) {
     // Caught in another car, the bounce's step back outweighs the pedal's push, so the car
-    // moves against the pedal pressed; once clear the pedal works as usual.
-    const bool forward = std::abs(error) < 90.0;
+    // moves against the pedal pressed; once clear the pedal works as usual. Either way it
+    // moves away from the other car, whichever way it faces.
+    const bool forward = !tangled || glm::dot(tangledRel, heading) < 0;  // away from the other car
     ASink(FCarID, forward != thrownBack ? kDriveAccelerate : kDriveBrake, DeltaTime);
     return;
   }

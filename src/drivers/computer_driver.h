@@ -43,7 +43,7 @@ class TComputerDriver {
   double FSinceBounce = 1e9;      // s since the car was last thrown back
   double FUntangleTime = 0;       // s of sorting out a tangle with another car still to go
   bool FUntangleGo = false;       // in a tangle this car drives out while the other waits
-  int FUntangleRound = 0;         // tangles in a row with no clean break between them
+  double FDrivenTime = 0;         // s of racing: the clock both cars of a tangle share
 };
 
 }  // namespace velmora
