@@ -123,7 +123,8 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& AL
     FNoHeadwayTime = 0;
     if (FRecoverTime <= 0) FRecoverRound = 0;
   } else if (FRecoverTime > 0 || FUntangleTime > 0) {
-    // Backing out or waiting in a tangle is no headway by design; the watch starts again afterwards.
+    // Backing out or sorting out a tangle is no headway by design; the watch starts again
+    // afterwards.
     FBestDistance = toTarget;
   } else {
     FNoHeadwayTime += DeltaTime;
@@ -186,9 +187,9 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& AL
   FDodgeTime = std::max(0.0, FDodgeTime - DeltaTime);
 
   // Thrown back: the speed turned round or mostly vanished since the pedals were last worked,
-  // which friction never does, only a collision (twice in a frame when two bodies touch). Two overlapping cars are thrown back every frame and
-  // the bounce undoes whatever both press, so they only part if one waits while the other
-  // drives out; when that fails the two swap.
+  // which friction never does, only a collision (twice in a frame when two bodies touch).
+  // Two overlapping cars are thrown back every frame and the bounce undoes whatever both
+  // press, so they only part if one waits while the other drives out.
   const bool thrownBack = std::abs(FSpeedAfterPedals) > kBounceSpeed &&
                           (FSpeedAfterPedals * speed < 0 || std::abs(speed) < kBounceKept * std::abs(FSpeedAfterPedals));
   if (thrownBack) {

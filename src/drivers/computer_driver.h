@@ -11,7 +11,8 @@ class TRacingLine;
 
 // Drives one car of the world, found by its id each frame, round the lap chain: it steers
 // for a point a little ahead on the road, brakes for the corners coming up, eases past a
-// slower car in its way, and backs out and turns when it makes no headway. It only ever
+// slower car in its way, backs out and turns when it makes no headway, and when caught in
+// another car either waits or drives out, whichever the two agree on. It only ever
 // gives the commands a player could: accelerate, brake, steer.
 class TComputerDriver {
  public:
