@@ -159,7 +159,7 @@ private:
     bool Relayed = false;
     uint32_t Since = 0;  // ticks: listed then
     // Messages for the member while its link may still come, in order; at most MaxPendingData.
-    std::deque<std::vector<uint8_t>> Pending;
+    std::deque<std::vector<uint8_t>> Pending{};
     std::size_t PendingSize = 0;  // bytes
   };
   // A connection that has not said who it is yet.
