@@ -11,8 +11,7 @@ class TRacingLine;
 
 // Drives one car of the world, found by its id each frame, round the lap chain: it steers
 // for a point a little ahead on the road, brakes for the corners coming up, eases past a
-// slower car in its way, backs out and turns when it makes no headway, and when caught in
-// another car either waits or drives out, whichever the two agree on. It only ever
+// slower car in its way, and backs out and turns when it makes no headway. It only ever
 // gives the commands a player could: accelerate, brake, steer.
 class TComputerDriver {
  public:
@@ -39,12 +38,6 @@ class TComputerDriver {
   int FRecoverRound = 0;          // tries at backing out since the last headway
   double FDodgeTime = 0;          // s of keeping to the dodge side still to go
   double FDodgeSide = 0;          // -1 left, 1 right
-  double FSpeedAfterPedals = 0;   // units/s the car had when this driver last let go of it
-  double FContactTime = 0;        // s of being thrown back again and again without a break
-  double FSinceBounce = 1e9;      // s since the car was last thrown back
-  double FUntangleTime = 0;       // s of sorting out a tangle with another car still to go
-  bool FUntangleGo = false;       // in a tangle this car drives out while the other waits
-  double FDrivenTime = 0;         // s of racing: the clock both cars of a tangle share
 };
 
 }  // namespace velmora
