@@ -37,10 +37,15 @@ std::string RaceReportText(const THeadlessRaceOptions& AOptions, const THeadless
     std::snprintf(head, sizeof head, "%-4s %-4d %-6s", car.Finished ? std::to_string(++position).c_str() : "-",
                   car.CarID, BodyName(car.Body));
     std::string row = head;
-    row += " " + (car.Finished ? Seconds(car.TotalTime) : std::string("DNF"));
-    row += " " + (car.LapTimes.empty() ? std::string("-") : Seconds(car.BestLap));
-    row += " ";
-    for (size_t i = 0; i < car.LapTimes.size(); ++i) row += (i ? " " : "") + Seconds(car.LapTimes[i]);
+    row += ' ';
+    row += car.Finished ? Seconds(car.TotalTime) : std::string("DNF");
+    row += ' ';
+    row += car.LapTimes.empty() ? std::string("-") : Seconds(car.BestLap);
+    row += ' ';
+    for (size_t i = 0; i < car.LapTimes.size(); ++i) {
+      if (i > 0) row += ' ';
+      row += Seconds(car.LapTimes[i]);
+    }
     s += row + "\n";
   }
   s += "Race time " + PlainDecimal(AResult.RaceTime, 3) + " s\n";
