@@ -1,29 +1,35 @@
 #!/usr/bin/env bash
-# Races five computer drivers over three laps of every course at every skill with the
-# Release build of velmora-race, and checks each race: every car finishes, none is stuck,
-# the slowest finisher's total is within 1.5 times the fastest's, and skill 3 sets a faster
+# Races five computer drivers over three laps of every course at every skill and every seed
+# of a range with the Release build of velmora-race, and checks each race: every car
+# finishes, none is stuck, the slowest finisher's total is within 1.5 times the fastest's, and skill 3 sets a faster
 # best lap than skill 1. Then times the race on map1.dat at skill 2 (wall clock, best of 3).
 #
-# Usage: scripts/race_courses.sh [BUILD_DIR]   (default: build/release in the repository)
+# Usage: scripts/race_courses.sh [BUILD_DIR] [FIRST_SEED-LAST_SEED]
+#   (defaults: build/release in the repository, seeds 1-5; a race takes a fraction of a second)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/release}"
+seeds="${2:-1-5}"
+[[ "$seeds" =~ ^([0-9]+)-([0-9]+)$ ]] || { echo "seeds must be FIRST-LAST, not $seeds" >&2; exit 2; }
+first_seed=${BASH_REMATCH[1]}
+last_seed=${BASH_REMATCH[2]}
 race="$build/velmora-race"
 [ -x "$race" ] || { echo "no $race: build the velmora-race target first" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 status=0
+for seed in $(seq "$first_seed" "$last_seed"); do
 for course in "$root/data/map1.dat" "$root"/data/courses/*.dat; do
   for skill in 1 2 3; do
-    if ! "$race" "$course" --drivers 5 --laps 3 --skill "$skill" --seed 1 --json >"$work/skill$skill.json"; then
+    if ! "$race" "$course" --drivers 5 --laps 3 --skill "$skill" --seed "$seed" --json >"$work/skill$skill.json"; then
       status=1
     fi
   done
-  python3 - "$course" "$work" <<'PY' || status=1
+  python3 - "$course" "$work" "$seed" <<'PY' || status=1
 import json, os, sys
-course, work = sys.argv[1], sys.argv[2]
+course, work, seed = sys.argv[1], sys.argv[2], sys.argv[3]
 best = {}
 ok = True
 for skill in (1, 2, 3):
@@ -33,15 +39,16 @@ for skill in (1, 2, 3):
     home = len(totals) == len(cars) and report["failure"] is None
     ratio = max(totals) / min(totals) if totals else float("inf")
     best[skill] = min(c["best_lap_ms"] for c in cars if c["best_lap_ms"] is not None)
-    print(f"{os.path.basename(course):18} skill {skill}: {len(totals)}/{len(cars)} home, "
+    print(f"seed {seed:>3} {os.path.basename(course):18} skill {skill}: {len(totals)}/{len(cars)} home, "
           f"fastest {min(totals) / 1000:.2f} s, slowest/fastest {ratio:.2f}, best lap {best[skill] / 1000:.2f} s"
           + ("" if report["failure"] is None else f", {report['failure']}"))
     ok = ok and home and ratio <= 1.5
 if not best[3] < best[1]:
-    print(f"{os.path.basename(course)}: skill 3 is not faster than skill 1")
+    print(f"seed {seed} {os.path.basename(course)}: skill 3 is not faster than skill 1")
     ok = False
 sys.exit(0 if ok else 1)
 PY
+done
 done
 
 fastest=""

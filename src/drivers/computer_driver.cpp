@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "drivers/driver_roster.h"
 #include "drivers/racing_line.h"
 #include "world/race_world.h"
 
@@ -36,6 +37,27 @@ constexpr double kLevel = 2.0;              // units: two cars this close along 
 constexpr double kCrawlSpeed = 20.0;        // units/s: a car slower than this is passed, not followed
 constexpr double kGridCentre = 20.0;        // units right of the line: the middle of a grid of five
 constexpr double kMaxLane = 25.0;           // units off the line a lane may lie
+constexpr double kTangleAfter = 0.3;        // s of being thrown back frame after frame: the car is caught
+constexpr double kBounceGap = 0.2;          // s without being thrown back that end a contact
+constexpr double kTangleReach = 14.0;       // units between two cars caught in each other
+constexpr double kSwapPeriod = 3.0;         // s one car of a tangle waits while the other drives out
+constexpr double kFreeAfter = 0.5;          // s without being thrown back: the one driving out is clear
+constexpr double kBounceSpeed = 0.05;       // units/s: slower than this, a lost speed is no bounce
+constexpr double kBounceKept = 0.5;         // share of its speed a car keeps at most when thrown back:
+                                            // friction takes far less in a frame
+
+// Remembers the car's speed once the driver's commands are in, whichever way Drive ends.
+class TSpeedAfterPedals {
+ public:
+  TSpeedAfterPedals(double& ASpeed, const TGameCar& ACar) : FSpeed(ASpeed), FCar(ACar) {}
+  TSpeedAfterPedals(const TSpeedAfterPedals&) = delete;
+  TSpeedAfterPedals& operator=(const TSpeedAfterPedals&) = delete;
+  ~TSpeedAfterPedals() { FSpeed = FCar.FSpeed; }
+
+ private:
+  double& FSpeed;
+  const TGameCar& FCar;
+};
 
 // The right-hand side of a direction in the ground plane (as the scene's Turn sees it).
 glm::vec2 RightOf(const glm::vec2 d) { return {-d.y, d.x}; }
@@ -65,14 +87,19 @@ glm::vec2 PointAlong(const TRacingLine& line, int target, glm::vec2 from, double
 
 TComputerDriver::TComputerDriver(int32_t ACarID, const TDriverSkill& ASkill) : FCarID(ACarID), FSkill(ASkill) {}
 
-void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& ALine, const TDrivingCommandSink& ASink,
-                            double DeltaTime) {
+void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TDriverRoster& AFellows, const TRacingLine& ALine,
+                            const TDrivingCommandSink& ASink, double DeltaTime) {
   TGameCar* const car = AWorld.CarByID(FCarID);
   if (!car || ALine.Count() < 2 || !AWorld.RaceEnabled() || DeltaTime <= 0) {
     FNoHeadwayTime = 0;
     FRecoverTime = 0;
+    FUntangleTime = 0;
+    FContactTime = 0;
+    FSpeedAfterPedals = 0;
     return;
   }
+  const TSpeedAfterPedals rememberSpeed(FSpeedAfterPedals, *car);
+  FDrivenTime += DeltaTime;
 
   const glm::vec2 p = Flat(car->Root().Position());
   const glm::vec2 heading = Normalized(Flat(car->Root().Direction()));
@@ -96,8 +123,9 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& AL
     FBestDistance = toTarget;
     FNoHeadwayTime = 0;
     if (FRecoverTime <= 0) FRecoverRound = 0;
-  } else if (FRecoverTime > 0) {
-    // Backing out is no headway by design; the watch starts again afterwards.
+  } else if (FRecoverTime > 0 || FUntangleTime > 0) {
+    // Backing out or sorting out a tangle is no headway by design; the watch starts again
+    // afterwards.
     FBestDistance = toTarget;
   } else {
     FNoHeadwayTime += DeltaTime;
@@ -123,12 +151,24 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& AL
   // must not both press on into each other: the one behind, or the later one, gives way.
   bool blocked = false;
   const glm::vec2 right = RightOf(heading);
+  // The nearest fellow's car close enough to be caught in. Only a fellow driver takes turns;
+  // a car nobody here drives (a player's, who may well stand still) is as good as a wall,
+  // which backing out and turning gets away from.
+  const TGameCar* tangled = nullptr;
+  glm::vec2 tangledRel(0.0f);
+  double tangledApart = kTangleReach;
   for (int i = 0; i < AWorld.CarCount(); ++i) {
     const TGameCar* other = AWorld.CarByIndex(i);
     if (!other || other == car) continue;
     const glm::vec2 rel = Flat(other->Root().Position()) - p;
     const double ahead = glm::dot(rel, heading);
     const double side = glm::dot(rel, right);
+    const double apart = glm::length(rel);
+    if (apart < kTangleReach && apart < tangledApart && AFellows.Drives(other->GetId())) {
+      tangled = other;
+      tangledRel = rel;
+      tangledApart = apart;
+    }
     if (std::abs(side) > kCarBeside) continue;
     const double otherSpeed = other->FSpeed * glm::dot(Normalized(Flat(other->Root().Direction())), heading);
     if (std::abs(ahead) < kCarAlongside) {
@@ -149,6 +189,39 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& AL
     FDodgeTime = kDodgeTime;
   }
   FDodgeTime = std::max(0.0, FDodgeTime - DeltaTime);
+
+  // Thrown back: the speed turned round or mostly vanished since the pedals were last worked,
+  // which friction never does, only a collision (twice in a frame when two bodies touch).
+  // Two overlapping cars are thrown back every frame and the bounce undoes whatever both
+  // press, so they only part if one waits while the other drives out.
+  const bool thrownBack = std::abs(FSpeedAfterPedals) > kBounceSpeed &&
+                          (FSpeedAfterPedals * speed < 0 || std::abs(speed) < kBounceKept * std::abs(FSpeedAfterPedals));
+  if (thrownBack) {
+    FContactTime += DeltaTime;
+    FSinceBounce = 0;
+  } else {
+    FSinceBounce += DeltaTime;
+    if (FSinceBounce > kBounceGap) FContactTime = 0;
+  }
+  FUntangleTime = std::max(0.0, FUntangleTime - DeltaTime);
+  // The one driving out is done once nothing throws it back; the one waiting once the other
+  // has gone.
+  if (FUntangleGo && FSinceBounce > kFreeAfter) FUntangleTime = 0;
+  if (!FUntangleGo && !tangled) FUntangleTime = 0;
+  if (FUntangleTime <= 0 && FContactTime > kTangleAfter && tangled) {
+    // Each car of the pair comes to the same verdict on its own: the one in front drives out
+    // first, and the two swap at the same moments of the race clock they share, so a car
+    // that cannot get out (a wall ahead) lets the other try.
+    const auto period = static_cast<int64_t>(FDrivenTime / kSwapPeriod);
+    const double otherAhead = glm::dot(tangledRel, along);
+    const bool inFront = otherAhead < -kLevel || (otherAhead <= kLevel && FCarID < tangled->GetId());
+    FUntangleGo = inFront == (period % 2 == 0);
+    FUntangleTime = static_cast<double>(period + 1) * kSwapPeriod - FDrivenTime;
+    FContactTime = 0;
+    FRecoverTime = 0;
+    FNoHeadwayTime = 0;
+  }
+  if (FUntangleTime > 0 && !FUntangleGo) return;  // hands off: the car stands, the other moves
 
   // Where to steer: a point ahead on the chain; straight at the waypoint once it is passed
   // by without being reached; back toward the road first when off it.
@@ -177,6 +250,14 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TRacingLine& AL
   const double step = DeltaTime * car->FTurnRate * grip * (1000.0 - slide) / 1000.0;
   if (std::abs(error) > step / 2) ASink(FCarID, error > 0 ? kDriveSteerRight : kDriveSteerLeft, DeltaTime);
 
+  if (FUntangleTime > 0) {
+    // Caught in another car, the bounce's step back outweighs the pedal's push, so the car
+    // moves against the pedal pressed; once clear the pedal works as usual. Either way it
+    // moves away from the other car, whichever way it faces.
+    const bool forward = !tangled || glm::dot(tangledRel, heading) < 0;  // away from the other car
+    ASink(FCarID, forward != thrownBack ? kDriveAccelerate : kDriveBrake, DeltaTime);
+    return;
+  }
   if (FRecoverTime > 0) {
     FRecoverTime -= DeltaTime;
     ASink(FCarID, kDriveBrake, DeltaTime);

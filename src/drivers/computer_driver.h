@@ -6,12 +6,14 @@
 
 namespace velmora {
 
+class TDriverRoster;
 class TGLCarGameWorld;
 class TRacingLine;
 
 // Drives one car of the world, found by its id each frame, round the lap chain: it steers
 // for a point a little ahead on the road, brakes for the corners coming up, eases past a
-// slower car in its way, and backs out and turns when it makes no headway. It only ever
+// slower car in its way, backs out and turns when it makes no headway, and when caught in
+// another car either waits or drives out, whichever the two agree on. It only ever
 // gives the commands a player could: accelerate, brake, steer.
 class TComputerDriver {
  public:
@@ -22,9 +24,10 @@ class TComputerDriver {
   bool Recovering() const { return FRecoverTime > 0; }
 
   // One frame of DeltaTime seconds, before the world steps. Without its car, a lap chain or
-  // a running race the driver does nothing.
-  void Drive(const TGLCarGameWorld& AWorld, const TRacingLine& ALine, const TDrivingCommandSink& ASink,
-             double DeltaTime);
+  // a running race the driver does nothing. AFellows names the cars whose drivers take turns
+  // in a tangle as this one does; any other car (a player's) is as good as a wall.
+  void Drive(const TGLCarGameWorld& AWorld, const TDriverRoster& AFellows, const TRacingLine& ALine,
+             const TDrivingCommandSink& ASink, double DeltaTime);
 
  private:
   int32_t FCarID;
@@ -38,6 +41,12 @@ class TComputerDriver {
   int FRecoverRound = 0;          // tries at backing out since the last headway
   double FDodgeTime = 0;          // s of keeping to the dodge side still to go
   double FDodgeSide = 0;          // -1 left, 1 right
+  double FSpeedAfterPedals = 0;   // units/s the car had when this driver last let go of it
+  double FContactTime = 0;        // s of being thrown back again and again without a break
+  double FSinceBounce = 1e9;      // s since the car was last thrown back
+  double FUntangleTime = 0;       // s of sorting out a tangle with another car still to go
+  bool FUntangleGo = false;       // in a tangle this car drives out while the other waits
+  double FDrivenTime = 0;         // s of racing: the clock both cars of a tangle share
 };
 
 }  // namespace velmora

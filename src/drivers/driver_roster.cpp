@@ -48,7 +48,7 @@ bool TDriverRoster::Drives(int32_t ACarID) const {
 void TDriverRoster::DriveAll(const TGLCarGameWorld& AWorld, const TDrivingCommandSink& ASink, double DeltaTime) {
   if (FDrivers.empty()) return;
   FLine.Update(AWorld);
-  for (TComputerDriver& driver : FDrivers) driver.Drive(AWorld, FLine, ASink, DeltaTime);
+  for (TComputerDriver& driver : FDrivers) driver.Drive(AWorld, *this, FLine, ASink, DeltaTime);
 }
 
 }  // namespace velmora

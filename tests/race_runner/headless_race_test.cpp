@@ -42,6 +42,23 @@ TEST(HeadlessRace, AFullFieldFinishesALapOnEveryCourse) {
   }
 }
 
+// Seed 5 sends four cars into the first corner side by side on these courses, and two of
+// them end up caught in each other: every pedal is undone by the collision's bounce, so they
+// stay there unless one waits while the other drives out.
+TEST(HeadlessRace, CarsCaughtInEachOtherInTheFirstCornerPartAndFinish) {
+  struct Case {
+    const char* Course;
+    int Skill;
+  };
+  for (const Case& c : {Case{"courses/hairpin.dat", 2}, Case{"courses/figure_eight.dat", 1}}) {
+    SCOPED_TRACE(c.Course);
+    const THeadlessRaceResult r = RunHeadlessRace(Options(CoursePath(c.Course), 5, 1, c.Skill, 5));
+    EXPECT_EQ(r.Failure, "");
+    EXPECT_EQ(r.StuckCar, 0);
+    EXPECT_TRUE(std::all_of(r.Cars.begin(), r.Cars.end(), [](const THeadlessCarResult& car) { return car.Finished; }));
+  }
+}
+
 TEST(HeadlessRace, SkillThreeLapsFasterThanSkillOne) {
   const THeadlessRaceResult careful = RunHeadlessRace(Options(CoursePath("map1.dat"), 1, 2, 1));
   const THeadlessRaceResult fast = RunHeadlessRace(Options(CoursePath("map1.dat"), 1, 2, 3));
