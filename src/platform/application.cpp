@@ -264,6 +264,10 @@ void TApplication::HandleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_MOUSEMOTION: {
+      // A window that changes its size or goes full screen under a still pointer is told where
+      // the pointer now is. That is no move: it must not take the focus the keyboard gave a
+      // button away, or the next arrow key would move the focus instead of acting.
+      if (event.motion.xrel == 0 && event.motion.yrel == 0) break;
       int x = 0, y = 0;
       ToViewPixels(event.motion.x, event.motion.y, x, y);
       Guarded([this, x, y] { frmMain->GLSceneViewer1MouseMove(x, y); });
@@ -298,6 +302,10 @@ void TApplication::InjectScriptEvent(const TScriptEvent& script) {
       event.motion.windowID = windowId;
       event.motion.x = script.X;
       event.motion.y = script.Y;
+      event.motion.xrel = script.X - FScriptPointerX;
+      event.motion.yrel = script.Y - FScriptPointerY;
+      FScriptPointerX = script.X;
+      FScriptPointerY = script.Y;
       HandleEvent(event);
       if (script.Action == TScriptEvent::TAction::Move) break;
       for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {

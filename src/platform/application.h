@@ -89,6 +89,8 @@ class TApplication {
   TFramePacer FPacer;  // the frame cap; no period while vsync is off
   int FWindowWidth = 0;   // of the window when last neither full screen nor maximised
   int FWindowHeight = 0;
+  int FScriptPointerX = -1;  // window pixels: where the input script last put the pointer
+  int FScriptPointerY = -1;
 };
 
 }  // namespace velmora

@@ -69,8 +69,10 @@ cat >"$work/opts.txt" <<EOF
 3.4 key Down
 3.5 key Right
 3.8 screenshot $work/options.png
-# The full-screen row is left alone here: on a quiet machine the switch's re-layout can take
-# the next key before the form has its focus back (an open fault); F11 below covers the switch.
+# full screen on and off again
+3.9 key Up
+4.0 key Right
+4.3 key Left
 4.7 key Escape
 5.0 screenshot $work/menu_again.png
 # Quit, the last button: the run ends when the script is done, not on a timer
@@ -100,6 +102,8 @@ echo "opts: every row written"
 
 # Without a window manager (Xvfb here) the X server has nobody to resize the window for full
 # screen, so the game's own account of its state is what can be checked.
+grep -q "full screen: on" "$work/opts.stdout" || fail "opts: the full-screen row did not go full screen"
+grep -q "full screen: off" "$work/opts.stdout" || fail "opts: the full-screen row did not come back"
 
 python3 - "$source_dir/tests/e2e" "$work" <<'PY' || fail "opts: no options form on the screen"
 import sys
