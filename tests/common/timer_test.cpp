@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/allocation_counter.h"
+#include "support/allocation_counter.h"
 
 namespace velmora {
 namespace {

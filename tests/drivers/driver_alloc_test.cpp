@@ -1,26 +1,9 @@
 // Driving must not touch the heap: five drivers run every frame beside the world.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "drivers/computer_cars.h"
 #include "drivers/drivers_fixture.h"
-
-// This binary's operator new counts, but only while a test asks it to.
-namespace {
-std::atomic<bool> GCounting{false};
-std::atomic<long> GAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (GCounting.load(std::memory_order_relaxed)) GAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* const memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "support/allocation_counter.h"
 
 namespace velmora {
 namespace {
@@ -43,11 +26,9 @@ TEST(DriverAllocation, FiveDriversDriveWithoutAllocating) {
     f.Clock.AdvanceSeconds(f.kFrameTime);
     f.World.ExpireRoadContacts();
     f.Collisions.CheckCollisions();
-    GAllocations = 0;
-    GCounting = true;
+    const tests::TAllocationCounter count;
     roster.DriveAll(f.World, sink, f.kFrameTime);
-    GCounting = false;
-    allocations += GAllocations;
+    allocations += static_cast<long>(count.Count());
     f.World.Progress(f.kFrameTime);
     f.World.FollowGround(f.kFrameTime);
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "common/clock.h"
 #include "common/temp_folder.h"
 #include "game/chase_camera.h"

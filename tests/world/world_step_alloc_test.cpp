@@ -2,49 +2,20 @@
 // runs sixty times a second, and the allocator is the first thing to stutter.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "scene/bitmap_height_data.h"
 #include "scene/terrain_renderer.h"
+#include "support/allocation_counter.h"
 #include "support/generated_course.h"
 #include "support/grey_bmp.h"
 #include "support/world_fixture.h"
-
-// This binary's operator new counts, but only while a test asks it to: gtest itself allocates
-// freely between the frames.
-namespace {
-std::atomic<bool> GCounting{false};
-std::atomic<long> GAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (GCounting.load(std::memory_order_relaxed)) GAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* const memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace velmora {
 namespace {
 
 using testing::TileCentre;
-
-// Counts the allocations made between its construction and Count().
-class TAllocationCount {
- public:
-  TAllocationCount() {
-    GAllocations = 0;
-    GCounting = true;
-  }
-  ~TAllocationCount() { GCounting = false; }
-  TAllocationCount(const TAllocationCount&) = delete;
-  TAllocationCount& operator=(const TAllocationCount&) = delete;
-  long Count() const { return GAllocations.load(); }
-};
 
 constexpr int kCars = 8;
 constexpr int kFrames = 300;
@@ -105,9 +76,9 @@ struct WorldStepTest : ::testing::Test, testing::TWorldFixture {
     PlaceCars();
     for (int frame = 0; frame < kFrames; ++frame) Step(frame);
     PlaceCars();
-    const TAllocationCount count;
+    const tests::TAllocationCounter count;
     for (int frame = 0; frame < kFrames; ++frame) Step(frame);
-    return count.Count();
+    return static_cast<long>(count.Count());
   }
 };
 

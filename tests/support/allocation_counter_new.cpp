@@ -1,11 +1,11 @@
-// Counts every global operator new of the render test binary, so a test can show that a code
-// path allocates nothing. Every form is replaced, since the GL driver's compiler calls the
-// nothrow and aligned ones, and each must meet the matching delete.
+// Counts every global operator new of a test binary, so a test can show that a code path
+// allocates nothing. Every form is replaced, since the GL driver's compiler calls the nothrow
+// and aligned ones, and each must meet the matching delete.
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-#include "common/allocation_counter.h"
+#include "support/allocation_counter.h"
 
 namespace {
 
