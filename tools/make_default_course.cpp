@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "road_grid.h"
+
 namespace {
+
+using velmora::tools::road_distance;
 
 constexpr int kRows = 22;
 constexpr int kColumns = 22;
@@ -59,24 +63,6 @@ void lay_road(Grid& grid) {
       grid[static_cast<std::size_t>(at.row)][static_cast<std::size_t>(at.column)] = tile;
     }
   }
-}
-
-bool is_road(const Grid& grid, const int row, const int column) {
-  if (row < 0 || column < 0 || row >= kRows || column >= kColumns) return false;
-  const char tile = grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-  return tile == '-' || tile == '|';
-}
-
-// Chebyshev distance in tiles to the nearest road tile, up to 3.
-int road_distance(const Grid& grid, const int row, const int column) {
-  for (int distance = 0; distance < 3; ++distance) {
-    for (int dr = -distance; dr <= distance; ++dr) {
-      for (int dc = -distance; dc <= distance; ++dc) {
-        if (is_road(grid, row + dr, column + dc)) return distance;
-      }
-    }
-  }
-  return 3;
 }
 
 char& at(Grid& grid, const Cell cell) {

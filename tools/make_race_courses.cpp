@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "road_grid.h"
+
 namespace {
+
+using velmora::tools::road_distance;
 
 struct Cell {
   int row;
@@ -34,27 +38,6 @@ using Grid = std::vector<std::string>;
 
 char& at(Grid& grid, const Cell cell) {
   return grid[static_cast<std::size_t>(cell.row)][static_cast<std::size_t>(cell.column)];
-}
-
-bool is_road(const Grid& grid, const int row, const int column) {
-  if (row < 0 || column < 0 || row >= static_cast<int>(grid.size()) ||
-      column >= static_cast<int>(grid[0].size())) {
-    return false;
-  }
-  const char tile = grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-  return tile == '-' || tile == '|';
-}
-
-// Chebyshev distance in tiles to the nearest road tile, up to 3.
-int road_distance(const Grid& grid, const int row, const int column) {
-  for (int distance = 0; distance < 3; ++distance) {
-    for (int dr = -distance; dr <= distance; ++dr) {
-      for (int dc = -distance; dc <= distance; ++dc) {
-        if (is_road(grid, row + dr, column + dc)) return distance;
-      }
-    }
-  }
-  return 3;
 }
 
 bool lay_road(Grid& grid, const std::vector<Cell>& corners) {
