@@ -6,7 +6,8 @@
 #   - Tab to "Options", Enter; change every row with Enter, typing and the arrows; Escape back
 #     to the main menu. Every change is in settings.ini when the game ends;
 #   - a second start reads them back (the frame cap stays off) and leaves them as they were;
-#   - F11 turns full screen on and F11 again off, and the choice is not left in the file;
+#   - F11 turns full screen on (the window fills the screen, the menu laid out in its middle)
+#     and F11 again off, and the choice is not left in the file;
 #   - a window of another size, kept in settings.ini, opens at that size with the main menu
 #     centred in it.
 #
@@ -100,8 +101,7 @@ check video vsync 0
 grep -q "vsync: on" "$work/opts.stdout" || fail "opts: the first start did not wait for the display"
 echo "opts: every row written"
 
-# Without a window manager (Xvfb here) the X server has nobody to resize the window for full
-# screen, so the game's own account of its state is what can be checked.
+# The game's own account of the full-screen row; the pixels of full screen are checked below.
 grep -q "full screen: on" "$work/opts.stdout" || fail "opts: the full-screen row did not go full screen"
 grep -q "full screen: off" "$work/opts.stdout" || fail "opts: the full-screen row did not come back"
 
@@ -126,10 +126,12 @@ harness_keep_artifacts
 
 # --- a second start reads them back ---------------------------------------------------------
 # F11 at the main menu, then the run ends on its timer: without a window manager the pointer's
-# place after full screen and back is anyone's guess, so no button is pressed here.
+# place after full screen and back is anyone's guess, so no button is pressed here. The X
+# server is given a second to grant the new size before the picture.
 cat >"$work/again.txt" <<EOF
 1.0 key F11
-1.5 key F11
+2.0 screenshot $work/full_screen.png
+2.5 key F11
 EOF
 harness_run opts 200 VELMORA_INPUT_SCRIPT="$work/again.txt" VELMORA_EXIT_AFTER_SECONDS=4
 [ "$status" -eq 0 ] || fail "again: the game exited with status $status"
@@ -144,7 +146,29 @@ check ai drivers 4
 check ai skill 3
 check video fullscreen 0
 check video vsync 0
-echo "again: settings held, F11 toggles"
+python3 - "$source_dir/tests/e2e" "$work" <<'PY' || fail "again: full screen is not the whole screen with the menu in the middle"
+import sys
+
+sys.path.insert(0, sys.argv[1])
+from png_probe import Picture, blueish
+
+shot = Picture(f"{sys.argv[2]}/full_screen.png")
+print(f"full screen {shot.width} x {shot.height}")
+if (shot.width, shot.height) != (1280, 1024):
+    sys.exit("the window did not take the whole 1280 x 1024 screen")
+# The 300-pixel main menu from x 490 to 790, laid out anew for the screen: its frame down both
+# sides, its white title over the middle of the screen and none where the design size puts it
+# (the sky is blue there too, so the frame alone would not tell). Where the car stands depends
+# on how far the chase camera has come, which a slow machine sets, so it is not checked.
+white = lambda r, g, b: min(r, g, b) > 200
+left, right = shot.share((492, 130, 502, 330), blueish), shot.share((778, 130, 788, 330), blueish)
+title, title_at_design_place = shot.count((600, 100, 680, 122), white), shot.count((270, 100, 350, 122), white)
+print(f"menu frame blue: left {left:.2f}, right {right:.2f}; title pixels {title}, at the design place {title_at_design_place}")
+if min(left, right) < 0.5 or title < 20 or title_at_design_place > 0:
+    sys.exit("main menu not centred")
+PY
+harness_keep_artifacts
+echo "again: settings held, F11 toggles, full screen fills the screen"
 
 # --- another window size --------------------------------------------------------------------
 harness_game_dir wide
