@@ -142,7 +142,7 @@ status=0
 # The Exec= line is a command line: sh reads it as a launcher would, from the user's home.
 timeout "$run_limit" chroot --userspec="$user:$user" "$root" \
   env -i HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/bash PATH=/usr/local/bin:/usr/bin:/bin \
-  DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null \
+  DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 \
   VELMORA_ERRORS_TO_STDERR=1 VELMORA_INPUT_SCRIPT="$home/start.txt" VELMORA_EXIT_AFTER_SECONDS=3 \
   sh -c "cd \"\$HOME\" && exec $exec_line" >"$tmp/game.stdout" 2>"$tmp/game.stderr" || status=$?
 find "$root/usr" -printf '%p %s %T@ %m\n' | sort >"$tmp/usr-after.txt"
