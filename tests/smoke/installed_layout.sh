@@ -9,7 +9,8 @@
 #     beside the executable, even though bin/ is writable here;
 #   - `cpack -G DEB` makes a Debian package holding the same files under /usr, with its
 #     library dependencies filled in; unpacked (dpkg-deb -x) into a scratch root, its game
-#     starts too. Installing it with apt on a clean machine is beyond a test here.
+#     starts too. Installing it with apt on a clean Debian 12 needs root and the network, so
+#     scripts/check_deb_install.sh shows that, run by hand.
 set -euo pipefail
 
 exe=${1:?usage: installed_layout.sh VELMORA_EXECUTABLE SOURCE_DIR}

@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# check_deb_install.sh [--keep] [BUILD_DIR]
+#
+# Shows that the Debian package installs with apt on a clean Debian 12 and that the game starts
+# from its menu entry there:
+#   - builds the game in BUILD_DIR (default build/release, configured as Release if it is not
+#     yet) and packages it with `cpack -G DEB`;
+#   - makes a minimal bookworm root with mmdebstrap from the Debian mirror this machine's apt
+#     uses, and runs `apt-get install -y ./velmora_*.deb` in it with nothing installed before;
+#   - starts the menu entry's Exec= line in that root as an ordinary user (HOME in the root,
+#     no XDG_CONFIG_HOME) on a private Xvfb server of this machine, whose socket folder is
+#     bound into the root; a screenshot after the first frames, then the game quits by itself;
+#   - checks its exit status, that the screenshot is the start screen, that settings.ini went
+#     to ~/.config/velmora/ and that nothing under /usr changed.
+# Needs root (chroot, mount), the network to the Debian mirror and a few minutes. The root
+# lives under /tmp and is removed at the end; --keep leaves it there for a look.
+#
+# Every mount lives in a mount namespace of this script's own, so none outlives it even if it
+# is killed; the root is only removed once nothing is mounted under it.
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+shot_copy=/tmp/deb_install_shot.png
+user=racer
+run_limit=120  # s: the game itself quits after 3
+
+[ "$(id -u)" -eq 0 ] || { echo "FAIL: run as root (chroot and mount need it)"; exit 1; }
+if [ -z "${VELMORA_DEB_CHECK_NS:-}" ]; then
+  VELMORA_DEB_CHECK_NS=1 exec unshare --mount --propagation private "$0" "$@"
+fi
+
+keep=0
+if [ "${1:-}" = --keep ]; then keep=1; shift; fi
+build_dir=$(realpath -m "${1:-$source_dir/build/release}")
+
+started=$SECONDS
+failures=0
+pass() { echo "PASS: $*"; }
+failed() { echo "FAIL: $*"; failures=$((failures + 1)); }
+die() { echo "FAIL: $*"; exit 1; }
+
+tmp=$(mktemp -d /tmp/velmora-deb-check.XXXXXX)
+root=$tmp/root
+xvfb_pid=""
+
+mounted_under() { findmnt -rn -o TARGET | grep -c "^$1\(/\|$\)" || true; }
+
+cleanup() {
+  local status=$?
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  # Deepest first; -R takes whatever was bound below each one.
+  for target in tmp/.X11-unix dev proc; do
+    if mountpoint -q "$root/$target" 2>/dev/null; then umount -R "$root/$target" || umount -lR "$root/$target" || true; fi
+  done
+  if [ "$(mounted_under "$root")" -ne 0 ]; then
+    echo "FAIL: something is still mounted under $root; left in place:"
+    findmnt -rn -o TARGET | grep "^$root" || true
+  elif [ "$keep" -eq 1 ]; then
+    echo "kept: $tmp"
+  else
+    rm -rf "$tmp"
+  fi
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'echo "FAIL: interrupted"; exit 130' INT TERM
+
+step() { echo "--- $* ($((SECONDS - started)) s)"; }
+
+# --- the package ----------------------------------------------------------------------------
+step "building the game and its package in $build_dir"
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$tmp/configure.log" 2>&1 ||
+    { cat "$tmp/configure.log"; die "configuring $build_dir failed"; }
+fi
+cmake --build "$build_dir" --target velmora >"$tmp/build.log" 2>&1 || { tail -n 40 "$tmp/build.log"; die "building velmora failed"; }
+(cd "$build_dir" && cpack -G DEB -B "$tmp/package") >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; die "cpack -G DEB failed"; }
+deb=$(find "$tmp/package" -maxdepth 1 -name 'velmora_*.deb' | head -n 1)
+[ -n "$deb" ] || die "cpack made no velmora_*.deb"
+deb_name=$(basename "$deb")
+echo "$deb_name: $(dpkg-deb -f "$deb" Depends)"
+
+# --- a clean Debian 12 ----------------------------------------------------------------------
+command -v mmdebstrap >/dev/null 2>&1 || { step "installing mmdebstrap"; apt-get install -y mmdebstrap >"$tmp/mmdebstrap-install.log" 2>&1 || { cat "$tmp/mmdebstrap-install.log"; die "cannot install mmdebstrap"; }; }
+# The Debian repositories this machine's apt already uses (its mirror, with updates and security).
+# shellcheck disable=SC2016 # apt fills in the $(...) fields itself
+mapfile -t sources < <(apt-get indextargets --format '$(TARGET_OF) $(REPO_URI) $(RELEASE) $(COMPONENT)' |
+  awk '$1 == "deb" && $3 ~ /^bookworm(-updates|-security)?$/ && $4 == "main" { print "deb " $2 " " $3 " main" }' | sort -u)
+[ ${#sources[@]} -gt 0 ] || sources=("deb http://deb.debian.org/debian bookworm main")
+step "making a minimal bookworm root with mmdebstrap"
+printf '    %s\n' "${sources[@]}"
+mmdebstrap --mode=root --variant=minbase bookworm "$root" "${sources[@]}" >"$tmp/mmdebstrap.log" 2>&1 ||
+  { tail -n 40 "$tmp/mmdebstrap.log"; die "mmdebstrap failed"; }
+base_packages=$(chroot "$root" dpkg-query -W -f '.\n' | wc -l)
+
+mount -t proc proc "$root/proc"
+mount --rbind /dev "$root/dev"
+mount --make-rslave "$root/dev"
+
+# --- apt-get install ------------------------------------------------------------------------
+step "apt-get install -y /root/$deb_name"
+cp "$deb" "$root/root/"
+if chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get update >"$tmp/apt.log" 2>&1 &&
+   chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y "/root/$deb_name" >>"$tmp/apt.log" 2>&1; then
+  pass "apt-get install of $deb_name on a clean bookworm root"
+else
+  tail -n 40 "$tmp/apt.log"
+  die "apt-get install of $deb_name on a clean bookworm root"
+fi
+installed_packages=$(chroot "$root" dpkg-query -W -f '.\n' | wc -l)
+pulled_in=$((installed_packages - base_packages))
+
+# --- the menu entry -------------------------------------------------------------------------
+desktop=$root/usr/share/applications/velmora.desktop
+[ -f "$desktop" ] || die "the package has no /usr/share/applications/velmora.desktop"
+# A launcher passes no files, so the field codes (%f, %U, ...) go.
+exec_line=$(sed -n 's/^Exec=//p' "$desktop" | head -n 1 | sed 's/ *%[fFuUdDnNickvm]//g')
+[ -n "$exec_line" ] || die "the menu entry has no Exec= line"
+
+chroot "$root" useradd --create-home --shell /bin/bash "$user"
+home=/home/$user
+cat >"$root$home/start.txt" <<EOF
+2.0 screenshot $home/start.png
+EOF
+chroot "$root" chown "$user:$user" "$home/start.txt"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$tmp/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log"; die "Xvfb did not start"; }
+  sleep 0.1
+done
+[ -s "$tmp/display" ] || die "Xvfb did not report a display"
+display=":$(tr -d '[:space:]' <"$tmp/display")"
+mkdir -p "$root/tmp/.X11-unix"
+mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+
+find "$root/usr" -printf '%p %s %T@ %m\n' | sort >"$tmp/usr-before.txt"
+step "running '$exec_line' as $user on $display"
+status=0
+# The Exec= line is a command line: sh reads it as a launcher would, from the user's home.
+timeout "$run_limit" chroot --userspec="$user:$user" "$root" \
+  env -i HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/bash PATH=/usr/local/bin:/usr/bin:/bin \
+  DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 \
+  VELMORA_ERRORS_TO_STDERR=1 VELMORA_INPUT_SCRIPT="$home/start.txt" VELMORA_EXIT_AFTER_SECONDS=3 \
+  sh -c "cd \"\$HOME\" && exec $exec_line" >"$tmp/game.stdout" 2>"$tmp/game.stderr" || status=$?
+find "$root/usr" -printf '%p %s %T@ %m\n' | sort >"$tmp/usr-after.txt"
+
+# --- checks ---------------------------------------------------------------------------------
+if [ "$status" -eq 0 ]; then pass "the game exited with status 0"; else failed "the game exited with status $status"; fi
+if grep -qF "Velmora error:" "$tmp/game.stderr"; then
+  failed "the game reported errors:"; grep -F "Velmora error:" "$tmp/game.stderr"
+else
+  pass "the game reported no error"
+fi
+
+shot=$root$home/start.png
+if [ -s "$shot" ]; then
+  cp "$shot" "$shot_copy"
+  if PYTHONDONTWRITEBYTECODE=1 python3 - "$source_dir/tests/e2e" "$shot" <<'PY'; then
+import sys
+
+sys.path.insert(0, sys.argv[1])
+from png_probe import Picture, blueish
+
+shot = Picture(sys.argv[2])
+menu = shot.share((180, 110, 450, 330), blueish)
+# The terrain's snow below the menu: the data folder was found.
+ground = shot.brightness((0, 500, shot.width, shot.height))
+print(f"menu blue share {menu:.2f}, ground brightness {ground:.1f}")
+if menu < 0.3 or ground < 60:
+    sys.exit("not the game's start screen")
+PY
+    pass "the screenshot shows the start screen ($shot_copy)"
+  else
+    failed "the screenshot is not the start screen ($shot_copy)"
+  fi
+else
+  failed "the game took no screenshot"
+fi
+
+settings=$root$home/.config/velmora/settings.ini
+if [ -s "$settings" ] && grep -q '^\[video\]' "$settings" &&
+   [ "$(stat -c %u "$settings")" = "$(chroot "$root" id -u "$user")" ]; then
+  pass "settings.ini written to ~/.config/velmora/ by $user"
+else
+  failed "no settings.ini of the game's under ~/.config/velmora/"
+fi
+
+if diff "$tmp/usr-before.txt" "$tmp/usr-after.txt" >"$tmp/usr.diff"; then
+  pass "nothing under /usr changed"
+else
+  failed "the game changed files under /usr:"; head -n 20 "$tmp/usr.diff"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- game stderr:"; { grep -v '^ALSA lib\|^AL lib' "$tmp/game.stderr" || true; } | tail -n 40
+  echo "--- game stdout:"; tail -n 40 "$tmp/game.stdout"
+fi
+
+# --- summary --------------------------------------------------------------------------------
+echo "package:    $deb_name, $(numfmt --to=iec --suffix=B "$(stat -c %s "$deb")"), installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
+echo "apt:        installed $pulled_in packages on a minbase root of $base_packages: velmora and $((pulled_in - 1)) it pulled in"
+echo "time:       $((SECONDS - started)) s"
+if [ "$failures" -eq 0 ]; then echo "PASS: the package installs with apt on a clean Debian 12 and its game starts"; else echo "FAIL: $failures check(s) failed"; fi
+[ "$failures" -eq 0 ]
