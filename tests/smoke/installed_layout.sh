@@ -85,7 +85,7 @@ deb=$(ls "$work"/deb/*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "cpack made no .deb"
 dpkg-deb --info "$deb" >"$work/deb-info.txt"
 grep -q "Package: velmora" "$work/deb-info.txt" || fail "the package is not called velmora"
-for dependency in libsdl2 libopenal1 libenet7 espeak-ng-data fonts-comic-neue; do
+for dependency in libsdl2 libopenal1 libenet7 libgl1 espeak-ng-data fonts-comic-neue; do
   grep "Depends:" "$work/deb-info.txt" | grep -q "$dependency" || fail "the package does not depend on $dependency"
 done
 mkdir "$work/root"
