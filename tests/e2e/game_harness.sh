@@ -11,7 +11,7 @@
 # The game's stdout is kept with the wall-clock time at which each line arrived
 # ("<seconds> <line>"), so a test can tell how far apart two messages came.
 #
-# Set VELMORA_SMOKE_ARTIFACTS=<folder> to keep the screenshots and the games' output there for a look.
+# Set VELMORA_SMOKE_ARTIFACTS=<folder> to keep the screenshots there for a look.
 
 # Absolute, so the links into the data folder hold from the program folder too.
 harness_exe=$(realpath "${exe:?the sourcing script sets exe}")
@@ -38,12 +38,11 @@ fail() {
   exit 1
 }
 
-# Copies the screenshots, recordings and the games' output to $VELMORA_SMOKE_ARTIFACTS, if it is set.
+# Copies the screenshots (and recordings) to $VELMORA_SMOKE_ARTIFACTS, if it is set.
 harness_keep_artifacts() {
   if [ -n "${VELMORA_SMOKE_ARTIFACTS:-}" ] && [ -n "$work" ]; then
     mkdir -p "$VELMORA_SMOKE_ARTIFACTS"
     find "$work" -maxdepth 1 \( -name '*.png' -o -name '*.wav' \) -exec cp {} "$VELMORA_SMOKE_ARTIFACTS/" \;
-    cp "$work"/*.stderr "$work"/*.stdout "$VELMORA_SMOKE_ARTIFACTS/" 2>/dev/null || true
   fi
 }
 
