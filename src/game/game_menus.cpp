@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -200,6 +201,12 @@ void TfrmMain::ShowAboutForm(bool Value) {
 void TfrmMain::ShowSelectCarForm(bool Value) {
   if (!GLfrmSelectCar) return;
   FSelectCarOpen = Value;
+  // Only the machine that lines the computer cars up (a local game, the host) offers their
+  // number; on a guest the row would change a setting and nothing on the grid.
+  const bool linesUpComputerCars = GameMode() == kGameModeLocal || IsHost();
+  for (TSceneNode* control : std::initializer_list<TSceneNode*>{GLlblComputerDrivers, GLbtnFewerDrivers, GLbtnMoreDrivers}) {
+    if (control) control->Visible = linesUpComputerCars;
+  }
   if (GLDummyCubeSelectCar) GLDummyCubeSelectCar->Visible = Value;
   // A menu opened over the car selection (Escape) keeps the mouse, and hides the selection
   // until it closes.

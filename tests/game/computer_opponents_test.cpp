@@ -126,6 +126,21 @@ TEST_F(ComputerOpponentsTest, TheSelectionRowSetsTheNumberKeptInTheSettings) {
   EXPECT_EQ(World().CarByIndex(0)->GetId(), frm->LocalCarID);
 }
 
+// A guest's grid comes from the host, so a guest is not offered a number it cannot change.
+TEST_F(ComputerOpponentsTest, TheSelectionOffersTheComputerDriversOnlyWhereTheyAreLinedUp) {
+  for (const uint8_t mode : {kGameModeLocal, kGameModeJoined}) {
+    SCOPED_TRACE("game mode " + std::to_string(mode));
+    dm->GameMode = mode;
+    Guarded([this] { frm->StartCarSelection(); });
+    ASSERT_TRUE(frm->GLfrmSelectCar->Visible);
+    const bool offered = mode == kGameModeLocal;
+    EXPECT_EQ(frm->GLlblComputerDrivers->Visible, offered);
+    EXPECT_EQ(frm->GLbtnFewerDrivers->Visible, offered);
+    EXPECT_EQ(frm->GLbtnMoreDrivers->Visible, offered);
+    Guarded([this] { frm->ShowSelectCarForm(false); });
+  }
+}
+
 TEST_F(ComputerOpponentsTest, AnyCarCanBeHandedToAComputerDriverAndTakenBack) {
   WriteSetting("ai", "drivers", "0");
   Click(frm->GLbtnStartLocalGame);
