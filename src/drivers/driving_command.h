@@ -17,4 +17,10 @@ enum TDrivingCommand : uint8_t {
 // own pedals. DeltaTime is the frame's length in seconds.
 using TDrivingCommandSink = std::function<void(int32_t CarID, uint8_t Command, double DeltaTime)>;
 
+class TGLCarGameWorld;
+
+// Works the named car's own pedals and wheel, as ControlCar does, for a world without the
+// game around it (the headless race). An unknown car or command does nothing.
+void ApplyDrivingCommand(TGLCarGameWorld& AWorld, int32_t ACarID, uint8_t ACommand, double DeltaTime);
+
 }  // namespace velmora

@@ -79,17 +79,8 @@ THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
   world.StartRace();
   world.SetRaceState(RS_Running);
 
-  // The car's own pedals and wheel, as the game's ControlCar works them.
   const TDrivingCommandSink sink = [&world](int32_t id, uint8_t command, double dt) {
-    TGameCar* car = world.CarByID(id);
-    if (!car) return;
-    switch (command) {
-      case kDriveAccelerate: car->Accelerate(dt); break;
-      case kDriveBrake: car->Brake(dt); break;
-      case kDriveSteerRight: car->Steer(true, dt); break;
-      case kDriveSteerLeft: car->Steer(false, dt); break;
-      default: break;
-    }
+    ApplyDrivingCommand(world, id, command, dt);
   };
 
   struct TProgress {

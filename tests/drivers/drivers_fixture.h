@@ -34,18 +34,7 @@ struct TDriversFixture : TWorldFixture {
     World.LoadMap(file.Path());
   }
 
-  // The car's own pedals and wheel, as ControlCar works them.
-  void Apply(int32_t id, uint8_t command, double dt) {
-    TGameCar* car = World.CarByID(id);
-    if (!car) return;
-    switch (command) {
-      case kDriveAccelerate: car->Accelerate(dt); break;
-      case kDriveBrake: car->Brake(dt); break;
-      case kDriveSteerRight: car->Steer(true, dt); break;
-      case kDriveSteerLeft: car->Steer(false, dt); break;
-      default: break;
-    }
-  }
+  void Apply(int32_t id, uint8_t command, double dt) { ApplyDrivingCommand(World, id, command, dt); }
 
   // One frame in the game's order: road contacts, collisions, drivers, motion, ground.
   void Frame(TDriverRoster& roster, const TDrivingCommandSink& sink) {
