@@ -92,9 +92,17 @@ TEST(MipmapLevelsTest, AnUploadedPictureHasTheLevelsGlWouldHaveMade) {
       const int levelHeight = std::max(h, 1);
       const std::vector<uint8_t> a = LevelOf(ours.Name(), level, levelWidth, levelHeight);
       const std::vector<uint8_t> b = LevelOf(theirs.Name(), level, levelWidth, levelHeight);
+      // The same pixels: a rounding that leans one way, even by a fraction of a grey level,
+      // adds up down the chain and shows as a darker or lighter ground far off.
       int worst = 0;
-      for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
-      EXPECT_LE(worst, 1) << width << " x " << height << ", level " << level;
+      long bias = 0;
+      for (size_t i = 0; i < a.size(); ++i) {
+        worst = std::max(worst, std::abs(a[i] - b[i]));
+        bias += a[i] - b[i];
+      }
+      EXPECT_EQ(worst, 0) << width << " x " << height << ", level " << level;
+      EXPECT_LE(std::abs(static_cast<double>(bias) / static_cast<double>(a.size())), 0.01)
+          << width << " x " << height << ", level " << level;
       if (w <= 1 && h <= 1) break;
     }
     glBindTexture(GL_TEXTURE_2D, 0);
