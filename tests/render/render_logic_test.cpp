@@ -295,6 +295,14 @@ TEST(TerrainTilesTest, TheLevelFollowsDistanceQualityDistanceAndPrecision) {
     EXPECT_EQ(ChooseTerrainLevel(errors, 6, c.Distance, c.QualityDistance, c.Precision), c.Level)
         << c.Distance << " " << c.QualityDistance << " " << c.Precision;
   }
+  // Next to the eye, a tile loses no detail at the levels that are as flat as its full one,
+  // and only there.
+  const std::array<float, kMaxTerrainLevels> flat{};
+  const std::array<float, kMaxTerrainLevels> flatAtFirst{0.0f, 0.0f, 0.0f, 0.25f, 0.5f, 1.0f};
+  for (const float distance : {0.0f, 100.0f, 150.0f}) {
+    EXPECT_EQ(ChooseTerrainLevel(flat, 6, distance, 150, 100), 5) << distance;
+    EXPECT_EQ(ChooseTerrainLevel(flatAtFirst, 6, distance, 150, 100), 2) << distance;
+  }
 }
 
 // --- the sky ---
