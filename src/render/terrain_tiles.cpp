@@ -139,7 +139,8 @@ TTerrainTile BuildTerrainTile(const TBitmapHeightData* heights, const int64_t or
 }
 
 int ChooseTerrainLevel(const std::array<float, kMaxTerrainLevels>& levelError, const int levels, const float distance,
-                       const float qualityDistance, const float clodPrecision) {
+                       const float qualityDistance, const float clodPrecision, const bool filled) {
+  if (distance <= qualityDistance && !filled) return 0;
   // Within the quality distance no error at all, but a flat tile is flat at every level.
   const float tolerance =
       distance <= qualityDistance ? 0.0f
