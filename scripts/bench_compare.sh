@@ -22,8 +22,9 @@
 # of the medians (this build / COMMIT); and per build the median time from the process's
 # start to its first frame (the game's own VELMORA_STATS_FILE report).
 #
-# Every run's settings.ini asks for no frame-rate cap ([video] vsync=0), which builds that do
-# not know the key ignore.
+# Every run's settings.ini asks for no frame-rate cap ([video] vsync=0) and no computer cars
+# on the grid ([ai] drivers=0), so both builds draw the same scene; builds that do not know a
+# key ignore it.
 #
 # Settings, all optional:
 #   VELMORA_BENCH_SECONDS=<s>      length of one run (default 12)
@@ -114,7 +115,7 @@ EOF
 run() {
   local build=$1 view=$2 round=$3
   [ -f "$work/$view.txt" ] || { echo "bench_compare: no view called $view" >&2; exit 1; }
-  printf '[video]\nvsync=0\n' >"$work/$build/settings.ini"
+  printf '[video]\nvsync=0\n[ai]\ndrivers=0\n' >"$work/$build/settings.ini"
   harness_run "$build" $((seconds + 60)) VELMORA_EXIT_AFTER_SECONDS="$seconds" \
     VELMORA_INPUT_SCRIPT="$work/$view.txt" VELMORA_STATS_FILE="$work/$build.$view.$round.stats" \
     VELMORA_FRAME_TIMES="$work/$build.$view.$round.times" LD_PRELOAD="$timer"

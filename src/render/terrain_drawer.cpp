@@ -223,6 +223,9 @@ int TTerrainDrawer::Draw(const TTerrainRenderer& terrain, const TMaterialLibrary
   const int64_t centreY = FloorDiv(eyeLocal.y, tileSize);
   const float heightScale = std::abs(terrain.Scale.z);
 
+  const TLibMaterial* groundMaterial = materials ? materials->Find(terrain.MaterialName) : nullptr;
+  const bool filled = !groundMaterial || LibrarySurface(*groundMaterial, true).PolygonMode == TPolygonMode::pmFill;
+
   FVisible.clear();
   for (int64_t j = centreY - reach; j <= centreY + reach; ++j) {
     for (int64_t i = centreX - reach; i <= centreX + reach; ++i) {
@@ -252,7 +255,7 @@ int TTerrainDrawer::Draw(const TTerrainRenderer& terrain, const TMaterialLibrary
       std::array<float, kMaxTerrainLevels> error{};
       for (int l = 0; l < kMaxTerrainLevels; ++l) error[static_cast<size_t>(l)] = info.LevelError[static_cast<size_t>(l)] * heightScale;
       const int level = ChooseTerrainLevel(error, FLayout->Levels(), distance, terrain.QualityDistance,
-                                           static_cast<float>(terrain.CLODPrecision));
+                                           static_cast<float>(terrain.CLODPrecision), filled);
       FVisible.push_back({distance, info.Slot, level, static_cast<float>(originX), static_cast<float>(originY)});
     }
   }

@@ -14,9 +14,6 @@ uniform mat4 uPlacement;
 uniform vec2 uTileOrigin;
 uniform vec3 uNormalScale;
 uniform float uTexturePeriod;
-uniform vec3 uEye;
-uniform vec3 uFog;  // start, end, on (1) or off (0)
-out float vFog;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vTexCoord;
@@ -26,17 +23,11 @@ void main() {
   vWorld = world.xyz;
   vNormal = mat3(uPlacement) * (aNormal.xyz * uNormalScale);
   vTexCoord = local.xy / uTexturePeriod;
-  // Per corner: the tiles are small near the eye, and far off a long triangle's error in
-  // distance is a sliver of the fog's depth.
-  float d = length(world.xyz - uEye);
-  float span = uFog.y - uFog.x;
-  vFog = uFog.z < 0.5 ? 1.0 : (span > 0.0 ? clamp((uFog.y - d) / span, 0.0, 1.0) : (d < uFog.y ? 1.0 : 0.0));
   gl_Position = uViewProjection * world;
 }
 )";
 
 inline constexpr const char* kTerrainFragmentHeader = R"(
-in float vFog;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vTexCoord;
@@ -66,7 +57,9 @@ void main() {
 #else
   vec3 colour = uGroundTextured ? texel : texel * uDiffuse.rgb;
 #endif
-  if (uFogged) colour = mix(uFogColour, colour, vFog);
+  // Per pixel: a flat tile is two triangles even next to the eye, far too coarse for the
+  // distance to be interpolated from its corners.
+  if (uFogged) colour = mix(uFogColour, colour, FogFactor(vWorld));
   fragColour = vec4(colour, 1.0);
 }
 )";

@@ -139,9 +139,12 @@ TTerrainTile BuildTerrainTile(const TBitmapHeightData* heights, const int64_t or
 }
 
 int ChooseTerrainLevel(const std::array<float, kMaxTerrainLevels>& levelError, const int levels, const float distance,
-                       const float qualityDistance, const float clodPrecision) {
-  if (distance <= qualityDistance) return 0;
-  const float tolerance = (distance - qualityDistance) * std::max(clodPrecision, 0.0f) * kPrecisionPerDistance;
+                       const float qualityDistance, const float clodPrecision, const bool filled) {
+  if (distance <= qualityDistance && !filled) return 0;
+  // Within the quality distance no error at all, but a flat tile is flat at every level.
+  const float tolerance =
+      distance <= qualityDistance ? 0.0f
+                                  : (distance - qualityDistance) * std::max(clodPrecision, 0.0f) * kPrecisionPerDistance;
   int level = 0;
   for (int l = 1; l < std::min(levels, kMaxTerrainLevels); ++l) {
     if (levelError[static_cast<size_t>(l)] > tolerance) break;

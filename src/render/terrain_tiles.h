@@ -74,8 +74,11 @@ TTerrainTile BuildTerrainTile(const TBitmapHeightData* heights, int64_t originX,
 inline constexpr float kPrecisionPerDistance = 1.0e-4f;
 
 // The coarsest level whose error (already in scene units) stays within what CLODPrecision
-// allows at `distance` from the eye; level 0 within qualityDistance.
+// allows at `distance` from the eye; within qualityDistance, level 0, or for a `filled`
+// ground the coarsest that loses nothing (level 0 unless the tile is flat). A flat tile near
+// the eye is thus two triangles and its skirt, not thousands: software GL pays for every
+// triangle on one thread. A wire frame shows every triangle, so it keeps them.
 int ChooseTerrainLevel(const std::array<float, kMaxTerrainLevels>& levelError, int levels, float distance,
-                       float qualityDistance, float clodPrecision);
+                       float qualityDistance, float clodPrecision, bool filled);
 
 }  // namespace velmora

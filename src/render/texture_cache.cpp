@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "render/gl_check.h"
+#include "render/mipmap_levels.h"
 #include "scene/picture.h"
 
 namespace velmora {
@@ -18,7 +19,11 @@ void UploadPicture(const TPicture& picture) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.Width, picture.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                bottomUp.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  const std::vector<TMipmapLevel> levels = MipmapLevelsBelow(bottomUp.data(), picture.Width, picture.Height);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].Width, levels[i].Height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, levels[i].Pixels.data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -292,8 +292,17 @@ TEST(TerrainTilesTest, TheLevelFollowsDistanceQualityDistanceAndPrecision) {
                          {550, 150, 20, 1},     // a finer precision keeps more
                          {550, 500, 100, 1},    // a longer quality distance too
                          {9000, 150, 1000, 5}}) {  // never past the coarsest level
-    EXPECT_EQ(ChooseTerrainLevel(errors, 6, c.Distance, c.QualityDistance, c.Precision), c.Level)
+    EXPECT_EQ(ChooseTerrainLevel(errors, 6, c.Distance, c.QualityDistance, c.Precision, true), c.Level)
         << c.Distance << " " << c.QualityDistance << " " << c.Precision;
+  }
+  // Next to the eye, a filled tile loses no detail at the levels that are as flat as its
+  // full one, and only there; a wire frame, which shows every triangle, keeps them all.
+  const std::array<float, kMaxTerrainLevels> flat{};
+  const std::array<float, kMaxTerrainLevels> flatAtFirst{0.0f, 0.0f, 0.0f, 0.25f, 0.5f, 1.0f};
+  for (const float distance : {0.0f, 100.0f, 150.0f}) {
+    EXPECT_EQ(ChooseTerrainLevel(flat, 6, distance, 150, 100, true), 5) << distance;
+    EXPECT_EQ(ChooseTerrainLevel(flatAtFirst, 6, distance, 150, 100, true), 2) << distance;
+    EXPECT_EQ(ChooseTerrainLevel(flat, 6, distance, 150, 100, false), 0) << distance;
   }
 }
 
