@@ -158,20 +158,7 @@ fi
 shot=$root$home/start.png
 if [ -s "$shot" ]; then
   cp "$shot" "$shot_copy"
-  if PYTHONDONTWRITEBYTECODE=1 python3 - "$source_dir/tests/e2e" "$shot" <<'PY'; then
-import sys
-
-sys.path.insert(0, sys.argv[1])
-from png_probe import Picture, blueish
-
-shot = Picture(sys.argv[2])
-menu = shot.share((180, 110, 450, 330), blueish)
-# The terrain's snow below the menu: the data folder was found.
-ground = shot.brightness((0, 500, shot.width, shot.height))
-print(f"menu blue share {menu:.2f}, ground brightness {ground:.1f}")
-if menu < 0.3 or ground < 60:
-    sys.exit("not the game's start screen")
-PY
+  if PYTHONDONTWRITEBYTECODE=1 python3 "$source_dir/tests/e2e/start_screen.py" "$shot"; then
     pass "the screenshot shows the start screen ($shot_copy)"
   else
     failed "the screenshot is not the start screen ($shot_copy)"

@@ -51,20 +51,7 @@ EOF
   [ -s "$work/$name-config/velmora/settings.ini" ] || fail "$name: no settings.ini under XDG_CONFIG_HOME"
   grep -q "^\[video\]" "$work/$name-config/velmora/settings.ini" || fail "$name: settings.ini lacks what the game wrote"
   [ ! -e "$work/$name/bin/settings.ini" ] || fail "$name: settings.ini was written beside the executable"
-  python3 - "$source_dir/tests/e2e" "$work/$name.png" <<'PY' || fail "$name: the menu or the course is missing"
-import sys
-
-sys.path.insert(0, sys.argv[1])
-from png_probe import Picture, blueish
-
-shot = Picture(sys.argv[2])
-menu = shot.share((180, 110, 450, 330), blueish)
-# The terrain's snow below the menu: the data folder was found.
-ground = shot.brightness((0, 500, shot.width, shot.height))
-print(f"menu blue share {menu:.2f}, ground brightness {ground:.1f}")
-if menu < 0.3 or ground < 60:
-    sys.exit("not the game's start screen")
-PY
+  python3 "$source_dir/tests/e2e/start_screen.py" "$work/$name.png" || fail "$name: the menu or the course is missing"
 }
 
 # --- cmake --install ------------------------------------------------------------------------
