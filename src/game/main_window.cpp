@@ -29,6 +29,7 @@ constexpr float kSpawnSpacing = 50.0f;  // scene units along Z between spawned c
 // until it flies away. Capping the camera's step changes nothing for frames up to 1/20 s and
 // makes any longer one arrive exactly. The world still gets the frame's true length.
 constexpr double kMaxCameraStep = 0.05;  // s
+constexpr float kCameraClearance = 20.0f;  // scene units above the ground for a camera with no car
 
 // Every timer handler reports its own errors, as every other event does: the timer
 // machinery is not built for handlers that throw.
@@ -170,7 +171,15 @@ void TfrmMain::ViewResized(int Width, int Height) {
 }
 
 void TfrmMain::UpdateCamera(double DeltaTime) {
-  if (GLCamera1) FChaseCamera.UpdateCamera(*GLCamera1, GLCarGameWorld1, LocalCarID, DeltaTime);
+  if (!GLCamera1) return;
+  FChaseCamera.UpdateCamera(*GLCamera1, GLCarGameWorld1, LocalCarID, DeltaTime);
+  if (GLCarGameWorld1.CarByID(LocalCarID)) return;
+  // With no car to follow (no course could be loaded) the camera stays where the scene put
+  // it, which on most terrains is under the ground: the player would look at the ground's
+  // underside behind the menu. Lift it clear of the hills instead.
+  const glm::vec3 p = GLCamera1->Position();
+  const float lowest = TerrainRenderer1.InterpolatedHeight(p) + kCameraClearance;
+  if (p.y < lowest) GLCamera1->SetPosition({p.x, lowest, p.z});
 }
 
 void TfrmMain::NextCameraMode() { FChaseCamera.NextCameraMode(); }

@@ -576,6 +576,11 @@ TEST_F(MainWindowTest, WithoutACourseTheMenuStaysUsableAndSaysWhyNoGameStarts) {
   ASSERT_FALSE(frm->FMessages->empty());
   EXPECT_NE(frm->FMessages->back().find("map1.dat"), std::string::npos) << frm->FMessages->back();
 
+  // With no car to follow, the view behind the menu still looks at the ground from above.
+  frm->UpdateCamera(0.02);
+  const glm::vec3 eye = frm->GLCamera1->AbsolutePosition();
+  EXPECT_GT(eye.y, frm->Terrain().InterpolatedHeight(eye));
+
   // However the menu came to close, Escape opens it again; with no game it never closes it.
   frm->ShowMenu(false);
   for (const bool shown : {true, true}) {
