@@ -158,11 +158,9 @@ const TTerrainDrawer::TTileInfo& TTerrainDrawer::Tile(const int64_t originX, con
   return FTiles.emplace(key, info).first->second;
 }
 
-const TTerrainDrawer::TProgram& TTerrainDrawer::SetMaterial(const TTerrainRenderer& terrain,
+const TTerrainDrawer::TProgram& TTerrainDrawer::SetMaterial(const TLibMaterial* ground, const TSurface& surface,
                                                             const TMaterialLibrary* materials,
                                                             TTextureCache& textures) {
-  const TLibMaterial* ground = materials ? materials->Find(terrain.MaterialName) : nullptr;
-  const TSurface surface = ground ? LibrarySurface(*ground, true) : TSurface{};
   const GLuint groundTexture =
       surface.Picture ? textures.Texture(surface.TextureOwner, surface.TextureRevision, *surface.Picture) : 0;
   const TLibMaterial* detail =
@@ -223,8 +221,9 @@ int TTerrainDrawer::Draw(const TTerrainRenderer& terrain, const TMaterialLibrary
   const int64_t centreY = FloorDiv(eyeLocal.y, tileSize);
   const float heightScale = std::abs(terrain.Scale.z);
 
-  const TLibMaterial* groundMaterial = materials ? materials->Find(terrain.MaterialName) : nullptr;
-  const bool filled = !groundMaterial || LibrarySurface(*groundMaterial, true).PolygonMode == TPolygonMode::pmFill;
+  const TLibMaterial* ground = materials ? materials->Find(terrain.MaterialName) : nullptr;
+  const TSurface surface = ground ? LibrarySurface(*ground, true) : TSurface{};
+  const bool filled = surface.PolygonMode == TPolygonMode::pmFill;
 
   FVisible.clear();
   for (int64_t j = centreY - reach; j <= centreY + reach; ++j) {
@@ -263,7 +262,7 @@ int TTerrainDrawer::Draw(const TTerrainRenderer& terrain, const TMaterialLibrary
   std::sort(FVisible.begin(), FVisible.end(),
             [](const TVisibleTile& a, const TVisibleTile& b) { return a.Distance < b.Distance; });
 
-  const TProgram& program = SetMaterial(terrain, materials, textures);
+  const TProgram& program = SetMaterial(ground, surface, materials, textures);
   glUniformMatrix4fv(program.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniformMatrix4fv(program.Placement, 1, GL_FALSE, glm::value_ptr(placement));
   const glm::vec3 scaleSquared = terrain.Scale * terrain.Scale;

@@ -15,10 +15,12 @@ namespace velmora {
 
 class TBitmapHeightData;
 class TFrustum;
+class TLibMaterial;
 class TMaterialLibrary;
 class TTerrainRenderer;
 class TTextureCache;
 struct TCameraView;
+struct TSurface;
 
 // Draws the terrain as the tiles around the eye out to the camera's depth of view, each at
 // the level of detail its distance and relief allow (see terrain_tiles.h). The heightmap
@@ -66,8 +68,9 @@ class TTerrainDrawer {
   const TTileInfo& Tile(int64_t originX, int64_t originY);
   void EnsureRoom(int slots);
   void PointAttributes() const;
-  // Binds the material's textures and picks the program; returns it, in use.
-  const TProgram& SetMaterial(const TTerrainRenderer& terrain, const TMaterialLibrary* materials,
+  // Binds the ground material's textures and picks the program for its surface (`ground` may
+  // be null: a plain ground); returns the program, in use.
+  const TProgram& SetMaterial(const TLibMaterial* ground, const TSurface& surface, const TMaterialLibrary* materials,
                               TTextureCache& textures);
 
   TProgram FLit;

@@ -143,8 +143,7 @@ int ChooseTerrainLevel(const std::array<float, kMaxTerrainLevels>& levelError, c
   if (distance <= qualityDistance && !filled) return 0;
   // Within the quality distance no error at all, but a flat tile is flat at every level.
   const float tolerance =
-      distance <= qualityDistance ? 0.0f
-                                  : (distance - qualityDistance) * std::max(clodPrecision, 0.0f) * kPrecisionPerDistance;
+      std::max(distance - qualityDistance, 0.0f) * std::max(clodPrecision, 0.0f) * kPrecisionPerDistance;
   int level = 0;
   for (int l = 1; l < std::min(levels, kMaxTerrainLevels); ++l) {
     if (levelError[static_cast<size_t>(l)] > tolerance) break;
