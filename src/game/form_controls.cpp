@@ -15,22 +15,10 @@ constexpr glm::vec4 kSkyBlue{0.529f, 0.808f, 0.922f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kFormAlpha = 0.5f;
 
-// A new control of the parent, with its caption and place in pixels of the view.
-template <typename Control>
-Control* AddControl(TSceneNode& parent, const std::string& caption, float left, float top, float width, float height) {
-  Control* control = parent.AddNewChild<Control>();
-  control->Caption = caption;
-  control->Left = left;
-  control->Top = top;
-  control->Width = width;
-  control->Height = height;
-  return control;
-}
-
 }  // namespace
 
 TGuiForm* MakeForm(TSceneNode& parent, const std::string& caption, float width, float height) {
-  TGuiForm* form = AddControl<TGuiForm>(parent, caption, kDesignLeft, kDesignTop, width, height);
+  TGuiForm* form = AddGuiControl<TGuiForm>(parent, caption, kDesignLeft, kDesignTop, width, height);
   form->DefaultColor = kFormColor;
   form->TitleColor = kTitleColor;
   form->Alpha = kFormAlpha;
@@ -40,7 +28,7 @@ TGuiForm* MakeForm(TSceneNode& parent, const std::string& caption, float width, 
 
 TGuiButton* MakeButton(TGuiForm& form, const std::string& caption, float left, float top,
                        float width, float height, std::function<void()> onClick) {
-  TGuiButton* button = AddControl<TGuiButton>(form, caption, left, top, width, height);
+  TGuiButton* button = AddGuiControl<TGuiButton>(form, caption, left, top, width, height);
   button->DefaultColor = kSkyBlue;
   button->FocusedColor = kWhite;
   button->OnButtonClick = std::move(onClick);
@@ -49,7 +37,7 @@ TGuiButton* MakeButton(TGuiForm& form, const std::string& caption, float left, f
 
 TGuiLabel* MakeLabel(TGuiForm& form, const std::string& caption, float left, float top,
                      float width, float height) {
-  TGuiLabel* label = AddControl<TGuiLabel>(form, caption, left, top, width, height);
+  TGuiLabel* label = AddGuiControl<TGuiLabel>(form, caption, left, top, width, height);
   label->DefaultColor = kSkyBlue;
   return label;
 }

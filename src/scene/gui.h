@@ -65,4 +65,18 @@ class TGuiLabel : public TGuiComponent {
   bool Caret = false;  // a field that takes the typing shows a caret after its text
 };
 
+// A new control (form, button or label) of `parent`, with its caption and its place in pixels
+// of the view.
+template <typename Control>
+Control* AddGuiControl(TSceneNode& parent, const std::string& caption, float left, float top, float width,
+                       float height) {
+  Control* control = parent.AddNewChild<Control>();
+  control->Caption = caption;
+  control->Left = left;
+  control->Top = top;
+  control->Width = width;
+  control->Height = height;
+  return control;
+}
+
 }  // namespace velmora

@@ -93,13 +93,7 @@ class OverlayRendererTest : public ::testing::Test {
   template <class T>
   T* AddComponent(TSceneNode& parent, float left, float top, float width, float height,
                   const std::string& caption = "") {
-    auto* component = parent.AddNewChild<T>();
-    component->Left = left;
-    component->Top = top;
-    component->Width = width;
-    component->Height = height;
-    component->Caption = caption;
-    return component;
+    return AddGuiControl<T>(parent, caption, left, top, width, height);
   }
 
   std::unique_ptr<TOffscreenTarget> target;
