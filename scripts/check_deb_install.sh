@@ -124,15 +124,9 @@ cat >"$root$home/start.txt" <<EOF
 EOF
 chroot "$root" chown "$user:$user" "$home/start.txt"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$tmp/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log"; die "Xvfb did not start"; }
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || die "Xvfb did not report a display"
-display=":$(tr -d '[:space:]' <"$tmp/display")"
+# shellcheck source=../tests/e2e/private_xvfb.sh
+source "$source_dir/tests/e2e/private_xvfb.sh"
+start_private_xvfb "$tmp" || die "Xvfb did not start"
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 

@@ -20,6 +20,8 @@ work=""
 display=""
 xvfb_pid=""
 harness_wrapper=()
+# shellcheck source=private_xvfb.sh
+source "$harness_source_dir/tests/e2e/private_xvfb.sh"
 
 harness_cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
@@ -56,16 +58,7 @@ harness_start() {
   trap harness_cleanup EXIT
   # The checks import helpers from tests/e2e; nothing may be written into the source tree.
   export PYTHONDONTWRITEBYTECODE=1
-  # Xvfb picks a free display number itself and writes it to fd 3 once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not report a display"
-  display=":$(tr -d '[:space:]' <"$work/display")"
+  start_private_xvfb "$work" || fail "Xvfb did not start"
 }
 
 # harness_game_dir NAME [COURSE]: a program folder of its own, so settings.ini is written
