@@ -121,7 +121,13 @@ void TfrmMain::FormShow() {
   // A course that cannot be read is reported and leaves the world empty: no car is placed,
   // and Start Local Game says why it cannot start. The menu and the network work as ever.
   FCourseLoaded = Guarded([this] { GLCarGameWorld1.LoadMap(kCourseFileName); });
-  if (FCourseLoaded) SpawnCar();
+  if (FCourseLoaded) {
+    SpawnCar();
+  } else {
+    // With no car to follow, the camera stays where the scene put it, which on most terrains
+    // is under the ground: the menu would stand over the ground's underside.
+    LiftCameraAboveGround();
+  }
   ConnectNetworkEvents();
   UpdateMenuButtons();
 }
@@ -171,12 +177,11 @@ void TfrmMain::ViewResized(int Width, int Height) {
 }
 
 void TfrmMain::UpdateCamera(double DeltaTime) {
+  if (GLCamera1) FChaseCamera.UpdateCamera(*GLCamera1, GLCarGameWorld1, LocalCarID, DeltaTime);
+}
+
+void TfrmMain::LiftCameraAboveGround() {
   if (!GLCamera1) return;
-  FChaseCamera.UpdateCamera(*GLCamera1, GLCarGameWorld1, LocalCarID, DeltaTime);
-  if (GLCarGameWorld1.CarByID(LocalCarID)) return;
-  // With no car to follow (no course could be loaded) the camera stays where the scene put
-  // it, which on most terrains is under the ground: the player would look at the ground's
-  // underside behind the menu. Lift it clear of the hills instead.
   const glm::vec3 p = GLCamera1->Position();
   const float lowest = TerrainRenderer1.InterpolatedHeight(p) + kCameraClearance;
   if (p.y < lowest) GLCamera1->SetPosition({p.x, lowest, p.z});

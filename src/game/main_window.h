@@ -110,6 +110,8 @@ class TfrmMain {
   // ---------------------------------------------------------------------------------------
   // Camera (chase_camera.h) and view keys (view_keys.h)
   void UpdateCamera(double DeltaTime);
+  // Puts the camera clear of the ground where it stands, for a view with no car to follow.
+  void LiftCameraAboveGround();
   void NextCameraMode();
   TChaseCamera FChaseCamera;
 
