@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Races five computer drivers over three laps of every course at every skill and every seed
 # of a range with the Release build of velmora-race, and checks each race: every car
-# finishes, none is stuck, the slowest finisher's total is within 1.5 times the fastest's, and skill 3 sets a faster
-# best lap than skill 1. Then times the race on map1.dat at skill 2 (wall clock, best of 3).
+# finishes, none is stuck, the slowest finisher's total is within 1.5 times the fastest's,
+# and skill 3 sets a faster best lap than skill 1. Then times the race on map1.dat at skill 2
+# (wall clock, best of 3).
 #
 # Usage: scripts/race_courses.sh [BUILD_DIR] [FIRST_SEED-LAST_SEED]
 #   (defaults: build/release in the repository, seeds 1-5; a race takes a fraction of a second)

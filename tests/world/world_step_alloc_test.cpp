@@ -2,7 +2,9 @@
 // runs sixty times a second, and the allocator is the first thing to stutter.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "scene/bitmap_height_data.h"
