@@ -228,6 +228,10 @@ void TfrmMain::ShowGameForms() {
 void TfrmMain::CloseGameForms() {
   tmrSelectCar.SetEnabled(false);
   tmrResetStartCountdown.SetEnabled(false);
+  // The world's count-down is the game's last clock: left running, it would call out the
+  // seconds and "GO! GO! GO!" behind the menu for a game that is over. Stopped quietly, the
+  // world is as a first game finds it.
+  if (GLCarGameWorld1.RaceState() == RS_CountDown) GLCarGameWorld1.ReopenRace();
   ShowSelectCarForm(false);
   ShowResults(false);
   SetChatInput(false);

@@ -167,7 +167,7 @@ class TfrmMain {
   bool MenuShown() const;
   // The car selection and the standings show when open and no menu is over them.
   void ShowGameForms();
-  // Ending a game: its car selection, standings, chat line and pending timers all go.
+  // Ending a game: its car selection, standings, chat line, pending timers and count-down all go.
   void CloseGameForms();
   bool FSelectCarOpen = false;
   bool FResultsOpen = false;

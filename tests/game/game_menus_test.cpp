@@ -468,6 +468,27 @@ TEST_F(GameMenusTest, EndingALocalGameClosesItsFormsAndTheNextOneStartsLikeTheFi
   EXPECT_EQ(World().CountDownMs(), 6000);
 }
 
+// A game ended during its count-down must not start a race behind the menu: no "GO! GO! GO!"
+// (nor its speech) for a game that is over.
+TEST_F(GameMenusTest, EndingAGameDuringItsCountDownStopsTheCountDown) {
+  StartLocalGame();
+  PressKey(VK_F9);
+  ASSERT_EQ(World().RaceState(), RS_CountDown);
+  RunFrames(2.0);
+
+  PressKey(VK_ESCAPE);
+  Click(frm->GLbtnStartLocalGame);  // "End Local Game"
+  ASSERT_EQ(dm->GameMode, kGameModeNone);
+  RunFrames(8.0);
+  EXPECT_FALSE(HasMessage("GO! GO! GO!"));
+  EXPECT_NE(World().RaceState(), RS_CountDown);
+
+  // The next game starts free to drive, like the first.
+  Click(frm->GLbtnStartLocalGame);
+  ASSERT_EQ(dm->GameMode, kGameModeLocal);
+  EXPECT_EQ(World().RaceState(), RS_Running);
+}
+
 TEST_F(GameMenusTest, EndingAGameWhileTheCarSelectionIsOpenClosesIt) {
   StartLocalGame();
   PressKey(VK_ESCAPE);
