@@ -40,6 +40,14 @@ TFrameLighting MakeFrameLighting(const glm::vec3& eye, const TSkyDome* sky, cons
   return lighting;
 }
 
+glm::vec2 FogLine(const TFrameLighting& lighting) {
+  if (!lighting.FogOn) return kNoFogLine;
+  constexpr float kWall = 1.0e6f;  // 1/unit: how steeply a fog with no depth closes in
+  const float span = lighting.FogEnd - lighting.FogStart;
+  if (!(span > 0.0f)) return {-kWall, lighting.FogEnd * kWall};
+  return {-1.0f / span, lighting.FogEnd / span};
+}
+
 TLightingUniforms::TLightingUniforms(const TShaderProgram& program)
     : FEye(program.UniformLocation("uEye")),
       FSceneAmbient(program.UniformLocation("uSceneAmbient")),
@@ -51,7 +59,7 @@ TLightingUniforms::TLightingUniforms(const TShaderProgram& program)
       FLampAmbient(program.UniformLocation("uLampAmbient")),
       FLampSpot(program.UniformLocation("uLampSpot")),
       FLampAttenuation(program.UniformLocation("uLampAttenuation")),
-      FFog(program.UniformLocation("uFog")),
+      FFogLine(program.UniformLocation("uFogLine")),
       FFogColour(program.UniformLocation("uFogColour")) {}
 
 void TLightingUniforms::Set(const TFrameLighting& lighting) const {
@@ -60,7 +68,7 @@ void TLightingUniforms::Set(const TFrameLighting& lighting) const {
   glUniform3f(FSunDirection, lighting.SunDirection.x, lighting.SunDirection.y, lighting.SunDirection.z);
   glUniform3f(FSunColour, lighting.SunColour.r, lighting.SunColour.g, lighting.SunColour.b);
   SetLamps(lighting, (1u << lighting.LampCount) - 1u);
-  glUniform3f(FFog, lighting.FogStart, lighting.FogEnd, lighting.FogOn ? 1.0f : 0.0f);
+  SetFogLine(FogLine(lighting));
   glUniform3f(FFogColour, lighting.FogColour.r, lighting.FogColour.g, lighting.FogColour.b);
 }
 
@@ -85,5 +93,7 @@ void TLightingUniforms::SetLamps(const TFrameLighting& lighting, const uint32_t 
   glUniform4fv(FLampSpot, count, &spot[0].x);
   glUniform4fv(FLampAttenuation, count, &attenuation[0].x);
 }
+
+void TLightingUniforms::SetFogLine(const glm::vec2& line) const { glUniform2f(FFogLine, line.x, line.y); }
 
 }  // namespace velmora

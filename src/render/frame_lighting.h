@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -39,6 +40,12 @@ inline constexpr float kSunStrength = 0.8f;
 TFrameLighting MakeFrameLighting(const glm::vec3& eye, const TSkyDome* sky, const std::vector<TSkySprite>& skySprites,
                                  const std::vector<TLamp>& lamps, int lampCount, const TViewerBuffer* buffer);
 
+// The share of a colour the fog leaves at a distance d from the eye is
+// clamp(d * line.x + line.y, 0, 1): 1 up to the fog's start, 0 from its end. A fog that
+// starts where it ends is a wall; without fog the line leaves every colour whole.
+glm::vec2 FogLine(const TFrameLighting& lighting);
+inline constexpr glm::vec2 kNoFogLine{0.0f, 1.0f};
+
 // The uniform locations of kLightingShaderSource in one program.
 class TLightingUniforms {
  public:
@@ -48,11 +55,13 @@ class TLightingUniforms {
   // Writes only the lamps whose bits are set in `mask` (bit i: lighting.Lamps[i]), packed
   // from the first slot on, so a shape pays only for the lamps that reach it.
   void SetLamps(const TFrameLighting& lighting, uint32_t mask) const;
+  // Overrides the frame's fog, for a surface the fog does not touch (kNoFogLine).
+  void SetFogLine(const glm::vec2& line) const;
 
  private:
   int FEye, FSceneAmbient, FSunDirection, FSunColour, FLampCount;
   int FLampPosition, FLampColour, FLampAmbient, FLampSpot, FLampAttenuation;
-  int FFog, FFogColour;
+  int FFogLine, FFogColour;
 };
 
 }  // namespace velmora

@@ -29,7 +29,7 @@ uniform vec4 uLampColour[kMaxLamps];       // rgb
 uniform vec4 uLampAmbient[kMaxLamps];      // rgb
 uniform vec4 uLampSpot[kMaxLamps];         // direction xyz, cosine of the cut-off (-1: all round)
 uniform vec4 uLampAttenuation[kMaxLamps];  // constant, linear, quadratic
-uniform vec3 uFog;                         // start, end, on (1) or off (0)
+uniform vec2 uFogLine;                     // scale (1/unit), offset
 uniform vec3 uFogColour;
 
 // The scene's ambient light and the sun: the same at every point of a flat face, so the object
@@ -76,14 +76,10 @@ vec3 Lighting(vec3 p, vec3 n, vec3 diffuse, vec3 ambient) {
   return SunLight(n, diffuse, ambient) + LampLight(p, n, diffuse, ambient);
 }
 
-// 1 where there is no fog, 0 where the fog hides everything.
-float FogFactor(vec3 p) {
-  if (uFog.z < 0.5) return 1.0;
-  float d = length(p - uEye);
-  float span = uFog.y - uFog.x;
-  if (span <= 0.0) return d < uFog.y ? 1.0 : 0.0;
-  return clamp((uFog.y - d) / span, 0.0, 1.0);
-}
+// The share of the colour the fog leaves at `distance` from the eye: 1 where there is no fog,
+// 0 where it hides everything. The line is worked out once a frame, so a pixel pays for one
+// multiply-add and no branch.
+float FogShare(float distance) { return clamp(distance * uFogLine.x + uFogLine.y, 0.0, 1.0); }
 )";
 
 }  // namespace velmora

@@ -37,7 +37,6 @@ TObjectRenderer::TProgram::TProgram(const uint32_t features)
       Lighting(Program),
       ViewProjection(Program.UniformLocation("uViewProjection")),
       Texture(Program.UniformLocation("uTexture")),
-      FogLine(Program.UniformLocation("uFogLine")),
       FogTarget(Program.UniformLocation("uFogTarget")) {}
 
 TObjectRenderer::TObjectRenderer() : FMeshes(BuildShapeMeshes(kCylinderSegments)) {
@@ -97,12 +96,6 @@ const TObjectRenderer::TProgram& TObjectRenderer::Prepare(const uint32_t feature
     glUniformMatrix4fv(program.ViewProjection, 1, GL_FALSE, glm::value_ptr(FViewProjection));
     program.Lighting.Set(FLighting);
     glUniform1i(program.Texture, 0);
-    // The share of the colour left at a distance d is clamp(d * scale + offset): 1 up to the
-    // fog's start, 0 from its end; a fog that starts where it ends is a wall.
-    const float span = FLighting.FogEnd - FLighting.FogStart;
-    const float scale = span > 0.0f ? -1.0f / span : -1.0e6f;
-    const float offset = span > 0.0f ? FLighting.FogEnd / span : FLighting.FogEnd * 1.0e6f;
-    glUniform2f(program.FogLine, scale, offset);
   }
   const glm::vec3 target = additive ? glm::vec3(0.0f) : FLighting.FogColour;
   glUniform3f(program.FogTarget, target.r, target.g, target.b);

@@ -46,7 +46,7 @@ class TObjectRenderer {
     explicit TProgram(uint32_t features);
     TShaderProgram Program;
     TLightingUniforms Lighting;
-    int ViewProjection, Texture, FogLine, FogTarget;
+    int ViewProjection, Texture, FogTarget;
     uint64_t Frame = 0;  // the frame whose view and light it holds
   };
 

@@ -96,8 +96,6 @@ void main() {
 )";
 
 // Additive faces fade to black in the fog rather than to its colour: uFogTarget says which.
-// uFogLine maps the distance from the eye to the share of the colour that shows, before
-// clamping: linear from the fog's start to its end.
 inline constexpr const char* kObjectFragmentHeader = R"(
 #ifdef VERTEX_LAMPS
 const int kCornerLamps = 4;
@@ -119,7 +117,6 @@ uniform sampler2D uTexture;
 #endif
 #ifdef FOGGED
 in float vEyeDistance;
-uniform vec2 uFogLine;  // scale (1/unit), offset
 uniform vec3 uFogTarget;
 #endif
 out vec4 fragColour;
@@ -139,7 +136,7 @@ void main() {
   colour *= texture(uTexture, vTexCoord);
 #endif
 #ifdef FOGGED
-  colour.rgb = mix(uFogTarget, colour.rgb, clamp(vEyeDistance * uFogLine.x + uFogLine.y, 0.0, 1.0));
+  colour.rgb = mix(uFogTarget, colour.rgb, FogShare(vEyeDistance));
 #endif
   fragColour = colour;
 }

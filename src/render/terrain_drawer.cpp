@@ -78,7 +78,6 @@ TTerrainDrawer::TProgram::TProgram(const bool lit)
       GroundScale(Program.UniformLocation("uGroundScale")),
       DetailScale(Program.UniformLocation("uDetailScale")),
       DetailGain(Program.UniformLocation("uDetailGain")),
-      Fogged(Program.UniformLocation("uFogged")),
       Diffuse(Program.UniformLocation("uDiffuse")),
       Ambient(Program.UniformLocation("uAmbient")),
       Emission(Program.UniformLocation("uEmission")) {}
@@ -188,7 +187,6 @@ const TTerrainDrawer::TProgram& TTerrainDrawer::SetMaterial(const TLibMaterial* 
   const glm::vec2 detailScale = detail ? surface.TextureScale * detail->TextureScale : glm::vec2(1.0f);
   glUniform2f(program.DetailScale, detailScale.x, detailScale.y);
   glUniform1f(program.DetailGain, detailTexture != 0 ? FDetailGain : kNoDetailGain);
-  glUniform1i(program.Fogged, surface.Fogged);
   glUniform4f(program.Diffuse, surface.FrontDiffuse.r, surface.FrontDiffuse.g, surface.FrontDiffuse.b,
               surface.FrontDiffuse.a);
   glUniform3f(program.Ambient, surface.Ambient.r, surface.Ambient.g, surface.Ambient.b);
@@ -269,6 +267,7 @@ int TTerrainDrawer::Draw(const TTerrainRenderer& terrain, const TMaterialLibrary
   glUniform3f(program.NormalScale, 1.0f / scaleSquared.x, 1.0f / scaleSquared.y, 1.0f / scaleSquared.z);
   glUniform1f(program.TexturePeriod, static_cast<float>(tileSize * std::max(terrain.TilesPerTexture, 1)));
   program.Lighting.Set(lighting);
+  if (!surface.Fogged) program.Lighting.SetFogLine(kNoFogLine);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(FVertexArray.Name());
   for (const TVisibleTile& tile : FVisible) {

@@ -61,7 +61,7 @@ class TTerrainDrawer {
     TLightingUniforms Lighting;
     int ViewProjection, Placement, TileOrigin, NormalScale, TexturePeriod;
     int Ground, Detail, GroundTextured, GroundScale, DetailScale, DetailGain;
-    int Fogged, Diffuse, Ambient, Emission;
+    int Diffuse, Ambient, Emission;
   };
 
   void Reset(int tileSize, const TBitmapHeightData* heights);

@@ -37,7 +37,6 @@ uniform bool uGroundTextured;
 uniform vec2 uGroundScale;
 uniform vec2 uDetailScale;
 uniform float uDetailGain;
-uniform bool uFogged;
 uniform vec4 uDiffuse;
 uniform vec3 uAmbient;
 uniform vec3 uEmission;
@@ -59,7 +58,7 @@ void main() {
 #endif
   // Per pixel: a flat tile is two triangles even next to the eye, far too coarse for the
   // distance to be interpolated from its corners.
-  if (uFogged) colour = mix(uFogColour, colour, FogFactor(vWorld));
+  colour = mix(uFogColour, colour, FogShare(length(vWorld - uEye)));
   fragColour = vec4(colour, 1.0);
 }
 )";

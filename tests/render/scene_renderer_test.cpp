@@ -403,6 +403,32 @@ TEST_F(SceneRendererTest, TheTerrainRepeatsAndIsDrawnAroundTheEyeWherever) {
   EXPECT_GT(LastStats.TerrainTriangles, 0);
 }
 
+// The ground fades by its distance from the eye like any object, unless its material
+// ignores the fog.
+TEST_F(SceneRendererTest, TheGroundFadesIntoTheFogUnlessItsMaterialIgnoresIt) {
+  const std::vector<std::vector<uint8_t>> flat(32, std::vector<uint8_t>(32, 0));
+  View.UseHeights((Folder.Path() / "flat.bmp").string(), flat);
+  TLibMaterial& ground = View.Materials.Add("ground");
+  ground.Material.NoLighting = true;
+  ground.Material.SetColour({1, 0, 0, 1});
+  View.Terrain.MaterialName = "ground";
+  View.LookFrom({10, 100, 10}, {0, -1, 0}, {0, 0, -1});  // 100 units above grey level 0
+  View.Buffer.FogColor = {0, 0, 0, 1};
+  View.Buffer.FogStart = 0;
+  View.Buffer.FogEnd = 200;
+
+  struct TCase {
+    bool FogOn, IgnoreFog;
+    float Share;  // of the red left in the middle of the view
+  };
+  for (const TCase& c : {TCase{false, false, 1.0f}, {true, false, 0.5f}, {true, true, 1.0f}}) {
+    SCOPED_TRACE(::testing::Message() << "fog " << c.FogOn << ", ignored " << c.IgnoreFog);
+    View.Buffer.FogEnable = c.FogOn;
+    ground.Material.IgnoreFog = c.IgnoreFog;
+    EXPECT_TRUE(Looks(At(Draw(), kSize / 2, kSize / 2), Expected({c.Share, 0, 0, 1}), 4));
+  }
+}
+
 TEST_F(SceneRendererTest, ALensFlareShinesUntilSomethingHidesItsSource) {
   View.AddSky();
   TLensFlare& flare = *View.Root().AddNewChild<TLensFlare>();
