@@ -12,15 +12,18 @@ namespace {
 constexpr size_t kMostBatches = 64;
 }  // namespace
 
-float InstanceBoundingRadius(const TShapeKind shape, const TObjectInstance& instance) {
-  // Half the unit shape's size along each of its axes: a cylinder's radius is its own.
-  glm::vec3 half{0.5f};
+glm::vec3 InstanceHalfSize(const TShapeKind shape, const TObjectInstance& instance) {
+  // A cylinder's radius is its own.
   if (shape == TShapeKind::Cylinder) {
     const float radius = std::max(std::abs(instance.Shape.x), std::abs(instance.Shape.y));
-    half = {radius, 0.5f, radius};
-  } else if (shape == TShapeKind::Quad || shape == TShapeKind::QuadGrid) {
-    half.z = 0.0f;
+    return {radius, 0.5f, radius};
   }
+  if (shape == TShapeKind::Quad || shape == TShapeKind::QuadGrid) return {0.5f, 0.5f, 0.0f};
+  return glm::vec3(0.5f);
+}
+
+float InstanceBoundingRadius(const TShapeKind shape, const TObjectInstance& instance) {
+  const glm::vec3 half = InstanceHalfSize(shape, instance);
   return half.x * glm::length(glm::vec3(instance.Model[0])) + half.y * glm::length(glm::vec3(instance.Model[1])) +
          half.z * glm::length(glm::vec3(instance.Model[2]));
 }

@@ -22,6 +22,10 @@ struct TObjectInstance {
   glm::vec4 Shape;     // cylinder radius at the bottom and the top (else 1, 1); texture scale u, v
 };
 
+// Half the unit shape's size along each of its own axes, before the instance's Model scales
+// and turns it: the box around the shape.
+glm::vec3 InstanceHalfSize(TShapeKind shape, const TObjectInstance& instance);
+
 // The radius of a sphere around the instance's centre that holds all of its shape (scene
 // units), for telling which lamps can reach it.
 float InstanceBoundingRadius(TShapeKind shape, const TObjectInstance& instance);

@@ -185,6 +185,43 @@ TEST(LampsTest, ALampReachesASphereWithinItsReachAndCone) {
   }
 }
 
+// A long wall's bounding sphere reaches far past the wall: the lamp is left out only when no
+// point of the wall itself is in reach.
+TEST(LampsTest, ALampReachesABoxOnlyWhereTheBoxIsInReach) {
+  const glm::mat4 one(1.0f);
+  const glm::vec3 box{0.5f};
+  const glm::vec3 flat{0.5f, 0.5f, 0.0f};
+  // A wall 180 long, 20 high and 2 thick, its middle 250 away: its sphere is in reach.
+  const glm::mat4 wall = glm::scale(glm::translate(one, {250, 0, 0}), {2, 20, 180});
+  // A bar 40 long, tilted 30 degrees: its nearest point is about 182 away.
+  const glm::mat4 tilted = glm::translate(one, {200, 0, 0}) * glm::rotate(one, glm::radians(30.0f), {0, 0, 1}) *
+                           glm::scale(one, {40, 2, 2});
+  glm::mat4 sheared = wall;
+  sheared[1] = glm::vec4(1, 20, 0, 0);  // its up axis leans toward X: not a box any more
+  struct TCase {
+    const char* What;
+    glm::mat4 Model;
+    glm::vec3 Half;
+    float Reach;
+    bool Reaches;
+  };
+  const TCase cases[] = {
+      {"the wall's face, 249 away", wall, box, 160, false},
+      {"the wall end on, its end 159 away", glm::scale(glm::translate(one, {249, 0, 0}), {180, 20, 2}), box, 160, true},
+      {"a plane 159 away", glm::scale(glm::translate(one, {0, 0, -159}), {10, 10, 1}), flat, 160, true},
+      {"a plane 161 away", glm::scale(glm::translate(one, {0, 0, -161}), {10, 10, 1}), flat, 160, false},
+      {"the tilted bar", tilted, box, 160, false},
+      {"the tilted bar, a reach of 190", tilted, box, 190, true},
+      {"a sheared wall", sheared, box, 160, true},
+  };
+  for (const TCase& c : cases) {
+    TLamp lamp;
+    lamp.Position = {0, 0, 0};
+    lamp.Reach = c.Reach;
+    EXPECT_EQ(LampReachesBox(lamp, c.Model, c.Half), c.Reaches) << c.What;
+  }
+}
+
 TEST(ObjectBatchesTest, AnInstancesBoundingSphereHoldsItsWholeShape) {
   // A 4 x 2 x 6 box, a plane 105 across, a cylinder of radius 3 and height 10.
   TObjectInstance box{};
