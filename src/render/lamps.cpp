@@ -44,19 +44,17 @@ bool LampReachesSphere(const TLamp& lamp, const glm::vec3& centre, const float r
   return fromAxis - spread < cutOff;
 }
 
-bool LampReachesBox(const TLamp& lamp, const glm::mat4& model, const glm::vec3& half) {
-  const glm::vec3 offset = lamp.Position - glm::vec3(model[3]);
-  float outsideSquared = 0.0f;  // scene units²: from the lamp to the box's nearest point
-  for (int i = 0; i < 3; ++i) {
-    const glm::vec3 axis(model[i]);
-    const float length = glm::length(axis);
-    for (int j = i + 1; j < 3; ++j) {
-      const glm::vec3 other(model[j]);
-      constexpr float kSquare = 1.0e-3f;  // cosine between axes still taken as square
-      if (std::abs(glm::dot(axis, other)) > kSquare * length * glm::length(other)) return true;
-    }
-    if (!(length > 0.0f)) continue;  // flat: leaving its part out only makes the distance shorter
-    const float outside = std::max(std::abs(glm::dot(offset, axis)) / length - half[i] * length, 0.0f);
+bool LampReachesBox(const TLamp& lamp, const TOrientedBox& box) {
+  constexpr float kSquare = 1.0e-3f;  // cosine between axes still taken as square
+  for (size_t i = 0; i < 3; ++i) {
+    if (std::abs(glm::dot(box.Axes[i], box.Axes[(i + 1) % 3])) > kSquare) return true;
+  }
+  const glm::vec3 offset = lamp.Position - box.Centre;
+  // From the lamp to the box's nearest point, scene units². An axis the box has lost (zero)
+  // leaves its part out, which only makes the distance shorter.
+  float outsideSquared = 0.0f;
+  for (size_t i = 0; i < 3; ++i) {
+    const float outside = std::max(std::abs(glm::dot(offset, box.Axes[i])) - box.HalfExtents[i], 0.0f);
     outsideSquared += outside * outside;
   }
   return !(outsideSquared >= lamp.Reach * lamp.Reach);

@@ -3,6 +3,8 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
+#include "scene/oriented_box.h"
+
 namespace velmora {
 
 class TLightSource;
@@ -43,12 +45,10 @@ TLamp LampOf(const TLightSource& light, const glm::mat4& world);
 // so that a shape left out of a lamp's light could not have shown any of it.
 bool LampReachesSphere(const TLamp& lamp, const glm::vec3& centre, float radius);
 
-// Whether the lamp's reach takes in any point of the box `model` makes of the unit shape's box
-// with half sizes `half` (the shape's own units; scene units after `model`). A long wall's
-// sphere holds far more than the wall: a lamp that reaches the sphere may light no pixel of it,
-// yet every pixel would pay for working that out. Errs toward yes: a box whose axes `model`
-// shears out of square counts as reached.
-bool LampReachesBox(const TLamp& lamp, const glm::mat4& model, const glm::vec3& half);
+// Whether the lamp's reach takes in any point of `box`. A long wall's sphere holds far more
+// than the wall: a lamp that reaches the sphere may light no pixel of it, yet every pixel would
+// pay for working that out. Errs toward yes: a box sheared out of square counts as reached.
+bool LampReachesBox(const TLamp& lamp, const TOrientedBox& box);
 
 // Puts the `count` lamps nearest to `eye` at the front of `lamps`, nearest first, and
 // returns how many that is. Sorts in place: nothing is allocated.

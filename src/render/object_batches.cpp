@@ -10,8 +10,9 @@ namespace {
 // Batches left empty by a scene that changed (a texture that went away) are dropped once
 // there are this many, so old keys do not pile up.
 constexpr size_t kMostBatches = 64;
-}  // namespace
 
+// Half the unit shape's size along each of its own axes, before the instance's Model scales
+// and turns it.
 glm::vec3 InstanceHalfSize(const TShapeKind shape, const TObjectInstance& instance) {
   // A cylinder's radius is its own.
   if (shape == TShapeKind::Cylinder) {
@@ -21,11 +22,18 @@ glm::vec3 InstanceHalfSize(const TShapeKind shape, const TObjectInstance& instan
   if (shape == TShapeKind::Quad || shape == TShapeKind::QuadGrid) return {0.5f, 0.5f, 0.0f};
   return glm::vec3(0.5f);
 }
+}  // namespace
+
+TOrientedBox InstanceBox(const TShapeKind shape, const TObjectInstance& instance) {
+  return MakeOrientedBox(instance.Model, InstanceHalfSize(shape, instance));
+}
+
+float BoxBoundingRadius(const TOrientedBox& box) {
+  return box.HalfExtents[0] + box.HalfExtents[1] + box.HalfExtents[2];
+}
 
 float InstanceBoundingRadius(const TShapeKind shape, const TObjectInstance& instance) {
-  const glm::vec3 half = InstanceHalfSize(shape, instance);
-  return half.x * glm::length(glm::vec3(instance.Model[0])) + half.y * glm::length(glm::vec3(instance.Model[1])) +
-         half.z * glm::length(glm::vec3(instance.Model[2]));
+  return BoxBoundingRadius(InstanceBox(shape, instance));
 }
 
 void TObjectBatches::Clear() {

@@ -7,6 +7,7 @@
 
 #include "render/shape_meshes.h"
 #include "scene/material.h"
+#include "scene/oriented_box.h"
 
 namespace velmora {
 
@@ -22,12 +23,15 @@ struct TObjectInstance {
   glm::vec4 Shape;     // cylinder radius at the bottom and the top (else 1, 1); texture scale u, v
 };
 
-// Half the unit shape's size along each of its own axes, before the instance's Model scales
-// and turns it: the box around the shape.
-glm::vec3 InstanceHalfSize(TShapeKind shape, const TObjectInstance& instance);
+// The box around the instance's shape in the world, for telling which lamps can reach it.
+TOrientedBox InstanceBox(TShapeKind shape, const TObjectInstance& instance);
+
+// The radius of a sphere around the box's centre that holds all of it (scene units), sheared
+// or not.
+float BoxBoundingRadius(const TOrientedBox& box);
 
 // The radius of a sphere around the instance's centre that holds all of its shape (scene
-// units), for telling which lamps can reach it.
+// units).
 float InstanceBoundingRadius(TShapeKind shape, const TObjectInstance& instance);
 
 // What shapes must share to be drawn in one instanced call.

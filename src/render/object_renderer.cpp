@@ -123,13 +123,12 @@ void TObjectRenderer::Upload(const TObjectBatches& batches, const glm::mat4& vie
     const size_t first = FStaged.size();
     for (const bool reachedPass : {true, false}) {
       for (const TObjectInstance& instance : batch.Instances) {
-        const glm::vec3 centre(instance.Model[3]);
-        const glm::vec3 half = InstanceHalfSize(batch.Key.Shape, instance);
-        const float radius = InstanceBoundingRadius(batch.Key.Shape, instance);
+        const TOrientedBox box = InstanceBox(batch.Key.Shape, instance);
+        const float radius = BoxBoundingRadius(box);
         uint32_t lamps = 0;
         for (int l = 0; l < lighting.LampCount; ++l) {
           const TLamp& lamp = lighting.Lamps[static_cast<size_t>(l)];
-          if (LampReachesSphere(lamp, centre, radius) && LampReachesBox(lamp, instance.Model, half)) lamps |= 1u << l;
+          if (LampReachesSphere(lamp, box.Centre, radius) && LampReachesBox(lamp, box)) lamps |= 1u << l;
         }
         if ((lamps != 0) != reachedPass) continue;
         FStaged.push_back(instance);

@@ -218,7 +218,7 @@ TEST(LampsTest, ALampReachesABoxOnlyWhereTheBoxIsInReach) {
     TLamp lamp;
     lamp.Position = {0, 0, 0};
     lamp.Reach = c.Reach;
-    EXPECT_EQ(LampReachesBox(lamp, c.Model, c.Half), c.Reaches) << c.What;
+    EXPECT_EQ(LampReachesBox(lamp, MakeOrientedBox(c.Model, c.Half)), c.Reaches) << c.What;
   }
 }
 
