@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   libsdl2-dev libepoxy-dev libglm-dev libstb-dev
   libopenal-dev libopenal1 libsndfile1-dev
-  libenet-dev libespeak-ng-dev espeak-ng-data libsimpleini-dev nlohmann-json3-dev
+  libenet-dev libsodium-dev libespeak-ng-dev espeak-ng-data libsimpleini-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comic-neue
   xvfb xauth x11-utils python3 python3-numpy libgl1-mesa-dri libegl-mesa0 mesa-utils

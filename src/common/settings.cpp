@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/atomic_file.h"
 #include "common/executable_path.h"
 #include "common/file_handle.h"
 
@@ -63,34 +64,7 @@ bool IsUsableIdent(std::string_view ident) {
 
 // The whole file, or nothing when it is missing, unreadable, not a regular file or too large.
 std::optional<std::string> ReadTextFile(const std::string& path) {
-  // O_NONBLOCK so that a settings path that names a FIFO cannot hang the game in open().
-  const TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!file.IsOpen()) {
-    return std::nullopt;
-  }
-  struct stat status {};
-  if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size > MaxSettingsFileSize) {
-    return std::nullopt;
-  }
-  std::string text;
-  std::array<char, 4096> buffer{};  // bytes per read()
-  for (;;) {
-    const ssize_t count = ::read(file.Get(), buffer.data(), buffer.size());
-    if (count < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return std::nullopt;
-    }
-    if (count == 0) {
-      return text;
-    }
-    text.append(buffer.data(), static_cast<std::size_t>(count));
-    if (text.size() > static_cast<std::size_t>(MaxSettingsFileSize)) {
-      return std::nullopt;
-    }
-  }
+  return ReadSmallFile(path, static_cast<std::size_t>(MaxSettingsFileSize));
 }
 
 bool LoadIni(std::string text, CSimpleIniA& ini) {
@@ -110,71 +84,6 @@ bool WriteAll(int fd, std::string_view data) {
       return false;
     }
     data.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
-}
-
-// Removes a temporary file unless the rename that makes it the real one succeeded.
-class TTemporaryFile {
-public:
-  explicit TTemporaryFile(std::string path) : FPath(std::move(path)) {}
-  ~TTemporaryFile() {
-    if (!FKept) {
-      ::unlink(FPath.c_str());
-    }
-  }
-  TTemporaryFile(const TTemporaryFile&) = delete;
-  TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-
-  const std::string& Path() const { return FPath; }
-  void Keep() { FKept = true; }
-
-private:
-  std::string FPath;
-  bool FKept = false;
-};
-
-// Replaces target with contents so that at every moment the file is either complete old or
-// complete new: write beside it, sync, then rename over it.
-bool ReplaceFile(const std::filesystem::path& target, const std::string& contents,
-                 const struct stat& oldStatus) {
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) {
-    folder = ".";
-  }
-  // Same folder, so the rename stays on one file system and is atomic.
-  std::string temporaryName = ".";  // hidden, so a folder listing does not show it in passing
-  temporaryName += target.filename().string();
-  temporaryName += ".XXXXXX";
-  std::string pattern = (folder / temporaryName).string();
-  TFileHandle file(::mkostemp(pattern.data(), O_CLOEXEC));
-  if (!file.IsOpen()) {
-    return false;
-  }
-  TTemporaryFile temporary(pattern);
-  if (::fchmod(file.Get(), oldStatus.st_mode & 07777) != 0) {
-    return false;
-  }
-  if (oldStatus.st_uid != ::geteuid() || oldStatus.st_gid != ::getegid()) {
-    // Only root may give the file back to its owner; everyone else already is the owner, and a
-    // failure just leaves the file ours, which is still readable and writable.
-    [[maybe_unused]] const int ignored = ::fchown(file.Get(), oldStatus.st_uid, oldStatus.st_gid);
-  }
-  if (!WriteAll(file.Get(), contents) || ::fsync(file.Get()) != 0) {
-    return false;
-  }
-  if (!file.Close()) {
-    return false;
-  }
-  if (::rename(temporary.Path().c_str(), target.c_str()) != 0) {
-    return false;
-  }
-  temporary.Keep();
-  // Make the rename itself durable. The value is already in place, so a failure here is no
-  // reason to report the write as failed.
-  const TFileHandle folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folderHandle.IsOpen()) {
-    ::fsync(folderHandle.Get());
   }
   return true;
 }
@@ -341,7 +250,7 @@ bool WriteSetting(const std::string& Section, const std::string& Ident, const st
     return false;
   }
   if (FolderTakesNewFiles(target)) {
-    return ReplaceFile(target, contents, status);
+    return WriteFileAtomically(target.string(), contents);
   }
   return RewriteFileInPlace(target, contents);
 }
