@@ -203,7 +203,7 @@ void TfrmMain::ShowSelectCarForm(bool Value) {
   FSelectCarOpen = Value;
   // Only the machine that lines the computer cars up (a local game, the host) offers their
   // number; on a guest the row would change a setting and nothing on the grid.
-  const bool linesUpComputerCars = GameMode() == kGameModeLocal || IsHost();
+  const bool linesUpComputerCars = RunsTheRace();
   for (TSceneNode* control : std::initializer_list<TSceneNode*>{GLlblComputerDrivers, GLbtnFewerDrivers, GLbtnMoreDrivers}) {
     if (control) control->Visible = linesUpComputerCars;
   }
@@ -384,6 +384,8 @@ void TfrmMain::GLbtnStartLocalGameButtonClick() {
     UpdateMenuButtons();
     return;
   }
+  // Cars of an earlier game (a network session's players, computer cars) stay off this grid.
+  ClearCarsOfEarlierGames();
   if (GLCarGameWorld1.CarCount() == 0) SpawnCar();
   // A race left finished, paused or counting down would hold the new game there; it starts
   // free to drive like the first one, and F9 lines it up.
@@ -400,8 +402,11 @@ void TfrmMain::GLbtnJoinNetGameButtonClick() {
     RemoveComputerCars();
     SetGameMode(kGameModeNone);
     CloseGameForms();
-    if (dm) dm->Disconnect();
+    if (dm) dm->EndGame();
     UpdateMenuButtons();
+    // The game ends at the main menu, where its button is: the session's close, half a second
+    // later, finds no game left to end.
+    ShowMenu(true);
     return;
   }
   ShowMainMenuForm(false);
@@ -414,6 +419,9 @@ void TfrmMain::GLbtnJoinButtonClick() {
   WriteSetting("network", "host", address);
   if (dm) {
     dm->Session().TcpIpHostName = address;
+    // The session's cars are made as the roster names them; none of an earlier game may pass
+    // for one of them.
+    ClearCarsOfEarlierGames();
     if (OpenSession(*dm, false, GLbtnJoin)) {
       SetGameMode(kGameModeJoined);
       ShowMenu(false);
@@ -439,14 +447,18 @@ void TfrmMain::GLbtnHostNetGameButtonClick() {
     RemoveComputerCars();
     SetGameMode(kGameModeNone);
     CloseGameForms();
-    if (dm) dm->Disconnect();
+    if (dm) dm->EndGame();
     UpdateMenuButtons();
+    // The game ends at the main menu, where its button is: the session's close, half a second
+    // later, finds no game left to end.
+    ShowMenu(true);
     return;
   }
   if (!dm) {
     UpdateMenuButtons();
     return;
   }
+  ClearCarsOfEarlierGames();
   const TBusyScope busy(*dm);
   if (OpenSession(*dm, true, GLbtnHostNetGame)) {
     SetGameMode(kGameModeHosted);

@@ -150,16 +150,6 @@ void TfrmMain::ShowResults(bool Value) {
 
 // --- race announcements ------------------------------------------------------------------
 
-bool TfrmMain::IsHost() const { return dm && dm->IsHost(); }
-
-uint8_t TfrmMain::GameMode() const { return dm ? dm->GameMode : kGameModeNone; }
-
-void TfrmMain::SetGameMode(const uint8_t AMode) {
-  if (dm) dm->GameMode = AMode;
-}
-
-bool TfrmMain::RunsTheRace() const { return IsHost() || GameMode() == kGameModeLocal; }
-
 void TfrmMain::GLCarGameWorld1LapTimeEvent(TGameCar* Sender, float ALapTime) {
   if (!Sender) return;
   AddMessage("Car " + std::to_string(Sender->GetId()) + " Lap Time: " + FormatFixed(ALapTime, 3, 1) +

@@ -10,6 +10,7 @@
 #include "common/timer.h"
 #include "drivers/driver_roster.h"
 #include "game/chase_camera.h"
+#include "game/game_session_state.h"
 #include "game/input_states.h"
 #include "game/startup_assets.h"
 #include "game/view_keys.h"
@@ -240,12 +241,6 @@ class TfrmMain {
   void SetChatInput(bool Value);
   void UpdateSayLine();
   void ShowResults(bool Value);
-  bool IsHost() const;
-  // The network module's game mode; without the module there is no game to be in.
-  uint8_t GameMode() const;
-  void SetGameMode(uint8_t AMode);
-  // A host or a local player runs the race; a guest follows the host's commands.
-  bool RunsTheRace() const;
   void GLCarGameWorld1LapTimeEvent(TGameCar* Sender, float ALapTime);
   void GLCarGameWorld1CountDownEvent(int32_t ASecondsLeft);
   void GLCarGameWorld1RaceStateChange(TRaceState ARaceState);
@@ -255,6 +250,26 @@ class TfrmMain {
   std::string FChatText;
   // Standings labels taken off the form when cars left; they come back when cars return.
   std::vector<std::unique_ptr<TSceneNode>> FSpareResultLabels;
+
+  // ---------------------------------------------------------------------------------------
+  // The game this machine is in and who runs its race (game_session.cpp)
+  TGameSessionState FGameState;
+  // Moves the game on and mirrors it in the network module's GameMode; true when it changed.
+  bool ChangeGameState(TGameEvent AEvent);
+  // The start (or the end, for 0) that leads to that network module game mode.
+  void SetGameMode(uint8_t AMode);
+  uint8_t GameMode() const;
+  // This machine runs a network game's race: it hosted the game or took over from the host.
+  bool IsHost() const;
+  // A local game or a host runs the race; a guest follows the host's commands.
+  bool RunsTheRace() const;
+  // Every game starts from a world holding only the local player's car.
+  void ClearCarsOfEarlierGames();
+  // Gives every roster entry its car (car_assignment.h): the local player's own, ones the world
+  // has under the roster's ids, new ones; cars no entry drives go.
+  void SeatRosterCars();
+  // The session made this machine its host: the race is run from here now.
+  void NetBecameHost();
 
   // ---------------------------------------------------------------------------------------
   // Network handlers (net_handlers.cpp)

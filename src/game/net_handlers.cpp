@@ -76,6 +76,7 @@ void TfrmMain::ConnectNetworkEvents() {
   dm->OnCountDown = GuardedHandler<int32_t>([this](int32_t ASecondsLeft) { NetCountDown(ASecondsLeft); });
   dm->OnCarType = GuardedHandler<int32_t, int32_t>(
       [this](int32_t ACarID, int32_t ACarType) { NetCarType(ACarID, ACarType); });
+  dm->OnBecameHost = GuardedHandler<>([this] { NetBecameHost(); });
 }
 
 // --- car states ---------------------------------------------------------------------------
@@ -131,38 +132,8 @@ void TfrmMain::NetPlayerAdded(int32_t APlayerID) {
     return;
   }
   // Every roster entry gets a car under the id the roster gives it: on a peer that just joined
-  // this makes the cars of everyone already there at once, on the others the newcomer's. Our
-  // own entry comes first, so that the car we drove before the session becomes ours.
-  const TSession& session = dm->Session();
-  std::vector<TSessionPlayer> roster = session.Players();
-  std::stable_partition(roster.begin(), roster.end(),
-                        [&](const TSessionPlayer& e) { return e.Id == session.LocalPlayerId(); });
-  const auto isRosterCar = [&](int32_t ACarID) {
-    return std::any_of(roster.begin(), roster.end(), [&](const TSessionPlayer& e) {
-      return Tdm::CarIDOfRosterEntry(e.Id) == ACarID;
-    });
-  };
-  for (const TSessionPlayer& entry : roster) {
-    const auto player = static_cast<int32_t>(entry.Id);
-    const int32_t carId = Tdm::CarIDOfRosterEntry(entry.Id);
-    if (carId < 0 || dm->CarIDOfPlayer(player) == carId) continue;
-    TGameCar* car = GLCarGameWorld1.CarByID(carId);
-    if (!car && entry.Id == session.LocalPlayerId()) car = GLCarGameWorld1.CarByID(LocalCarID);
-    // Cars left from an earlier session, or made before this one, are used before new ones.
-    for (int i = 0; !car && i < GLCarGameWorld1.CarCount(); ++i) {
-      TGameCar* candidate = GLCarGameWorld1.CarByIndex(i);
-      if (!isRosterCar(candidate->GetId()) && candidate->GetId() != LocalCarID) car = candidate;
-    }
-    if (!car) {
-      SpawnCar();
-      car = GLCarGameWorld1.CarByIndex(GLCarGameWorld1.CarCount() - 1);
-    }
-    const bool wasLocal = car->GetId() == LocalCarID;
-    GLCarGameWorld1.SetCarId(car, carId);
-    if (wasLocal) SetLocalCar(carId);
-    dm->RemovePlayerCar(player);
-    dm->AddPlayerCar(player, carId);
-  }
+  // this makes the cars of everyone already there at once, on the others the newcomer's.
+  SeatRosterCars();
 }
 
 void TfrmMain::NetLocalPlayer(int32_t APlayerID) {
@@ -180,6 +151,9 @@ void TfrmMain::NetPlayerDeleted(int32_t APlayerID) {
 }
 
 void TfrmMain::NetConnectionLost() {
+  // A session closing after its game ended (half a second after End Net Game, or when the next
+  // game opens its own) ends nothing: the game here now is another one, or none.
+  if (!FGameState.Networked()) return;
   // Back to the main menu; the cars stay where they are, but for the computer cars this
   // machine drove for the session: nobody here runs them any more.
   RemoveComputerCars();
@@ -193,7 +167,8 @@ void TfrmMain::NetConnectionLost() {
 
 void TfrmMain::NetRestart() {
   ReceivedStateCount = kStateCountAfterRestart;
-  if (IsHost()) return;
+  // A host never gets the command; a game that is over takes no more of them.
+  if (!FGameState.FollowsTheHost()) return;
   StartCarSelection();
   AddMessage("Game Restart");
   // What is left of an earlier count-down must not start this race early: from here on the
@@ -203,13 +178,16 @@ void TfrmMain::NetRestart() {
 }
 
 void TfrmMain::NetRaceEnabled(TRaceState ARaceState) {
+  if (!FGameState.FollowsTheHost()) return;
   // A count-down still pending from the host's earlier commands would otherwise run on in a
   // paused race and start it by itself, while the host's race stays paused.
   if (ARaceState != RS_CountDown) GLCarGameWorld1.SetCountDownTime(0);
   GLCarGameWorld1.SetRaceState(ARaceState);
 }
 
-void TfrmMain::NetCountDown(int32_t ASecondsLeft) { GLCarGameWorld1.StartCountDown(ASecondsLeft); }
+void TfrmMain::NetCountDown(int32_t ASecondsLeft) {
+  if (FGameState.FollowsTheHost()) GLCarGameWorld1.StartCountDown(ASecondsLeft);
+}
 
 void TfrmMain::NetCarType(int32_t ACarID, int32_t ACarType) {
   // The replacement keeps the id, so LocalCarID and the camera stay with it.

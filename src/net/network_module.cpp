@@ -90,7 +90,10 @@ Tdm::~Tdm() { tmrUpdate.SetEnabled(false); }
 // --- session ---
 
 bool Tdm::StartSession(bool AHost) {
+  // A close still pending from the game before belongs to that game: it must not end this one.
+  tmrDisconnect.SetEnabled(false);
   if (DXPlay1->IsOpen()) DXPlay1->Close();
+  FEndedByPlayer = false;
 
   bool found = false;
   for (const std::string& provider : DXPlay1->Providers()) {
@@ -114,6 +117,9 @@ bool Tdm::StartSession(bool AHost) {
     // Player ids start again at 1 in every session: bindings of an earlier one would name
     // strangers.
     PlayerCars.clear();
+    // The first player announced is the local one, in every session: the game learns which
+    // player it is, whatever id it had in a session before.
+    LocalPlayerID = -1;
     DXPlay1->Open(kSessionName, CleanPlayerName(PlayerName));
     return true;
   }
@@ -146,13 +152,22 @@ void Tdm::BindPlayersPresentBeforeJoin() {
 
 void Tdm::Disconnect() { StartDisconnectTimer(); }
 
+void Tdm::EndGame() {
+  FEndedByPlayer = true;
+  StartDisconnectTimer();
+}
+
 void Tdm::StartDisconnectTimer() { tmrDisconnect.SetEnabled(true); }
 
 bool Tdm::SessionOpen() const { return DXPlay1->IsOpen(); }
 bool Tdm::IsHost() const { return DXPlay1->IsHost(); }
 int32_t Tdm::PlayerCount() const { return static_cast<int32_t>(DXPlay1->PlayerCount()); }
 
-void Tdm::Service() { DXPlay1->Service(); }
+void Tdm::Service() {
+  const bool wasHost = DXPlay1->IsOpen() && DXPlay1->IsHost();
+  DXPlay1->Service();
+  if (!wasHost && DXPlay1->IsOpen() && DXPlay1->IsHost() && OnBecameHost) OnBecameHost();
+}
 
 void Tdm::tmrDisconnectTimer() {
   tmrDisconnect.SetEnabled(false);
@@ -188,7 +203,15 @@ void Tdm::DXPlay1SessionLost() {
   if (OnConnectionLost) OnConnectionLost();
 }
 
-void Tdm::DXPlay1Close() { DXPlay1SessionLost(); }
+void Tdm::DXPlay1Close() {
+  if (!FEndedByPlayer) {
+    DXPlay1SessionLost();
+    return;
+  }
+  FEndedByPlayer = false;
+  ShowText("Game ended");
+  if (OnConnectionLost) OnConnectionLost();
+}
 
 // --- busy cursor ---
 

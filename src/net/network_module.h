@@ -64,6 +64,9 @@ class Tdm {
   std::function<void(TRaceState ARaceState)> OnRaceEnabled;
   std::function<void(int32_t ASecondsLeft)> OnCountDown;
   std::function<void(int32_t ACarID, int32_t ACarType)> OnCarType;
+  // The session made this peer its host (the host before it left); raised by Service once the
+  // session's events of that pass are out.
+  std::function<void()> OnBecameHost;
 
   // --- platform hooks (the game sets them; tests record) ---
   // Shows a modal message box with the text; returns when the player closed it.
@@ -74,6 +77,9 @@ class Tdm {
   // --- session ---
   bool StartSession(bool AHost);
   void Disconnect();
+  // The player ends the game: the session closes 500 ms later, as with Disconnect, and the
+  // player is told "Game ended" rather than that the connection was lost.
+  void EndGame();
   void StartDisconnectTimer();
   bool SessionOpen() const;
   bool IsHost() const;
@@ -160,6 +166,8 @@ class Tdm {
   const IClock& FClock;
   IVoiceService* FVoice;
   std::unique_ptr<TSession> DXPlay1;
+  // The pending close is the player's own doing (EndGame).
+  bool FEndedByPlayer = false;
 };
 
 }  // namespace velmora

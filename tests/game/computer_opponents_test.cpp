@@ -130,7 +130,7 @@ TEST_F(ComputerOpponentsTest, TheSelectionRowSetsTheNumberKeptInTheSettings) {
 TEST_F(ComputerOpponentsTest, TheSelectionOffersTheComputerDriversOnlyWhereTheyAreLinedUp) {
   for (const uint8_t mode : {kGameModeLocal, kGameModeJoined}) {
     SCOPED_TRACE("game mode " + std::to_string(mode));
-    dm->GameMode = mode;
+    frm->SetGameMode(mode);
     Guarded([this] { frm->StartCarSelection(); });
     ASSERT_TRUE(frm->GLfrmSelectCar->Visible);
     const bool offered = mode == kGameModeLocal;

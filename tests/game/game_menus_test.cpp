@@ -169,7 +169,7 @@ TEST_F(GameMenusTest, MenuButtonsFollowTheGameMode) {
                           frm->GLbtnOptions}) {
       b->Pressed = b->Focused = true;
     }
-    dm->GameMode = c.mode;
+    frm->SetGameMode(c.mode);
     frm->UpdateMenuButtons();
 
     SCOPED_TRACE("game mode " + std::to_string(c.mode));
@@ -241,7 +241,7 @@ TEST_F(GameMenusTest, AboutOkAndAboutAgain) {
 }
 
 TEST_F(GameMenusTest, QuitEndsTheGameAndClosesTheWindowOnce) {
-  dm->GameMode = kGameModeLocal;
+  frm->SetGameMode(kGameModeLocal);
   frm->UpdateMenuButtons();
 
   Click(frm->GLbtnQuit);
@@ -577,7 +577,7 @@ TEST_F(GameMenusTest, F5StartsACountDownAtOncePausesARunningRaceAndResumesIt) {
 TEST_F(GameMenusTest, RestartAndPauseDoNothingOnAGuestOrWithoutAGame) {
   for (const uint8_t mode : {kGameModeNone, kGameModeJoined}) {
     SCOPED_TRACE("game mode " + std::to_string(mode));
-    dm->GameMode = mode;
+    frm->SetGameMode(mode);
     frm->FMessages->clear();
     World().SetRaceState(RS_Running);
     frm->FMessages->clear();

@@ -272,12 +272,12 @@ TEST_F(HudMessagesTest, AFinishedRaceArmsTheRestartOnlyWhereTheRaceIsRunFromHere
     uint8_t mode;
     bool armed;
   };
-  // This peer has no session, so it is never the host: a joined game is a guest's.
+  // A local or hosted game runs its race here; a joined game is a guest's.
   for (const Case c : {Case{kGameModeNone, false}, Case{kGameModeLocal, true}, Case{kGameModeJoined, false},
-                       Case{kGameModeHosted, false}}) {
+                       Case{kGameModeHosted, true}}) {
     frm->tmrResetStartCountdown.SetEnabled(false);
     frm->FMessages->clear();
-    dm->GameMode = c.mode;
+    frm->SetGameMode(c.mode);
     World().SetRaceState(RS_Finished);
     EXPECT_EQ(frm->tmrResetStartCountdown.Enabled(), c.armed) << "game mode " << int{c.mode};
     EXPECT_EQ(*frm->FMessages, std::vector<std::string>{"Race Finished"});

@@ -55,7 +55,7 @@ class KeyboardCommandsTest : public ::testing::Test {
     EXPECT_EQ(key, pressed);  // left for others to see
   }
   void OpenChatLine() {
-    dm->GameMode = kGameModeJoined;
+    frm->SetGameMode(kGameModeJoined);
     Type("t");
     ASSERT_TRUE(frm->FChatInput);
   }
@@ -82,7 +82,7 @@ TEST_F(KeyboardCommandsTest, TheChatLineOpensOnlyInANetworkGame) {
     SCOPED_TRACE(::testing::Message() << "game mode " << int{c.gameMode} << ", '" << c.key << "'");
     frm->SetChatInput(false);
     frm->FChatText = "left over";
-    dm->GameMode = c.gameMode;
+    frm->SetGameMode(c.gameMode);
 
     Type(std::string(1, c.key));
 
@@ -117,7 +117,7 @@ TEST_F(KeyboardCommandsTest, WhileTheChatLineIsOpenCharactersAreTextNotCommands)
 }
 
 TEST_F(KeyboardCommandsTest, WithTheChatLineClosedTheViewKeysAct) {
-  dm->GameMode = kGameModeLocal;
+  frm->SetGameMode(kGameModeLocal);
 
   Type("n*-c");
 
@@ -171,7 +171,7 @@ TEST_F(KeyboardCommandsTest, EscapeTogglesTheMenuDuringAGameAndWithoutOneOnlyOpe
   EXPECT_TRUE(frm->GLfrmMain->Visible);
   EXPECT_EQ(frm->FActiveForm, 0);
 
-  dm->GameMode = kGameModeLocal;
+  frm->SetGameMode(kGameModeLocal);
   Press(VK_ESCAPE);
   EXPECT_FALSE(frm->GLfrmMain->Visible);
   Press(VK_ESCAPE);
@@ -186,7 +186,7 @@ TEST_F(KeyboardCommandsTest, TheRaceKeysActInALocalGameEvenWhileTyping) {
   Press(VK_F9);
   EXPECT_EQ(World().RaceState(), RS_Running);
 
-  dm->GameMode = kGameModeLocal;
+  frm->SetGameMode(kGameModeLocal);
   frm->SetChatInput(true);
   Press(VK_F5);
   EXPECT_EQ(World().RaceState(), RS_Idle);

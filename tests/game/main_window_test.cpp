@@ -423,7 +423,7 @@ TEST_F(MainWindowTest, ControlsActOnlyDuringAGameWithTheFocus) {
     dm.reset();
     frm = std::make_unique<TfrmMain>(clock);
     CreateAndShow();
-    dm->GameMode = c.gameMode;
+    frm->SetGameMode(c.gameMode);
     int polls = 0;
     frm->HasFocus = [&c] { return c.focused; };
     frm->PollInput = [&polls] {
@@ -454,7 +454,7 @@ TEST_F(MainWindowTest, TheStandingsShowWhileTabIsHeldOrTheRaceIsOver) {
   RunFrame(0.02);
   EXPECT_FALSE(frm->GLfrmResults->Visible);
 
-  dm->GameMode = kGameModeLocal;
+  frm->SetGameMode(kGameModeLocal);
   frm->ShowMenu(false);  // the standings never show through the menu
   RunFrame(0.02);
   EXPECT_TRUE(frm->GLfrmResults->Visible);
@@ -548,7 +548,7 @@ TEST_F(MainWindowTest, AMissingCourseIsReportedOnceAndNoCarIsPlaced) {
   EXPECT_EQ(World().CarCount(), 0);
   EXPECT_EQ(frm->LocalCarID, 0);
   // The game goes on: frames still run on the empty world, in a game too.
-  dm->GameMode = kGameModeLocal;
+  frm->SetGameMode(kGameModeLocal);
   frm->PollInput = [] {
     TInputStates states;
     states.Up = states.Left = true;

@@ -103,13 +103,14 @@ struct TGame {
   std::unique_ptr<Tdm> dm;
 };
 
-// One game with four cars (ids 1 to 4; the first is the local car), no session.
+// One guest's game with four cars (ids 1 to 4; the first is the local car), no session.
 class NetHandlersTest : public ::testing::Test {
  protected:
   NetHandlersTest() {
     SetErrorHandler([this](const std::string& message) { Errors.push_back(message); });
     game = std::make_unique<TGame>(clock, "Solo");
     for (int i = 0; i < 3; ++i) game->frm->SpawnCar();
+    game->frm->SetGameMode(kGameModeJoined);
   }
   ~NetHandlersTest() override {
     game.reset();
@@ -254,7 +255,7 @@ TEST_F(NetHandlersTest, ABodyChangeReplacesTheCarWithThatIdTheLocalOneIncluded) 
   EXPECT_EQ(frm().LocalCarID, 1);
   EXPECT_EQ(World().LocalPlayerCarID, 1);
   EXPECT_EQ(BodyOf(game->LocalCar()), "Wagon");
-  game->dm->GameMode = kGameModeJoined;
+  game->frm->SetGameMode(kGameModeJoined);
   frm().DriveLocalCar(TInputStates{.Up = true}, 0.1);
   EXPECT_GT(game->LocalCar()->FSpeed, 0.0);
 
@@ -279,7 +280,7 @@ TEST_F(NetHandlersTest, APlayerLeavingTakesItsBoundCarAndAnUnboundOneTakesNone) 
 }
 
 TEST_F(NetHandlersTest, ALostConnectionReturnsToTheMainMenuAndLeavesTheCars) {
-  game->dm->GameMode = kGameModeJoined;
+  game->frm->SetGameMode(kGameModeJoined);
   frm().UpdateMenuButtons();
   frm().ShowMenu(false);
   game->dm->OnConnectionLost();
@@ -289,6 +290,58 @@ TEST_F(NetHandlersTest, ALostConnectionReturnsToTheMainMenuAndLeavesTheCars) {
   EXPECT_EQ(frm().GLbtnJoinNetGame->Caption, "Join Net Game");
   EXPECT_FALSE(frm().GLbtnResume->Visible);
   EXPECT_EQ(World().CarCount(), 4);
+}
+
+// The guest ended its game; its session closes half a second later, and whatever the host sends
+// meanwhile is for a game that is over. The close itself ends no game started since.
+TEST_F(NetHandlersTest, AGameThatIsOverTakesNoHostCommandsAndItsLateCloseEndsNoOtherGame) {
+  frm().GLbtnJoinNetGameButtonClick();
+  ASSERT_EQ(frm().GameMode(), kGameModeNone);
+  frm().FMessages->clear();
+  for (const char* command : {"Restart", "RaceEnabled:1", "CountDown:6"}) game->dm->HandleHostCommand(command);
+  game->RunFrames(clock, 7.0);
+  EXPECT_TRUE(frm().FMessages->empty()) << frm().FMessages->front();
+  EXPECT_FALSE(frm().FSelectCarOpen);
+  EXPECT_EQ(World().RaceState(), RS_Running);
+
+  frm().GLbtnStartLocalGameButtonClick();
+  ASSERT_EQ(frm().GameMode(), kGameModeLocal);
+  game->dm->OnConnectionLost();
+  EXPECT_EQ(frm().GameMode(), kGameModeLocal);
+  EXPECT_EQ(game->dm->GameMode, kGameModeLocal);
+  EXPECT_FALSE(frm().MenuShown());
+  EXPECT_TRUE(frm().FSelectCarOpen);
+}
+
+// When the host leaves and this guest is made the host, the race is run from here: a finished
+// one restarts by itself ten seconds later, and the race keys work.
+TEST_F(NetHandlersTest, AGuestMadeTheHostRunsTheRaceFromThen) {
+  game->dm->HandleHostCommand("RaceEnabled:3");
+  ASSERT_EQ(World().RaceState(), RS_Finished);
+  EXPECT_FALSE(frm().tmrResetStartCountdown.Enabled());
+  frm().RestartRace();
+  EXPECT_EQ(World().RaceState(), RS_Finished);
+
+  game->dm->OnBecameHost();
+  EXPECT_TRUE(frm().RunsTheRace());
+  EXPECT_EQ(frm().GameMode(), kGameModeJoined);
+  ASSERT_TRUE(frm().tmrResetStartCountdown.Enabled());
+  frm().FMessages->clear();
+  clock.Advance(10000);
+  frm().Timers.PollAll();
+  EXPECT_TRUE(game->HasMessage("Game Restart"));
+  EXPECT_EQ(World().RaceState(), RS_CountDown);
+  frm().ToggleRace();
+  EXPECT_EQ(World().RaceState(), RS_Running);
+
+  // A guest whose race is still on has nothing to restart.
+  frm().SetGameMode(kGameModeJoined);
+  game->dm->OnBecameHost();
+  EXPECT_FALSE(frm().tmrResetStartCountdown.Enabled());
+  // Nor does a game that is over become anyone's.
+  frm().SetGameMode(kGameModeNone);
+  game->dm->OnBecameHost();
+  EXPECT_FALSE(frm().RunsTheRace());
 }
 
 TEST_F(NetHandlersTest, EveryEventOfTheNetworkModuleReachesItsHandler) {
@@ -315,7 +368,7 @@ TEST_F(NetHandlersTest, EveryEventOfTheNetworkModuleReachesItsHandler) {
   game->dm->OnPlayerAdded(6);
   EXPECT_EQ(game->dm->CarIDOfPlayer(6), CarIds(World()).back());
   game->dm->OnBroadcastStates();
-  game->dm->GameMode = kGameModeHosted;
+  game->frm->SetGameMode(kGameModeHosted);
   game->dm->OnConnectionLost();
   EXPECT_EQ(game->dm->GameMode, kGameModeNone);
   EXPECT_TRUE(Errors.empty());
@@ -568,6 +621,26 @@ TEST_F(NetworkGameTest, TheHostsComputerCarsAreEveryonesAndGoOnWithTheNewHost) {
   ASSERT_TRUE(ServiceUntil([&] { return guest.World().CarCount() == 4; }));
   EXPECT_EQ(CarIds(guest.World()), CarIds(newHost->World()));
   EXPECT_TRUE(newHost->frm->ComputerDrives(CarIds(newHost->World()).back()));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The cars of a session the player has left stay where they were, but never on the grid of the
+// local game it starts next.
+TEST_F(NetworkGameTest, ALocalGameAfterANetworkGameHasNoneOfTheSessionsCars) {
+  WriteSetting("ai", "drivers", "1");
+  TGame& host = AddGame("Hana");
+  TGame& guest = AddGame("Ivo");
+  Host(host);
+  Join(guest);
+  guest.frm->GLbtnJoinNetGameButtonClick();
+  ASSERT_EQ(guest.World().CarCount(), 2);
+  const int32_t own = guest.frm->LocalCarID;
+
+  guest.frm->GLbtnStartLocalGameButtonClick();
+  EXPECT_EQ(CarIds(guest.World()), std::vector<int32_t>{own});
+  Guarded([&] { guest.frm->RestartRace(); });
+  EXPECT_EQ(guest.World().CarCount(), 2);
+  EXPECT_EQ(guest.frm->FComputerDrivers.Count(), 1);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

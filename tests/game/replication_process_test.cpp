@@ -398,7 +398,7 @@ TEST_F(ReplicationProcessTest, AHostAndTwoGuestsShareCarsMovesRestartsChatBodies
   // The first guest leaves: its car goes on the others, and the replaced car of the second
   // guest (now last in the list) stays, a Van.
   first.Command("leave");
-  ASSERT_TRUE(first.Expect("msg Connection lost", 3000));
+  ASSERT_TRUE(first.Expect("msg Game ended", 3000));
   for (TGamePeerProcess* peer : {&host, &second}) {
     ASSERT_TRUE(peer->Expect("msg First disconnected", 5000));
     const std::string state = peer->Ask("state", "state");
@@ -689,6 +689,108 @@ TEST_F(ReplicationProcessTest, TheHostsComputerDriversRaceOnEveryPeerAndTheNewHo
   }
   // The one who left took none of the computer cars with it: its own and the two players'.
   EXPECT_EQ(Field(host.Ask("state", "state"), "count"), "3");
+}
+
+// The peer that had joined a game hosts the next one: it starts from a world with its own car
+// alone, is told which player it is, and the next player to join drives a car of its own that
+// both see move. Cars of the earlier session once stood in for the new host's and the joiner's.
+// Slow: about 10 s.
+TEST_F(ReplicationProcessTest, HostingAfterHavingJoinedStartsCleanAndTheNextJoinerDrivesItsOwnCar) {
+  TGamePeerProcess& first = Start("Hoster");
+  TGamePeerProcess& second = Start("Guest");
+  TGamePeerProcess& late = Start("Late");
+  Host(first);
+  Join(second, {&first});
+  second.Command("leave");
+  ASSERT_TRUE(second.Expect("connection-lost", 10000));
+  first.Command("leave");
+  ASSERT_TRUE(first.Expect("connection-lost", 10000));
+  ASSERT_EQ(Field(second.Ask("state", "state"), "count"), "2");
+
+  second.Command("host");
+  ASSERT_TRUE(second.Expect("local-player 1 car=1000001"));
+  ASSERT_TRUE(second.Expect("hosted"));
+  const std::string hosted = second.Ask("state", "state");
+  EXPECT_EQ(Field(hosted, "count"), "1") << hosted;
+  EXPECT_EQ(Field(hosted, "local"), "1000001") << hosted;
+
+  Join(late, {&second});
+  ASSERT_FALSE(AgreedRoster({&second, &late}, 2).empty());
+  const std::string hostState = second.Ask("state", "state");
+  const std::string lateState = late.Ask("state", "state");
+  EXPECT_EQ(Field(hostState, "local"), "1000001") << hostState;
+  EXPECT_EQ(Field(lateState, "local"), "1000002") << lateState;
+  EXPECT_EQ(SortedIds(hostState), (std::vector<int>{1000001, 1000002})) << hostState;
+  EXPECT_EQ(SortedIds(lateState), SortedIds(hostState)) << lateState;
+  ASSERT_NO_FATAL_FAILURE(ExpectEachDriverSeenMoving({&second, &late}, {&second, &late}));
+}
+
+// A host that ends its game is told so, and the race keys then have no game to act on; a game
+// opened within the half second the old session takes to close is not closed with it.
+// Slow: about 10 s.
+TEST_F(ReplicationProcessTest, AnEndedGameAnswersNoRaceKeysAndDoesNotCloseTheNextOne) {
+  TGamePeerProcess& host = Start("Hoster");
+  TGamePeerProcess& guest = Start("Guest");
+  Host(host);
+  Join(guest, {&host});
+  host.Command("leave");
+  ASSERT_TRUE(host.Expect("msg Game ended", 3000));
+  ASSERT_TRUE(host.Expect("connection-lost"));
+  EXPECT_EQ(host.Transcript().find("Connection lost"), std::string::npos) << host.Transcript();
+  ASSERT_TRUE(guest.Expect("host-flag 1", 10000));
+
+  const std::string before = host.Ask("state", "state");
+  host.Command("restart");
+  host.Command("pause");
+  // F9 would say "Game Restart" at once and count down from there; F5 would pause or start.
+  for (const char* shown : {"msg", "race-state", "countdown"}) {
+    EXPECT_TRUE(host.LinesAfterCursor(shown, 1500).empty()) << host.Transcript();
+  }
+  const std::string after = host.Ask("state", "state");
+  EXPECT_EQ(Field(after, "race"), Field(before, "race")) << after;
+  EXPECT_EQ(Field(after, "countdown"), "0") << after;
+
+  // Host again, end, and host at once; the guest (host of its own session now) ends that and
+  // joins at once.
+  Host(host);
+  host.Command("leave");
+  host.Command("host");
+  ASSERT_TRUE(host.Expect("hosted"));
+  guest.Command("leave");
+  guest.Command("join 127.0.0.1");
+  ASSERT_TRUE(guest.Expect("joined", 10000));
+  host.SkipAll();
+  guest.SkipAll();
+  host.WaitFor(1500);
+  for (TGamePeerProcess* peer : {&host, &guest}) {
+    EXPECT_TRUE(peer->LinesAfterCursor("connection-lost").empty()) << peer->Transcript();
+    const std::string state = peer->Ask("state", "state");
+    EXPECT_EQ(Field(state, "open"), "1") << peer->Name() << ": " << state;
+    EXPECT_EQ(Field(state, "mode"), peer == &host ? "3" : "2") << peer->Name() << ": " << state;
+  }
+}
+
+// The host's race finished and the host went before its automatic restart: the guest that takes
+// over starts the next race ten seconds later, for everyone.
+// Slow: about 20 s, noticing the host is gone and then the ten seconds.
+TEST_F(ReplicationProcessTest, AGuestThatTakesOverAFinishedRaceRestartsItTenSecondsLater) {
+  TGamePeerProcess& host = Start("Hoster");
+  TGamePeerProcess& first = Start("First");
+  TGamePeerProcess& second = Start("Second");
+  Host(host);
+  Join(first, {&host});
+  Join(second, {&host, &first});
+  host.Command("finish");
+  for (TGamePeerProcess* guest : {&first, &second}) ASSERT_TRUE(guest->Expect("command RaceEnabled:3"));
+
+  host.Kill();
+  ASSERT_TRUE(first.Expect("host-flag 1", 15000));
+  const auto tookOver = Clock::now();
+  ASSERT_TRUE(first.Expect("msg Game Restart", 15000));
+  const auto restartedAfter = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tookOver);
+  EXPECT_GE(restartedAfter.count(), 5000);
+  ASSERT_TRUE(second.Expect("command Restart", 5000));
+  ASSERT_TRUE(second.Expect("command CountDown:6", 5000));
 }
 
 }  // namespace

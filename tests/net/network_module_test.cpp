@@ -398,11 +398,12 @@ TEST_F(NetworkModuleTest, HostingAloneAnnouncesTheLocalPlayerBeforeReturning) {
   dm->SendCarType(1, 3);
   EXPECT_EQ(Events, (TEvents{"text Player> hello", "text Player> ", "car state 1 speed 7"}));
 
-  // Hosting again closes the open session first; the local player is known already.
+  // Hosting again closes the open session first, and names the local player again: a game
+  // that joined in between would otherwise still take it for the player it was there.
   Events.clear();
   ASSERT_TRUE(dm->StartSession(true));
   EXPECT_EQ(Events, (TEvents{"text Connection lost", "connection lost", "text Player connected",
-                             "added 1"}));
+                             "added 1", "local 1"}));
 }
 
 TEST_F(NetworkModuleTest, TheHostBroadcastsEvery100msEvenAfterItsSessionClosed) {
@@ -450,6 +451,39 @@ TEST_F(NetworkModuleTest, DisconnectClosesHalfASecondLater) {
   FWorld.Clock.Advance(500);
   dm->Timers.PollAll();
   EXPECT_TRUE(Events.empty());
+}
+
+// Ending a game from the menu is no lost connection, and its close, still pending when the
+// player opens the next session within half a second, is that session's first step instead of
+// its end.
+TEST_F(NetworkModuleTest, AGameThePlayerEndsSaysSoAndItsPendingCloseSparesTheNextSession) {
+  UsePort(tests::FreeUdpPort());
+  ASSERT_TRUE(dm->StartSession(true));
+  dm->tmrUpdate.SetEnabled(false);
+  Events.clear();
+  dm->EndGame();
+  FWorld.Clock.Advance(500);
+  dm->Timers.PollAll();
+  EXPECT_FALSE(dm->SessionOpen());
+  EXPECT_EQ(Events, (TEvents{"text Game ended", "connection lost"}));
+
+  ASSERT_TRUE(dm->StartSession(true));
+  dm->EndGame();
+  FWorld.Clock.Advance(100);
+  dm->Timers.PollAll();
+  Events.clear();
+  ASSERT_TRUE(dm->StartSession(true));
+  EXPECT_EQ(Events, (TEvents{"text Game ended", "connection lost", "text Player connected", "added 1", "local 1"}));
+  FWorld.Clock.Advance(1000);
+  dm->Timers.PollAll();
+  EXPECT_TRUE(dm->SessionOpen());
+
+  // A close the player did not ask for is still a lost connection.
+  Events.clear();
+  dm->Disconnect();
+  FWorld.Clock.Advance(500);
+  dm->Timers.PollAll();
+  EXPECT_EQ(Events, (TEvents{"text Connection lost", "connection lost"}));
 }
 
 TEST_F(NetworkModuleTest, ALostSessionSaysSoTwice) {

@@ -15,7 +15,9 @@
 //   host                 Host Net Game                  -> "hosted" | "host-failed"
 //   join [ADDRESS]       Join Net Game, then Join       -> "joined" | "join-failed"
 //   leave                End Net Game (the session closes 500 ms later)
+//   local                Start Local Game (or End Local Game in one)
 //   restart | pause      F9 | F5
+//   finish               the race ends here as when a car has done its laps
 //   chat TEXT            T, the text, Enter
 //   car N                a body button of the car selection (1 Sedan, 2 Van, 3 Wagon)
 //   drive [SECONDS]      hold accelerate (default 2 s)  -> "drive-start t=MS", "drive-end"
@@ -421,6 +423,10 @@ class TGamePeer {
     } else if (command == "leave") {
       if (dm->GameMode == kGameModeJoined) frm->GLbtnJoinNetGameButtonClick();
       if (dm->GameMode == kGameModeHosted) frm->GLbtnHostNetGameButtonClick();
+    } else if (command == "local") {
+      frm->GLbtnStartLocalGameButtonClick();
+    } else if (command == "finish") {
+      frm->GLCarGameWorld1.SetRaceState(RS_Finished);
     } else if (command == "restart") {
       Key(VK_F9);
     } else if (command == "pause") {
