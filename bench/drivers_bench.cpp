@@ -1,8 +1,12 @@
 // Five computer drivers deciding one frame each, in a race that goes on between the timed
-// parts: only their decisions are on the clock, not the world they drive in.
+// parts: only their decisions are on the clock, not the world they drive in. On the small
+// loop of the tests, and on the default course with its scenery and longer racing line.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "drivers/computer_cars.h"
 #include "drivers/drivers_fixture.h"
@@ -12,8 +16,14 @@ namespace {
 
 constexpr int kDrivers = 5;
 
-void BM_FiveDriversOneFrame(benchmark::State& state) {
-  testing::TDriversFixture f;
+std::string CourseText(const char* name) {
+  if (!name) return testing::kDriverLoop;
+  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/data/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void FiveDriversOneFrame(benchmark::State& state, const char* course) {
+  testing::TDriversFixture f(CourseText(course));
   TDriverRoster roster(1);
   for (int i = 0; i < kDrivers; ++i) roster.Take(AddComputerCar(f.World, ComputerCarBody(1, i))->GetId(), 1 + i % 3);
   f.World.StartRace();
@@ -37,7 +47,11 @@ void BM_FiveDriversOneFrame(benchmark::State& state) {
   state.counters["laps"] = laps;
 }
 
+void BM_FiveDriversOneFrame(benchmark::State& state) { FiveDriversOneFrame(state, nullptr); }
+void BM_FiveDriversOneFrameOnMap1(benchmark::State& state) { FiveDriversOneFrame(state, "map1.dat"); }
+
 BENCHMARK(BM_FiveDriversOneFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_FiveDriversOneFrameOnMap1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace
 }  // namespace velmora
