@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kOffRoadLookAhead = 25.0;  // units: off the road, head back to it first
+constexpr double kWideOfWaypoint = 35.0;    // units to the side of the line near a waypoint: aim at it
 constexpr double kStraightTurn = 15.0;      // degrees: a bend this gentle needs no braking
 constexpr int kCornersPlanned = 3;          // corners ahead the braking looks at
 constexpr double kPlanReach = 1500.0;       // units ahead the braking looks at, at most
@@ -144,8 +145,10 @@ void TComputerDriver::WatchTraffic(const TDriverView& AView, const TRacingLine& 
 }
 
 glm::vec2 TComputerDriver::AimPoint(const TDriverView& AView, const TRacingLine& ALine, double AShift) const {
-  // Straight at the waypoint once it is passed by without being reached.
+  // Straight at the waypoint once it is passed by without being reached, or when the car is
+  // so far to the side of it that a point beyond it would lead past it out of reach.
   if (AView.ToGo <= 1.0 + 1e-3 && glm::length(AView.TargetPoint - AView.Position) > 1.0) return AView.TargetPoint;
+  if (AView.ToGo < FSkill.LookAhead && std::abs(AView.Spot.Offset) > kWideOfWaypoint) return AView.TargetPoint;
   const double lookAhead = AView.OnRoad ? FSkill.LookAhead : kOffRoadLookAhead;
   glm::vec2 direction = AView.Spot.Direction;
   const glm::vec2 onLine = ALine.PointAt(AView.Spot.Distance + lookAhead, &direction);
@@ -277,7 +280,14 @@ TDrivingPlan TComputerDriver::Decide(const TDriverView& AView, const TRacingLine
   }
 
   double allowed = AllowedSpeed(AView, ALine);
-  if (std::abs(error) > kSlowTurnAngle) allowed = std::min(allowed, kSlowTurnSpeed);
+  if (std::abs(error) > kSlowTurnAngle) {
+    // Far off the aim, slow down, and so much more as the aim is close: at more than the
+    // turning circle allows the car circles round its aim for ever.
+    const double turnRate = AView.SteerStep / dt / kRadToDeg;  // radians/s
+    const double reach = glm::length(toAim);
+    const double circling = turnRate * reach / (2 * std::sin(std::min(std::abs(error), 90.0) / kRadToDeg));
+    allowed = std::min({allowed, kSlowTurnSpeed, std::max(circling, kCrawlSpeed)});
+  }
   if (step.Order == TRecoveryOrder::ReAim) allowed = std::min(allowed, kReAimSpeed);
   const double speed = AView.Speed;
   if (blocked && speed > kCrawlSpeed) {

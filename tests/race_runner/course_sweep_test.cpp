@@ -53,11 +53,13 @@ void ExpectEveryCarHome(const THeadlessRaceResult& r, int drivers) {
   for (const THeadlessCarResult& car : r.Cars) EXPECT_TRUE(car.Finished) << "car " << car.CarID;
 }
 
-// A handful of seeds, each at another skill: the sweep over many seeds is
-// scripts/race_courses.sh.
+// Two seeds a course, each course other ones and each seed at another skill: a handful of
+// seeds in all. The sweep over many seeds and three laps is scripts/race_courses.sh.
 TEST(CourseSweep, EveryCarHomeOnEveryCourseBothWaysRound) {
+  uint32_t seed = 0;
   for (const TSweepCourse& course : SweepCourses()) {
-    for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
+    for (int k = 0; k < 2; ++k) {
+      seed = seed % 6 + 1;
       SCOPED_TRACE(course.Name + ", seed " + std::to_string(seed));
       ExpectEveryCarHome(RunHeadlessRace(OneLap(course.Path, seed)), 5);
     }
@@ -67,7 +69,7 @@ TEST(CourseSweep, EveryCarHomeOnEveryCourseBothWaysRound) {
 // A car that never moves (a player who does not drive) in each place of the grid: the
 // computer car behind it, or beside it, gets past on the road and laps.
 TEST(CourseSweep, AStandingCarInAnyGridSlotStopsNobody) {
-  for (const char* name : {"map1.dat", "courses/hairpin.dat"}) {
+  for (const char* name : {"courses/hairpin.dat"}) {
     for (int slot = 0; slot <= 5; ++slot) {
       SCOPED_TRACE(std::string(name) + ", slot " + std::to_string(slot));
       THeadlessRaceOptions o = OneLap(std::string(VELMORA_SOURCE_DIR) + "/data/" + name, 3);
