@@ -1,9 +1,11 @@
 // Five computer drivers deciding one frame each, in a race that goes on between the timed
-// parts: only their decisions are on the clock, not the world they drive in. On the small
-// loop of the tests, and on the default course with its scenery and longer racing line.
+// parts: only their decisions are on the clock (the thread's CPU time), not the world they
+// drive in. On the small loop of the tests, and on the default course with its scenery and
+// longer racing line.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +17,14 @@ namespace velmora {
 namespace {
 
 constexpr int kDrivers = 5;
+
+// The CPU time this thread has used, s: on a machine busy with other work, the time the
+// drivers take is not the time the scheduler lets pass.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::string CourseText(const char* name) {
   if (!name) return testing::kDriverLoop;
@@ -33,10 +43,9 @@ void FiveDriversOneFrame(benchmark::State& state, const char* course) {
     f.Clock.AdvanceSeconds(f.kFrameTime);
     f.World.ExpireRoadContacts();
     f.Collisions.CheckCollisions();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     roster.DriveAll(f.World, sink, f.kFrameTime);
-    const auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    state.SetIterationTime(ThreadSeconds() - start);
     f.World.Progress(f.kFrameTime);
     f.World.FollowGround(f.kFrameTime);
     // The race goes on after the first car is home.

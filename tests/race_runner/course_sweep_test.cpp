@@ -53,16 +53,15 @@ void ExpectEveryCarHome(const THeadlessRaceResult& r, int drivers) {
   for (const THeadlessCarResult& car : r.Cars) EXPECT_TRUE(car.Finished) << "car " << car.CarID;
 }
 
-// Two seeds a course, each course other ones and each seed at another skill: a handful of
-// seeds in all. The sweep over many seeds and three laps is scripts/race_courses.sh.
+// A seed a course, each course another one and each seed at another skill: a handful of
+// seeds in all, so the suite stays quick. The sweep over many seeds and three laps is
+// scripts/race_courses.sh.
 TEST(CourseSweep, EveryCarHomeOnEveryCourseBothWaysRound) {
   uint32_t seed = 0;
   for (const TSweepCourse& course : SweepCourses()) {
-    for (int k = 0; k < 2; ++k) {
-      seed = seed % 6 + 1;
-      SCOPED_TRACE(course.Name + ", seed " + std::to_string(seed));
-      ExpectEveryCarHome(RunHeadlessRace(OneLap(course.Path, seed)), 5);
-    }
+    ++seed;
+    SCOPED_TRACE(course.Name + ", seed " + std::to_string(seed));
+    ExpectEveryCarHome(RunHeadlessRace(OneLap(course.Path, seed)), 5);
   }
 }
 
