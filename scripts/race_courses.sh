@@ -3,8 +3,9 @@
 # of a range with the Release build of velmora-race, and checks each race: every car
 # finishes, none is stuck, the slowest finisher's total is within 1.5 times the fastest's,
 # and skill 3 sets a faster best lap than skill 1. The courses are the shipped ones, each of
-# them driven the other way round (made here: waypoints in reverse order, the grid on the goal
-# line's other side) and a loop whose waypoints skip a corner of a block of buildings
+# them driven the other way round (made here: waypoints in reverse order, the grid left as it
+# is, so the cars turn round past the goal line's posts) and a loop whose waypoints skip a
+# corner of a block of buildings
 # (tools/test_courses/block_loop.dat). Then times the race on map1.dat at skill 2 (wall clock,
 # best of 3). Ends with the races finished of the races run.
 #
@@ -33,8 +34,7 @@ lines = open(sys.argv[1]).read().split("\n")
 at = [i for i, line in enumerate(lines) if line.startswith("!WAYPOINT")]
 for i, line in zip(at, reversed([lines[i] for i in at])):
     lines[i] = line
-swap = {"!CARPOS L": "!CARPOS R", "!CARPOS R": "!CARPOS L"}
-open(sys.argv[2], "w").write("\n".join(swap.get(line, line) for line in lines))
+open(sys.argv[2], "w").write("\n".join(lines))
 PY
   courses+=("$reversed")
 done

@@ -147,7 +147,7 @@ void TComputerDriver::WatchTraffic(const TDriverView& AView, const TRacingLine& 
 glm::vec2 TComputerDriver::AimPoint(const TDriverView& AView, const TRacingLine& ALine, double AShift) const {
   // Straight at the waypoint once it is passed by without being reached, or when the car is
   // so far to the side of it that a point beyond it would lead past it out of reach.
-  if (AView.ToGo <= 1.0 + 1e-3 && glm::length(AView.TargetPoint - AView.Position) > 1.0) return AView.TargetPoint;
+  if (AView.PastTarget) return AView.TargetPoint;
   if (AView.ToGo < FSkill.LookAhead && std::abs(AView.Spot.Offset) > kWideOfWaypoint) return AView.TargetPoint;
   const double lookAhead = AView.OnRoad ? FSkill.LookAhead : kOffRoadLookAhead;
   glm::vec2 direction = AView.Spot.Direction;

@@ -57,7 +57,10 @@ TDriverView PerceiveDriving(const TGLCarGameWorld& AWorld, const TDriverRoster& 
   v.ToGo = ALine.Ahead(v.Spot.Distance, ALine.PointDistance(targetPoint));
   // Standing right on the waypoint's point (or past it, not near enough): the way left is
   // the straight one to it.
-  if (v.ToGo < 1e-3 || v.ToGo > ALine.LapLength() - 1e-3) v.ToGo = glm::length(v.TargetPoint - v.Position);
+  if (v.ToGo < 1e-3 || v.ToGo > ALine.LapLength() - 1e-3) {
+    v.PastTarget = true;
+    v.ToGo = glm::length(v.TargetPoint - v.Position);
+  }
 
   const double grip = car->GripFactor(1);
   v.MaxSpeed = car->FMaxForwardSpeed * grip;

@@ -36,7 +36,8 @@ struct TDriverView {
   bool OnRoad = true;
   int32_t Target = 0;        // the waypoint due
   TLineSpot Spot;            // where the car stands against the racing line
-  double ToGo = 0;           // units along the line to the waypoint due
+  double ToGo = 0;           // units along the line to the waypoint due (straight to it once past)
+  bool PastTarget = false;   // the car is level with the waypoint due or beyond it, not near enough
   glm::vec2 TargetPoint{0.0f};
   double ObstacleSide = 0;   // where something in front holds the car: -1 left, 1 right, 0 nothing seen
 

@@ -11,9 +11,9 @@
 
 namespace velmora::testing {
 
-// The same course with the lap chain run backwards: the goal line stays first, the waypoints
-// after it come in reverse order, and the starting grid moves to the goal line's other side
-// (L and R swap) so the cars face the new way.
+// The same course with the lap chain run backwards: the goal line stays first and the
+// waypoints after it come in reverse order. The starting grid stays as it is, facing the old
+// way: the cars must turn round past the goal line's posts.
 inline std::string ReversedCourse(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -27,14 +27,7 @@ inline std::string ReversedCourse(const std::string& text) {
   std::reverse(reversed.begin(), reversed.end());
   for (size_t k = 0; k < waypoints.size(); ++k) lines[waypoints[k]] = reversed[k];
   std::string out;
-  for (std::string& line : lines) {
-    if (line == "!CARPOS L") {
-      line = "!CARPOS R";
-    } else if (line == "!CARPOS R") {
-      line = "!CARPOS L";
-    }
-    out += line + "\n";
-  }
+  for (const std::string& line : lines) out += line + "\n";
   return out;
 }
 
