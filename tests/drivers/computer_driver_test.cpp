@@ -145,5 +145,37 @@ TEST(ComputerDriverWall, ADriverHeldByAWallBacksOutAndIsPutBackOnTheLine) {
   EXPECT_GE(car->LapCount(), 1);
 }
 
+// A long straight with a player's car (nobody here drives it) crawling along it in the
+// computer car's path: the computer car comes up fast, passes it on the road beside it, and
+// never touches it (a touch would throw the player's car back).
+TEST(ComputerDriverTraffic, APlayersSlowCarIsPassedWithoutContact) {
+  const std::string course =
+      "!GOALLINE 2,1\n!CARPOS L\n!WAYPOINT 19,1\n!WAYPOINT 19,4\n!WAYPOINT 1,4\n!WAYPOINT 1,1\n"
+      "P\n -------------------\n |                 |\n |                 |\n -------------------\n";
+  for (const double offset : {-10.0, 0.0, 10.0}) {
+    SCOPED_TRACE("player's car " + std::to_string(offset) + " units beside the computer car's path");
+    TDriversFixture f(course);
+    TGameCar* player = AddComputerCar(f.World, kCarTypeVan);
+    TGameCar* car = AddComputerCar(f.World, kCarTypeSedan);
+    TDriverRoster roster(1);
+    roster.Take(car->GetId(), 3);
+    f.World.StartRace();
+    f.World.SetRaceState(RS_Running);
+    constexpr double kCrawl = 60.0;  // units/s
+    const glm::vec3 start = car->Root().Position();
+    player->GetPosition().SetVector({start.x + static_cast<float>(offset), start.y, start.z + 250});
+    player->GetDirection().SetVector({0, 0, 1});
+    const TDrivingCommandSink sink = [&](int32_t id, uint8_t command, double dt) { f.Apply(id, command, dt); };
+    int contacts = 0;
+    for (int frame = 0; frame < 8 * 60; ++frame) {
+      player->FSpeed = kCrawl;
+      f.Frame(roster, sink);
+      contacts += player->FSpeed != kCrawl ? 1 : 0;
+    }
+    EXPECT_EQ(contacts, 0);
+    EXPECT_GT(car->Root().Position().z, player->Root().Position().z + 50);  // past it
+  }
+}
+
 }  // namespace
 }  // namespace velmora
