@@ -68,7 +68,7 @@ TEST(CourseSweep, EveryCarHomeOnEveryCourseBothWaysRound) {
 // A car that never moves (a player who does not drive) in each place of the grid: the
 // computer car behind it, or beside it, gets past on the road and laps.
 TEST(CourseSweep, AStandingCarInAnyGridSlotStopsNobody) {
-  for (const char* name : {"courses/hairpin.dat"}) {
+  for (const char* name : {"map1.dat"}) {
     for (int slot = 0; slot <= 5; ++slot) {
       SCOPED_TRACE(std::string(name) + ", slot " + std::to_string(slot));
       THeadlessRaceOptions o = OneLap(std::string(VELMORA_SOURCE_DIR) + "/data/" + name, 3);
