@@ -1,8 +1,14 @@
 // Five computer drivers deciding one frame each, in a race that goes on between the timed
-// parts: only their decisions are on the clock, not the world they drive in.
+// parts: only their decisions are on the clock (the thread's CPU time), not the world they
+// drive in. On the small loop of the tests, and on the default course with its scenery and
+// longer racing line.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "drivers/computer_cars.h"
 #include "drivers/drivers_fixture.h"
@@ -12,8 +18,22 @@ namespace {
 
 constexpr int kDrivers = 5;
 
-void BM_FiveDriversOneFrame(benchmark::State& state) {
-  testing::TDriversFixture f;
+// The CPU time this thread has used, s: on a machine busy with other work, the time the
+// drivers take is not the time the scheduler lets pass.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+std::string CourseText(const char* name) {
+  if (!name) return testing::kDriverLoop;
+  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/data/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void FiveDriversOneFrame(benchmark::State& state, const char* course) {
+  testing::TDriversFixture f(CourseText(course));
   TDriverRoster roster(1);
   for (int i = 0; i < kDrivers; ++i) roster.Take(AddComputerCar(f.World, ComputerCarBody(1, i))->GetId(), 1 + i % 3);
   f.World.StartRace();
@@ -23,10 +43,9 @@ void BM_FiveDriversOneFrame(benchmark::State& state) {
     f.Clock.AdvanceSeconds(f.kFrameTime);
     f.World.ExpireRoadContacts();
     f.Collisions.CheckCollisions();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     roster.DriveAll(f.World, sink, f.kFrameTime);
-    const auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    state.SetIterationTime(ThreadSeconds() - start);
     f.World.Progress(f.kFrameTime);
     f.World.FollowGround(f.kFrameTime);
     // The race goes on after the first car is home.
@@ -37,7 +56,11 @@ void BM_FiveDriversOneFrame(benchmark::State& state) {
   state.counters["laps"] = laps;
 }
 
+void BM_FiveDriversOneFrame(benchmark::State& state) { FiveDriversOneFrame(state, nullptr); }
+void BM_FiveDriversOneFrameOnMap1(benchmark::State& state) { FiveDriversOneFrame(state, "map1.dat"); }
+
 BENCHMARK(BM_FiveDriversOneFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_FiveDriversOneFrameOnMap1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace
 }  // namespace velmora

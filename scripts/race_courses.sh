@@ -2,8 +2,12 @@
 # Races five computer drivers over three laps of every course at every skill and every seed
 # of a range with the Release build of velmora-race, and checks each race: every car
 # finishes, none is stuck, the slowest finisher's total is within 1.5 times the fastest's,
-# and skill 3 sets a faster best lap than skill 1. Then times the race on map1.dat at skill 2
-# (wall clock, best of 3).
+# and skill 3 sets a faster best lap than skill 1. The courses are the shipped ones, each of
+# them driven the other way round (made here: waypoints in reverse order, the grid left as it
+# is, so the cars turn round past the goal line's posts) and a loop whose waypoints skip a
+# corner of a block of buildings
+# (tools/test_courses/block_loop.dat). Then times the race on map1.dat at skill 2 (wall clock,
+# best of 3). Ends with the races finished of the races run.
 #
 # Usage: scripts/race_courses.sh [BUILD_DIR] [FIRST_SEED-LAST_SEED]
 #   (defaults: build/release in the repository, seeds 1-5; a race takes a fraction of a second)
@@ -20,11 +24,32 @@ race="$build/velmora-race"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+shipped=("$root/data/map1.dat" "$root"/data/courses/*.dat)
+courses=("${shipped[@]}")
+for course in "${shipped[@]}"; do
+  reversed="$work/reversed_$(basename "$course")"
+  python3 - "$course" "$reversed" <<'PY'
+import sys
+lines = open(sys.argv[1]).read().split("\n")
+at = [i for i, line in enumerate(lines) if line.startswith("!WAYPOINT")]
+for i, line in zip(at, reversed([lines[i] for i in at])):
+    lines[i] = line
+open(sys.argv[2], "w").write("\n".join(lines))
+PY
+  courses+=("$reversed")
+done
+courses+=("$root/tools/test_courses/block_loop.dat")
+
 status=0
+races=0
+finished=0
 for seed in $(seq "$first_seed" "$last_seed"); do
-for course in "$root/data/map1.dat" "$root"/data/courses/*.dat; do
+for course in "${courses[@]}"; do
   for skill in 1 2 3; do
-    if ! "$race" "$course" --drivers 5 --laps 3 --skill "$skill" --seed "$seed" --json >"$work/skill$skill.json"; then
+    races=$((races + 1))
+    if "$race" "$course" --drivers 5 --laps 3 --skill "$skill" --seed "$seed" --json >"$work/skill$skill.json"; then
+      finished=$((finished + 1))
+    else
       status=1
     fi
   done
@@ -51,6 +76,8 @@ sys.exit(0 if ok else 1)
 PY
 done
 done
+
+echo "races finished: $finished of $races"
 
 fastest=""
 for run in 1 2 3; do

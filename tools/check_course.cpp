@@ -1,18 +1,18 @@
 // Checks that a course file can be raced: the goal line comes first among the waypoints,
-// every waypoint is on road, the lap chain is connected by road, and the first cars of the
-// starting grid stand on road facing along it.
+// every waypoint is on road, the lap chain is connected by road (the way the computer drivers
+// find round it), and the first cars of the starting grid stand on road facing along it.
 //
 // Usage: check_course COURSE_FILE
 // Prints what is wrong and exits with 1, or prints a one-line summary and exits with 0.
+#include <cmath>
 #include <cstdio>
 #include <optional>
-#include <queue>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "course_file.h"
+#include "drivers/road_grid.h"
 
 namespace {
 
@@ -57,26 +57,22 @@ std::string describe(const CourseWaypoint& waypoint) {
          std::to_string(waypoint.line_number) + ")";
 }
 
-bool connected_by_road(const Course& course, const CourseWaypoint& from, const CourseWaypoint& to) {
-  std::set<std::pair<int, int>> seen{{from.row, from.column}};
-  std::queue<std::pair<int, int>> open;
-  open.push({from.row, from.column});
-  constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-  while (!open.empty()) {
-    const auto [row, column] = open.front();
-    open.pop();
-    if (row == to.row && column == to.column) return true;
-    for (const auto& step : kSteps) {
-      const std::pair<int, int> next{row + step[0], column + step[1]};
-      if (velmora::tools::is_road(course, next.first, next.second) && seen.insert(next).second) {
-        open.push(next);
-      }
+// The road as the computer drivers see it: the same grid they find their way round on.
+velmora::TRoadGrid road_grid(const Course& course) {
+  std::vector<velmora::TRoadCell> cells;
+  for (int row = 0; row < course.rows(); ++row) {
+    for (int column = 0; column < static_cast<int>(course.grid[static_cast<std::size_t>(row)].size()); ++column) {
+      if (velmora::tools::is_road(course, row, column)) cells.push_back({row, column});
     }
   }
-  return false;
+  return velmora::TRoadGrid(cells);
 }
 
-std::vector<std::string> check_waypoints(const Course& course) {
+bool connected_by_road(const velmora::TRoadGrid& road, const CourseWaypoint& from, const CourseWaypoint& to) {
+  return velmora::RoadRoute(road, {from.row, from.column}, {to.row, to.column}).has_value();
+}
+
+std::vector<std::string> check_waypoints(const Course& course, const velmora::TRoadGrid& road) {
   std::vector<std::string> errors;
   const std::vector<CourseWaypoint>& waypoints = course.waypoints;
   if (waypoints.empty()) return {"no !GOALLINE and no !WAYPOINT: nothing to race around"};
@@ -96,7 +92,7 @@ std::vector<std::string> check_waypoints(const Course& course) {
   for (std::size_t i = 0; i < waypoints.size() && waypoints.size() >= 2; ++i) {
     const CourseWaypoint& from = waypoints[i];
     const CourseWaypoint& to = waypoints[(i + 1) % waypoints.size()];
-    if (velmora::tools::is_road(course, from.row, from.column) && !connected_by_road(course, from, to)) {
+    if (velmora::tools::is_road(course, from.row, from.column) && !connected_by_road(road, from, to)) {
       errors.push_back("no road leads from " + describe(from) + " to " + describe(to));
     }
   }
@@ -152,12 +148,25 @@ int main(const int argc, char** argv) {
   }
   std::vector<std::string> errors = course->problems;
   if (course->grid.empty()) errors.push_back("the course has no grid rows");
-  for (std::vector<std::string> found : {check_waypoints(*course), check_start_grid(*course)}) {
+  const velmora::TRoadGrid road = road_grid(*course);
+  for (std::vector<std::string> found : {check_waypoints(*course, road), check_start_grid(*course)}) {
     errors.insert(errors.end(), found.begin(), found.end());
   }
+  // The way the computer drivers take: the game refuses them a course they find no way round.
+  std::vector<velmora::TRoadCell> chain;
+  for (const CourseWaypoint& waypoint : course->waypoints) chain.push_back({waypoint.row, waypoint.column});
+  const velmora::TLapRoute lap = velmora::LapRoute(road, chain, velmora::kRacingLineClearance);
+  if (errors.empty() && !lap.Problem.empty()) errors.push_back("computer drivers cannot race it: " + lap.Problem);
   for (const std::string& error : errors) std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
   if (!errors.empty()) return 1;
-  std::printf("%s: OK, %d x %d tiles, %zu waypoints including the goal line, %d laps\n", argv[1],
-              course->rows(), course->columns(), course->waypoints.size(), course->laps);
+  double length = 0;
+  for (std::size_t i = 0; i < lap.Points.size(); ++i) {
+    const glm::vec2 d = lap.Points[(i + 1) % lap.Points.size()] - lap.Points[i];
+    length += std::sqrt(static_cast<double>(d.x * d.x + d.y * d.y));
+  }
+  std::printf("%s: OK, %d x %d tiles, %zu waypoints including the goal line, %d laps, racing line %.0f units "
+              "through %zu points\n",
+              argv[1], course->rows(), course->columns(), course->waypoints.size(), course->laps, length,
+              lap.Points.size());
   return 0;
 }

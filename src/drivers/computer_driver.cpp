@@ -13,22 +13,27 @@ namespace velmora {
 namespace {
 
 constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kRoadHalfWidth = 50.0;     // units from the middle of a road tile to its edge
 constexpr double kOffRoadLookAhead = 25.0;  // units: off the road, head back to it first
+constexpr double kWideOfWaypoint = 35.0;    // units to the side of the line near a waypoint: aim at it
 constexpr double kStraightTurn = 15.0;      // degrees: a bend this gentle needs no braking
 constexpr int kCornersPlanned = 3;          // corners ahead the braking looks at
+constexpr double kPlanReach = 1500.0;       // units ahead the braking looks at, at most
 constexpr double kLaneFadeStart = 60.0;     // units from a corner where the lane starts to fade in
 constexpr double kLaneFadeLength = 120.0;   // units over which it does
 constexpr double kCornerLane = 0.5;         // share of its lane a car keeps through a corner
-constexpr double kHeadwayStep = 2.0;        // units closer that count as headway
-constexpr double kStuckAfter = 1.5;         // s without headway before backing out
-constexpr double kRecoverTime = 1.2;        // s of backing out
-constexpr int kMaxRecoverRound = 3;         // backing out grows to at most 8 times that
-constexpr double kDodgeTime = 0.8;          // s
-constexpr double kDodgeOffset = 14.0;       // units beside the line while passing
-constexpr double kCarBeside = 9.0;          // units: a car this far to the side is in the way
+constexpr double kCornerDodge = 0.7;        // share of its passing shift a car keeps through a corner
+constexpr double kDodgeTime = 0.8;          // s a passing side is kept once chosen
+constexpr double kDodgeOffset = 14.0;       // units beside a computer car while passing it
+constexpr double kPlayerDodgeOffset = 22.0;  // units beside a player's car
+constexpr double kMaxShift = 38.0;          // units off the line a car may aim: the road is 105 wide
+constexpr double kPassRoom = 5.0;           // units of road beyond the passing point there must be
+constexpr double kCarBeside = 9.0;          // units: a computer car this far to the side is in the way
+constexpr double kPlayerBeside = 13.0;      // units: a player's car is given more room
 constexpr double kGapBase = 14.0;           // units ahead a car is in the way at a standstill
+constexpr double kPlayerGapBase = 24.0;     // the same for a player's car
 constexpr double kGapPerSpeed = 0.25;       // s: and this much more per unit/s
+constexpr double kPlayerGapPerSpeed = 0.4;  // s: for a player's car
+constexpr double kClosing = 10.0;           // units/s slower than this car: a car ahead is caught up with
 constexpr double kSlowTurnAngle = 50.0;     // degrees off the aim above which the driver slows
 constexpr double kSlowTurnSpeed = 120.0;    // units/s
 constexpr double kSpeedSlack = 5.0;         // units/s over the plan before braking
@@ -42,45 +47,42 @@ constexpr double kBounceGap = 0.2;          // s without being thrown back that 
 constexpr double kTangleReach = 14.0;       // units between two cars caught in each other
 constexpr double kSwapPeriod = 3.0;         // s one car of a tangle waits while the other drives out
 constexpr double kFreeAfter = 0.5;          // s without being thrown back: the one driving out is clear
-constexpr double kBounceSpeed = 0.05;       // units/s: slower than this, a lost speed is no bounce
-constexpr double kBounceKept = 0.5;         // share of its speed a car keeps at most when thrown back:
-                                            // friction takes far less in a frame
+constexpr double kReverseTurn = 70.0;       // degrees the nose turns away from the aim while backing out
+constexpr double kReverseSpeed = 60.0;      // units/s: backing out no faster, so the way back is short
+constexpr double kReAimShift = 25.0;        // units beside the line the driver aims past an obstacle
+constexpr double kReAimSpeed = 90.0;        // units/s while getting past it
+constexpr double kPutBackBehind = 20.0;     // units behind the last waypoint passed a car is set back
+constexpr double kPutBackStep = 15.0;       // units further back for each spot another car holds
+constexpr int kPutBackTries = 12;
+constexpr double kPutBackRoom = 12.0;       // units to the nearest car a spot to be set back needs
 
-// Remembers the car's speed once the driver's commands are in, whichever way Drive ends.
-class TSpeedAfterPedals {
- public:
-  TSpeedAfterPedals(double& ASpeed, const TGameCar& ACar) : FSpeed(ASpeed), FCar(ACar) {}
-  TSpeedAfterPedals(const TSpeedAfterPedals&) = delete;
-  TSpeedAfterPedals& operator=(const TSpeedAfterPedals&) = delete;
-  ~TSpeedAfterPedals() { FSpeed = FCar.FSpeed; }
-
- private:
-  double& FSpeed;
-  const TGameCar& FCar;
-};
-
-// The right-hand side of a direction in the ground plane (as the scene's Turn sees it).
 glm::vec2 RightOf(const glm::vec2 d) { return {-d.y, d.x}; }
 
-glm::vec2 Flat(const glm::vec3 v) { return {v.x, v.z}; }
+double Sign(double v) { return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0; }
 
-glm::vec2 Normalized(const glm::vec2 v) {
-  const float length = glm::length(v);
-  return length > 1e-6f ? v / length : glm::vec2(0.0f);
-}
-
-// The point ADistance along the chain from APoint on the segment ending at ATarget.
-glm::vec2 PointAlong(const TRacingLine& line, int target, glm::vec2 from, double distance, glm::vec2& direction) {
+// Units from ADistance round the lap to the nearest corner of the line behind or ahead, up to
+// AReach.
+double FromCorner(const TRacingLine& line, const TLineSpot& spot, double reach) {
+  double best = reach;
   for (int k = 0; k < line.Count(); ++k) {
-    const glm::vec2 end = line.Point(target + k);
-    const glm::vec2 toEnd = end - from;
-    const double left = glm::length(toEnd);
-    if (left > 1e-6) direction = toEnd / static_cast<float>(left);
-    if (distance <= left) return from + direction * static_cast<float>(distance);
-    distance -= left;
-    from = end;
+    const int ahead = spot.Segment + 1 + k;
+    const double d = line.Ahead(spot.Distance, line.PointDistance(ahead));
+    if (d > reach) break;
+    if (line.TurnAngle(ahead) > kStraightTurn) {
+      best = std::min(best, d);
+      break;
+    }
   }
-  return from;
+  for (int k = 0; k < line.Count(); ++k) {
+    const int behind = spot.Segment - k;
+    const double d = line.Ahead(line.PointDistance(behind), spot.Distance);
+    if (d > reach) break;
+    if (line.TurnAngle(behind) > kStraightTurn) {
+      best = std::min(best, d);
+      break;
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -89,121 +91,126 @@ TComputerDriver::TComputerDriver(int32_t ACarID, const TDriverSkill& ASkill) : F
 
 void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TDriverRoster& AFellows, const TRacingLine& ALine,
                             const TDrivingCommandSink& ASink, double DeltaTime) {
-  TGameCar* const car = AWorld.CarByID(FCarID);
-  if (!car || ALine.Count() < 2 || !AWorld.RaceEnabled() || DeltaTime <= 0) {
-    FNoHeadwayTime = 0;
-    FRecoverTime = 0;
-    FUntangleTime = 0;
-    FContactTime = 0;
-    FSpeedAfterPedals = 0;
-    return;
-  }
-  const TSpeedAfterPedals rememberSpeed(FSpeedAfterPedals, *car);
-  FDrivenTime += DeltaTime;
+  const TDriverView view = PerceiveDriving(AWorld, AFellows, ALine, FCarID, FSpeedAfterPedals, DeltaTime);
+  const TDrivingPlan plan = Decide(view, ALine);
+  if (!view.Racing) return;
+  ActOnPlan(AWorld, ALine, FCarID, plan, ASink, DeltaTime);
+  if (const TGameCar* car = AWorld.CarByID(FCarID)) FSpeedAfterPedals = car->FSpeed;
+}
 
-  const glm::vec2 p = Flat(car->Root().Position());
-  const glm::vec2 heading = Normalized(Flat(car->Root().Direction()));
-  const double speed = car->FSpeed;
-  const int target = ALine.Wrap(car->NextWaypoint);
-  const glm::vec2 a = ALine.Point(target - 1);
-  const glm::vec2 b = ALine.Point(target);
-  const double segmentLength = glm::length(b - a);
-  const glm::vec2 along = segmentLength > 1e-6 ? (b - a) / static_cast<float>(segmentLength) : heading;
-  const double t = glm::dot(p - a, along);
-  const double offLine = glm::dot(p - a, RightOf(along));
-  const double toTarget = glm::length(b - p);
-
-  // Headway: coming closer to the waypoint due. None for a while means a wall, a car or a
-  // bad angle holds the car: back out for a moment while turning toward the road.
-  if (target != FWatchedWaypoint) {
-    FWatchedWaypoint = target;
-    FBestDistance = toTarget;
-    FNoHeadwayTime = 0;
-  } else if (toTarget < FBestDistance - kHeadwayStep) {
-    FBestDistance = toTarget;
-    FNoHeadwayTime = 0;
-    if (FRecoverTime <= 0) FRecoverRound = 0;
-  } else if (FRecoverTime > 0 || FUntangleTime > 0) {
-    // Backing out or sorting out a tangle is no headway by design; the watch starts again
-    // afterwards.
-    FBestDistance = toTarget;
-  } else {
-    FNoHeadwayTime += DeltaTime;
-  }
-  if (!FLaneChosen) {
-    // Each car keeps the place across the road it starts from, the pack drawn to the middle:
-    // nobody crosses another's path off the grid.
-    FLane = std::clamp(offLine - kGridCentre, -kMaxLane, kMaxLane);
-    FLaneChosen = true;
-  }
-  if (FNoHeadwayTime > kStuckAfter && FRecoverTime <= 0) {
-    // Cars stuck together back out for different times, so they come apart.
-    // A car pressed against another only creeps apart under the bounces, so each try that
-    // gains nothing backs out for twice as long.
-    FRecoverTime = kRecoverTime * (1.0 + 0.25 * static_cast<double>(FCarID % 3)) * (1 << FRecoverRound);
-    FRecoverRound = std::min(FRecoverRound + 1, kMaxRecoverRound);
-    FNoHeadwayTime = 0;
-    FBestDistance = toTarget;
-  }
-
-  // Other cars close by. One ahead in the driver's path and slower is passed on the side
-  // away from it; one moving just ahead is followed until there is room. Two cars side by side
-  // must not both press on into each other: the one behind, or the later one, gives way.
-  bool blocked = false;
-  const glm::vec2 right = RightOf(heading);
-  // The nearest fellow's car close enough to be caught in. Only a fellow driver takes turns;
-  // a car nobody here drives (a player's, who may well stand still) is as good as a wall,
-  // which backing out and turning gets away from.
-  const TGameCar* tangled = nullptr;
-  glm::vec2 tangledRel(0.0f);
-  double tangledApart = kTangleReach;
-  for (int i = 0; i < AWorld.CarCount(); ++i) {
-    const TGameCar* other = AWorld.CarByIndex(i);
-    if (!other || other == car) continue;
-    const glm::vec2 rel = Flat(other->Root().Position()) - p;
-    const double ahead = glm::dot(rel, heading);
-    const double side = glm::dot(rel, right);
-    const double apart = glm::length(rel);
-    if (apart < kTangleReach && apart < tangledApart && AFellows.Drives(other->GetId())) {
-      tangled = other;
-      tangledRel = rel;
-      tangledApart = apart;
+void TComputerDriver::WatchTraffic(const TDriverView& AView, const TRacingLine& ALine, bool& ABlocked) {
+  // One car ahead in the driver's path and slower is passed on the road beside it, on the
+  // side away from it if the road is there; one moving just ahead is followed until there is
+  // room. Two cars side by side must not both press on into each other: the one behind, or
+  // the later one, gives way. A player's car gets more room, and always the right of way.
+  const glm::vec2 right = RightOf(AView.Heading);
+  const glm::vec2 lineRight = RightOf(AView.Spot.Direction);
+  const double speed = std::max(AView.Speed, 0.0);
+  const auto dodge = [&](const TSeenCar& c) {
+    if (FDodgeTime > 0) {
+      FDodgeTime = kDodgeTime;
+      return;
     }
-    if (std::abs(side) > kCarBeside) continue;
-    const double otherSpeed = other->FSpeed * glm::dot(Normalized(Flat(other->Root().Direction())), heading);
-    if (std::abs(ahead) < kCarAlongside) {
-      const bool behind = ahead > kLevel || (ahead > -kLevel && FCarID > other->GetId());
+    const double offset = c.Fellow ? kDodgeOffset : kPlayerDodgeOffset;
+    const glm::vec2 at = AView.Position + AView.Heading * static_cast<float>(c.Ahead) + right * static_cast<float>(c.Side);
+    const auto room = [&](double side) {
+      const double shift = c.Offset + side * offset;
+      return std::abs(shift) <= kMaxShift &&
+             ALine.Road().OnRoad(at + lineRight * static_cast<float>(side * offset), kPassRoom);
+    };
+    double side = c.Side > 0 ? -1.0 : 1.0;
+    if (!room(side) && room(-side)) side = -side;
+    FDodgeShift = std::clamp(c.Offset + side * offset, -kMaxShift, kMaxShift);
+    FDodgeTime = kDodgeTime;
+  };
+  for (int i = 0; i < AView.CarCount; ++i) {
+    const TSeenCar& c = AView.Cars[static_cast<size_t>(i)];
+    if (std::abs(c.Side) > (c.Fellow ? kCarBeside : kPlayerBeside)) continue;
+    if (std::abs(c.Ahead) < kCarAlongside) {
+      const bool behind = c.Ahead > kLevel || (c.Ahead > -kLevel && (!c.Fellow || FCarID > c.Id));
       if (behind) {
         // Only a moving car is waited for: behind a standing one the driver would wait for ever.
-        blocked = blocked || std::abs(other->FSpeed) > kCrawlSpeed;
-        if (FDodgeTime <= 0) FDodgeSide = side > 0 ? -1.0 : 1.0;
-        FDodgeTime = kDodgeTime;
+        ABlocked = ABlocked || std::abs(c.Speed) > kCrawlSpeed;
+        dodge(c);
       }
       continue;
     }
-    if (ahead <= 0 || ahead > kGapBase + kGapPerSpeed * std::max(speed, 0.0)) continue;
-    if (otherSpeed >= speed - 10.0) continue;
+    const double gap = c.Fellow ? kGapBase + kGapPerSpeed * speed : kPlayerGapBase + kPlayerGapPerSpeed * speed;
+    if (c.Ahead <= 0 || c.Ahead > gap) continue;
+    if (c.Speed >= AView.Speed - kClosing) continue;
     // Held up by a moving car: wait behind it while passing; a standing one is only passed.
-    blocked = blocked || (ahead < kGapBase && otherSpeed > kCrawlSpeed);
-    if (FDodgeTime <= 0) FDodgeSide = side > 0 ? -1.0 : 1.0;
-    FDodgeTime = kDodgeTime;
+    ABlocked = ABlocked || (c.Ahead < (c.Fellow ? kGapBase : kPlayerGapBase) && c.Speed > kCrawlSpeed);
+    dodge(c);
   }
-  FDodgeTime = std::max(0.0, FDodgeTime - DeltaTime);
+}
 
-  // Thrown back: the speed turned round or mostly vanished since the pedals were last worked,
-  // which friction never does, only a collision (twice in a frame when two bodies touch).
-  // Two overlapping cars are thrown back every frame and the bounce undoes whatever both
-  // press, so they only part if one waits while the other drives out.
-  const bool thrownBack = std::abs(FSpeedAfterPedals) > kBounceSpeed &&
-                          (FSpeedAfterPedals * speed < 0 || std::abs(speed) < kBounceKept * std::abs(FSpeedAfterPedals));
-  if (thrownBack) {
-    FContactTime += DeltaTime;
+glm::vec2 TComputerDriver::AimPoint(const TDriverView& AView, const TRacingLine& ALine, double AShift) const {
+  // Straight at the waypoint once it is passed by without being reached, or when the car is
+  // so far to the side of it that a point beyond it would lead past it out of reach.
+  if (AView.PastTarget) return AView.TargetPoint;
+  if (AView.ToGo < FSkill.LookAhead && std::abs(AView.Spot.Offset) > kWideOfWaypoint) return AView.TargetPoint;
+  const double lookAhead = AView.OnRoad ? FSkill.LookAhead : kOffRoadLookAhead;
+  glm::vec2 direction = AView.Spot.Direction;
+  const glm::vec2 onLine = ALine.PointAt(AView.Spot.Distance + lookAhead, &direction);
+  return onLine + RightOf(direction) * static_cast<float>(AShift);
+}
+
+double TComputerDriver::AllowedSpeed(const TDriverView& AView, const TRacingLine& ALine) const {
+  // What still lets the car slow to each coming corner's speed in time.
+  const double deceleration = AView.Deceleration * FSkill.BrakeTrust;
+  double allowed = AView.MaxSpeed;
+  int corners = 0;
+  for (int k = 1; k <= ALine.Count() && corners < kCornersPlanned; ++k) {
+    const int point = AView.Spot.Segment + k;
+    const double ahead = ALine.Ahead(AView.Spot.Distance, ALine.PointDistance(point));
+    if (ahead > kPlanReach) break;
+    const double turn = ALine.TurnAngle(point);
+    if (turn <= kStraightTurn) continue;
+    ++corners;
+    const double distance = std::max(0.0, ahead - FSkill.LookAhead / 2);
+    const double cornerSpeed = FSkill.CornerSpeed * std::sqrt(90.0 / turn);
+    allowed = std::min(allowed, std::sqrt(cornerSpeed * cornerSpeed + 2 * deceleration * distance));
+  }
+  return allowed;
+}
+
+TDrivingPlan TComputerDriver::Decide(const TDriverView& AView, const TRacingLine& ALine) {
+  TDrivingPlan plan;
+  if (!AView.Racing) {
+    FRecovery.Reset();
+    FUntangleTime = 0;
+    FContactTime = 0;
+    FSpeedAfterPedals = 0;
+    return plan;
+  }
+  const double dt = AView.DeltaTime;
+  FDrivenTime += dt;
+  if (!FLaneChosen) {
+    // Each car keeps the place across the road it starts from, the pack drawn to the middle:
+    // nobody crosses another's path off the grid.
+    FLane = std::clamp(AView.Spot.Offset - kGridCentre, -kMaxLane, kMaxLane);
+    FLaneChosen = true;
+  }
+
+  bool blocked = false;
+  WatchTraffic(AView, ALine, blocked);
+  FDodgeTime = std::max(0.0, FDodgeTime - dt);
+
+  // Two computer cars overlapping are thrown back every frame and the bounce undoes whatever
+  // both press, so they only part if one waits while the other drives out.
+  const TSeenCar* tangled = nullptr;
+  for (int i = 0; i < AView.CarCount && !tangled; ++i) {
+    const TSeenCar& c = AView.Cars[static_cast<size_t>(i)];
+    if (c.Fellow && c.Apart < kTangleReach) tangled = &c;
+  }
+  if (AView.ThrownBack) {
+    FContactTime += dt;
     FSinceBounce = 0;
   } else {
-    FSinceBounce += DeltaTime;
+    FSinceBounce += dt;
     if (FSinceBounce > kBounceGap) FContactTime = 0;
   }
-  FUntangleTime = std::max(0.0, FUntangleTime - DeltaTime);
+  FUntangleTime = std::max(0.0, FUntangleTime - dt);
   // The one driving out is done once nothing throws it back; the one waiting once the other
   // has gone.
   if (FUntangleGo && FSinceBounce > kFreeAfter) FUntangleTime = 0;
@@ -213,78 +220,117 @@ void TComputerDriver::Drive(const TGLCarGameWorld& AWorld, const TDriverRoster& 
     // first, and the two swap at the same moments of the race clock they share, so a car
     // that cannot get out (a wall ahead) lets the other try.
     const auto period = static_cast<int64_t>(FDrivenTime / kSwapPeriod);
-    const double otherAhead = glm::dot(tangledRel, along);
-    const bool inFront = otherAhead < -kLevel || (otherAhead <= kLevel && FCarID < tangled->GetId());
+    const glm::vec2 rel = AView.Heading * static_cast<float>(tangled->Ahead) +
+                          RightOf(AView.Heading) * static_cast<float>(tangled->Side);
+    const double otherAhead = glm::dot(rel, AView.Spot.Direction);
+    const bool inFront = otherAhead < -kLevel || (otherAhead <= kLevel && FCarID < tangled->Id);
     FUntangleGo = inFront == (period % 2 == 0);
     FUntangleTime = static_cast<double>(period + 1) * kSwapPeriod - FDrivenTime;
     FContactTime = 0;
-    FRecoverTime = 0;
-    FNoHeadwayTime = 0;
+    FRecovery.Reset();
   }
-  if (FUntangleTime > 0 && !FUntangleGo) return;  // hands off: the car stands, the other moves
 
-  // Where to steer: a point ahead on the chain; straight at the waypoint once it is passed
-  // by without being reached; back toward the road first when off it.
-  glm::vec2 aim = b;
-  if (t < segmentLength) {
-    const double lookAhead = std::abs(offLine) > kRoadHalfWidth ? kOffRoadLookAhead : FSkill.LookAhead;
-    glm::vec2 aimDirection = along;
-    const glm::vec2 onLine = a + along * static_cast<float>(std::max(t, 0.0));
-    aim = PointAlong(ALine, target, onLine, lookAhead, aimDirection);
-    // The own lane and any dodge only on straights: at a corner the waypoint must be met
-    // closely, a waypoint on a straight (the goal line) is met in any lane.
-    const double fromStart = ALine.TurnAngle(target - 1) > kStraightTurn ? std::max(t, 0.0) : segmentLength;
-    const double fromEnd = ALine.TurnAngle(target) > kStraightTurn ? segmentLength - t : segmentLength;
-    const double fromCorner = std::min(fromStart, fromEnd);
-    const double fade = std::clamp((fromCorner - kLaneFadeStart) / kLaneFadeLength, kCornerLane, 1.0);
-    const double shift = FLane * fade + (FDodgeTime > 0 ? FDodgeSide * kDodgeOffset : 0.0);
-    aim += RightOf(aimDirection) * static_cast<float>(shift);
+  // Headway, and what to do without it.
+  TRecoveryInput watch;
+  watch.DeltaTime = dt;
+  watch.Target = AView.Target;
+  watch.ToGo = AView.ToGo;
+  watch.ObstacleSide = AView.ObstacleSide;
+  const glm::vec2 lineAim = AimPoint(AView, ALine, 0);
+  const glm::vec2 toLine = lineAim - AView.Position;
+  const glm::vec2 right = RightOf(AView.Heading);
+  watch.LineSide = Sign(glm::dot(toLine, right));
+  watch.Paused = FUntangleTime > 0;
+  const TRecoveryStep step = FRecovery.Step(watch);
+  if (step.Order == TRecoveryOrder::PutBack) {
+    plan.PutBack = true;
+    FDodgeTime = 0;
+    return plan;
   }
-  const glm::vec2 toAim = aim - p;
-  const double error = std::atan2(glm::dot(toAim, right), glm::dot(toAim, heading)) * kRadToDeg;
+  if (FUntangleTime > 0 && !FUntangleGo) return plan;  // hands off: the car stands, the other moves
 
-  // The step one frame of steering makes at this speed; steer only when the aim is further
-  // off than half of it, so the car does not weave.
-  const double grip = car->GripFactor(1);
-  const double slide = std::max(0.0, std::abs(speed) - car->FSlideThreshold);
-  const double step = DeltaTime * car->FTurnRate * grip * (1000.0 - slide) / 1000.0;
-  if (std::abs(error) > step / 2) ASink(FCarID, error > 0 ? kDriveSteerRight : kDriveSteerLeft, DeltaTime);
+  // Where to steer: a point ahead on the line, in the driver's lane on straights (at a corner
+  // the waypoint must be met closely), beside a car being passed, or past an obstacle.
+  const double fade = std::clamp((FromCorner(ALine, AView.Spot, kLaneFadeStart + kLaneFadeLength) - kLaneFadeStart) /
+                                     kLaneFadeLength,
+                                 kCornerLane, 1.0);
+  double shift = FDodgeTime > 0 ? FDodgeShift * std::max(fade, kCornerDodge) : FLane * fade;
+  plan.Aim = AimPoint(AView, ALine, shift);
+  if (step.Order == TRecoveryOrder::ReAim) plan.Aim = lineAim + right * static_cast<float>(step.Side * kReAimShift);
+  const glm::vec2 toAim = plan.Aim - AView.Position;
+  const double error = std::atan2(glm::dot(toAim, right), glm::dot(toAim, AView.Heading)) * kRadToDeg;
+
+  if (step.Order == TRecoveryOrder::Reverse) {
+    // Back out with the nose swinging away from the obstacle, so the way on passes beside it.
+    const double lineError = std::atan2(glm::dot(toLine, right), glm::dot(toLine, AView.Heading)) * kRadToDeg;
+    if (lineError * step.Side > -kReverseTurn) plan.Steer = step.Side > 0 ? 1 : -1;
+    if (AView.Speed > -kReverseSpeed) plan.Pedal = -1;
+    return plan;
+  }
+  // Steer only when the aim is further off than half a frame's turn, so the car does not weave.
+  if (std::abs(error) > AView.SteerStep / 2) plan.Steer = error > 0 ? 1 : -1;
 
   if (FUntangleTime > 0) {
     // Caught in another car, the bounce's step back outweighs the pedal's push, so the car
     // moves against the pedal pressed; once clear the pedal works as usual. Either way it
     // moves away from the other car, whichever way it faces.
-    const bool forward = !tangled || glm::dot(tangledRel, heading) < 0;  // away from the other car
-    ASink(FCarID, forward != thrownBack ? kDriveAccelerate : kDriveBrake, DeltaTime);
-    return;
-  }
-  if (FRecoverTime > 0) {
-    FRecoverTime -= DeltaTime;
-    ASink(FCarID, kDriveBrake, DeltaTime);
-    return;
+    const bool forward = !tangled || tangled->Ahead < 0;
+    plan.Pedal = forward != AView.ThrownBack ? 1 : -1;
+    return plan;
   }
 
-  // Speed: what still lets the car slow to each coming corner's speed in time.
-  const double deceleration = (car->FBrakeDeceleration + car->FFriction) * grip * FSkill.BrakeTrust;
-  double allowed = car->FMaxForwardSpeed * grip;
-  double distance = std::max(0.0, toTarget - FSkill.LookAhead / 2);
-  for (int k = 0; k < kCornersPlanned; ++k) {
-    const double turn = ALine.TurnAngle(target + k);
-    if (turn > kStraightTurn) {
-      const double cornerSpeed = FSkill.CornerSpeed * std::sqrt(90.0 / turn);
-      allowed = std::min(allowed, std::sqrt(cornerSpeed * cornerSpeed + 2 * deceleration * distance));
-    }
-    distance += ALine.SegmentLength(target + k);
+  double allowed = AllowedSpeed(AView, ALine);
+  if (std::abs(error) > kSlowTurnAngle) {
+    // Far off the aim, slow down, and so much more as the aim is close: at more than the
+    // turning circle allows the car circles round its aim for ever.
+    const double turnRate = AView.SteerStep / dt / kRadToDeg;  // radians/s
+    const double reach = glm::length(toAim);
+    const double circling = turnRate * reach / (2 * std::sin(std::min(std::abs(error), 90.0) / kRadToDeg));
+    allowed = std::min({allowed, kSlowTurnSpeed, std::max(circling, kCrawlSpeed)});
   }
-  if (std::abs(error) > kSlowTurnAngle) allowed = std::min(allowed, kSlowTurnSpeed);
-
+  if (step.Order == TRecoveryOrder::ReAim) allowed = std::min(allowed, kReAimSpeed);
+  const double speed = AView.Speed;
   if (blocked && speed > kCrawlSpeed) {
-    ASink(FCarID, kDriveBrake, DeltaTime);
+    plan.Pedal = -1;
   } else if (speed > allowed + kSpeedSlack) {
-    ASink(FCarID, kDriveBrake, DeltaTime);
+    plan.Pedal = -1;
   } else if (speed < allowed && !blocked) {
-    ASink(FCarID, kDriveAccelerate, DeltaTime);
+    plan.Pedal = 1;
   }
+  return plan;
+}
+
+void ActOnPlan(const TGLCarGameWorld& AWorld, const TRacingLine& ALine, int32_t ACarID, const TDrivingPlan& APlan,
+               const TDrivingCommandSink& ASink, double DeltaTime) {
+  TGameCar* const car = AWorld.CarByID(ACarID);
+  if (!car) return;
+  if (APlan.PutBack) {
+    // As racing games do: back on the road a little before the waypoint passed last, where
+    // no other car stands, facing on.
+    const int last = car->NextWaypoint - 1;
+    double distance = ALine.PointDistance(ALine.WaypointPoint(last)) - kPutBackBehind;
+    glm::vec2 direction(1.0f, 0.0f);
+    glm::vec2 spot = ALine.PointAt(distance, &direction);
+    for (int i = 0; i < kPutBackTries; ++i) {
+      spot = ALine.PointAt(distance, &direction);
+      bool free = true;
+      for (int c = 0; c < AWorld.CarCount() && free; ++c) {
+        const TGameCar* other = AWorld.CarByIndex(c);
+        if (other == car) continue;
+        const glm::vec3 p = other->Root().Position();
+        free = glm::length(glm::vec2(p.x, p.z) - spot) >= kPutBackRoom;
+      }
+      if (free) break;
+      distance -= kPutBackStep;
+    }
+    const float y = car->Root().Position().y;
+    car->GetPosition().SetVector({spot.x, y, spot.y});
+    car->GetDirection().SetVector({direction.x, 0.0f, direction.y});
+    car->FSpeed = 0;
+    return;
+  }
+  if (APlan.Pedal != 0) ASink(ACarID, APlan.Pedal > 0 ? kDriveAccelerate : kDriveBrake, DeltaTime);
+  if (APlan.Steer != 0) ASink(ACarID, APlan.Steer > 0 ? kDriveSteerRight : kDriveSteerLeft, DeltaTime);
 }
 
 }  // namespace velmora

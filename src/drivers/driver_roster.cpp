@@ -51,4 +51,9 @@ void TDriverRoster::DriveAll(const TGLCarGameWorld& AWorld, const TDrivingComman
   for (TComputerDriver& driver : FDrivers) driver.Drive(AWorld, *this, FLine, ASink, DeltaTime);
 }
 
+const std::string& TDriverRoster::CourseProblem(const TGLCarGameWorld& AWorld) {
+  FLine.Update(AWorld);
+  return FLine.Problem();
+}
+
 }  // namespace velmora

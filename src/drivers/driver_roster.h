@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "drivers/computer_driver.h"
@@ -35,6 +36,11 @@ class TDriverRoster {
   // One frame for every driver, before the world steps; cars gone from the world are
   // skipped (the game decides when to release them).
   void DriveAll(const TGLCarGameWorld& AWorld, const TDrivingCommandSink& ASink, double DeltaTime);
+
+  // Why computer drivers cannot race the world's course (in words for its author), or empty
+  // when they can. Builds the racing line if the course is new.
+  const std::string& CourseProblem(const TGLCarGameWorld& AWorld);
+  const TRacingLine& Line() const { return FLine; }
 
  private:
   TRacingLine FLine;

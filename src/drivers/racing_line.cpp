@@ -11,6 +11,8 @@ namespace velmora {
 
 namespace {
 constexpr double kRadToDeg = 57.29577951308232;
+
+glm::vec2 RightOf(const glm::vec2 d) { return {-d.y, d.x}; }
 }  // namespace
 
 int TRacingLine::Wrap(int AIndex) const {
@@ -20,26 +22,74 @@ int TRacingLine::Wrap(int AIndex) const {
   return m < 0 ? m + n : m;
 }
 
+int TRacingLine::WaypointPoint(int AWaypoint) const {
+  const int n = WaypointCount();
+  if (n == 0) return 0;
+  const int m = AWaypoint % n;
+  return FWaypointPoints[static_cast<size_t>(m < 0 ? m + n : m)];
+}
+
+void TRacingLine::Clear() {
+  FPoints.clear();
+  FDistances.clear();
+  FTurns.clear();
+  FWaypointPoints.clear();
+  FLapLength = 0;
+  FProblem.clear();
+}
+
 void TRacingLine::Update(const TGLCarGameWorld& AWorld) {
+  // A new course brings new waypoints or other scenery; cars come and go without changing it.
   const int n = AWorld.WaypointCount();
-  bool same = n == Count();
+  const int scenery = AWorld.ObjectCount() - AWorld.CarCount();
+  bool same = n == static_cast<int>(FChain.size()) && scenery == FSceneryCount;
   for (int i = 0; same && i < n; ++i) {
     const glm::vec3 p = AWorld.Waypoints(i)->Root().Position();
-    same = FPoints[static_cast<size_t>(i)] == glm::vec2(p.x, p.z);
+    same = FChain[static_cast<size_t>(i)] == glm::vec2(p.x, p.z);
   }
   if (same) return;
 
-  FPoints.clear();
+  FChain.clear();
+  FSceneryCount = scenery;
+  std::vector<TRoadCell> chain;
   for (int i = 0; i < n; ++i) {
     const glm::vec3 p = AWorld.Waypoints(i)->Root().Position();
-    FPoints.emplace_back(p.x, p.z);
+    FChain.emplace_back(p.x, p.z);
+    chain.push_back(TRoadGrid::CellAt(FChain.back()));
   }
-  FLengths.assign(FPoints.size(), 0.0);
+  std::vector<TRoadCell> road;
+  for (int i = 0; i < AWorld.ObjectCount(); ++i) {
+    const TGameObject* object = AWorld.Objects(i);
+    if (!object->IsRoad()) continue;
+    const glm::vec3 p = object->Root().Position();
+    road.push_back(TRoadGrid::CellAt({p.x, p.z}));
+  }
+  Build(TRoadGrid(road), chain);
+}
+
+void TRacingLine::Build(const TRoadGrid& ARoad, const std::vector<TRoadCell>& AChain) {
+  Clear();
+  FRoad = ARoad;
+  TLapRoute lap = LapRoute(FRoad, AChain, kRacingLineClearance);
+  if (!lap.Problem.empty()) {
+    FProblem = lap.Problem;
+    return;
+  }
+  if (lap.Points.size() < 2) {
+    FProblem = "the lap has no length: every waypoint lies on one tile";
+    return;
+  }
+  FPoints = std::move(lap.Points);
+  FWaypointPoints = std::move(lap.WaypointPoint);
+  const int count = Count();
+  FDistances.assign(FPoints.size(), 0.0);
   FTurns.assign(FPoints.size(), 0.0);
-  for (int i = 0; i < n; ++i) {
+  double distance = 0;
+  for (int i = 0; i < count; ++i) {
+    FDistances[static_cast<size_t>(i)] = distance;
     const glm::vec2 in = Point(i) - Point(i - 1);
     const glm::vec2 out = Point(i + 1) - Point(i);
-    FLengths[static_cast<size_t>(i)] = glm::length(out);
+    distance += glm::length(out);
     const float inLength = glm::length(in);
     const float outLength = glm::length(out);
     if (inLength > 0 && outLength > 0) {
@@ -47,6 +97,55 @@ void TRacingLine::Update(const TGLCarGameWorld& AWorld) {
       FTurns[static_cast<size_t>(i)] = std::acos(c) * kRadToDeg;
     }
   }
+  FLapLength = distance;
+}
+
+double TRacingLine::Ahead(double AFrom, double ATo) const {
+  if (FLapLength <= 0) return 0;
+  const double d = std::fmod(ATo - AFrom, FLapLength);
+  return d < 0 ? d + FLapLength : d;
+}
+
+glm::vec2 TRacingLine::PointAt(double ADistance, glm::vec2* ADirection) const {
+  if (FPoints.empty()) return glm::vec2(0.0f);
+  double d = std::fmod(ADistance, FLapLength);
+  if (d < 0) d += FLapLength;
+  // The last point whose distance is not past d.
+  const auto after = std::upper_bound(FDistances.begin(), FDistances.end(), d);
+  const int k = static_cast<int>(after - FDistances.begin()) - 1;
+  const glm::vec2 a = Point(k);
+  const glm::vec2 b = Point(k + 1);
+  const float length = glm::length(b - a);
+  const glm::vec2 direction = length > 1e-6f ? (b - a) / length : glm::vec2(1, 0);
+  if (ADirection) *ADirection = direction;
+  return a + direction * static_cast<float>(d - PointDistance(k));
+}
+
+TLineSpot TRacingLine::Locate(glm::vec2 APosition, int AWaypoint) const {
+  TLineSpot best;
+  if (Count() < 2) return best;
+  const int first = WaypointPoint(AWaypoint - 1);
+  int last = WaypointPoint(AWaypoint);
+  if (last <= first) last += Count();
+  double bestApart = 1e300;
+  for (int k = first; k < last; ++k) {
+    const glm::vec2 a = Point(k);
+    const glm::vec2 b = Point(k + 1);
+    const float length = glm::length(b - a);
+    if (length < 1e-6f) continue;
+    const glm::vec2 direction = (b - a) / length;
+    const double t = std::clamp(static_cast<double>(glm::dot(APosition - a, direction)), 0.0, static_cast<double>(length));
+    const glm::vec2 foot = a + direction * static_cast<float>(t);
+    const double apart = glm::length(APosition - foot);
+    if (apart < bestApart) {
+      bestApart = apart;
+      best.Segment = Wrap(k);
+      best.Distance = std::fmod(PointDistance(k) + t, FLapLength);
+      best.Offset = glm::dot(APosition - a, RightOf(direction));
+      best.Direction = direction;
+    }
+  }
+  return best;
 }
 
 }  // namespace velmora

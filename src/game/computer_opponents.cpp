@@ -11,6 +11,22 @@
 
 namespace velmora {
 
+namespace {
+
+// How many of the wanted computer cars the course takes: none when the drivers cannot find
+// their way round it, and then AWhy says so for the player.
+int32_t ComputerCarsTheCourseTakes(TDriverRoster& ADrivers, const TGLCarGameWorld& AWorld, int32_t AWanted,
+                                   std::string& AWhy) {
+  AWhy.clear();
+  if (AWanted <= 0 || AWorld.WaypointCount() == 0) return AWanted;  // no course: nothing to say
+  const std::string& problem = ADrivers.CourseProblem(AWorld);
+  if (problem.empty()) return AWanted;
+  AWhy = "No computer drivers on this course: " + problem;
+  return 0;
+}
+
+}  // namespace
+
 void TfrmMain::ReadComputerDriverSettings() {
   FComputerDriverCount = ReadComputerDrivers();
   FComputerSkill = ReadComputerSkill();
@@ -30,8 +46,11 @@ void TfrmMain::ReleaseDriversOfGoneCars() {
 void TfrmMain::SyncComputerCars() {
   // Cars that left the world take their drivers with them.
   ReleaseDriversOfGoneCars();
-  while (FComputerDrivers.Count() > FComputerDriverCount) RemoveLastComputerCar();
-  while (FComputerDrivers.Count() < FComputerDriverCount) {
+  std::string why;
+  const int32_t wanted = ComputerCarsTheCourseTakes(FComputerDrivers, GLCarGameWorld1, FComputerDriverCount, why);
+  if (!why.empty()) AddMessage(why);
+  while (FComputerDrivers.Count() > wanted) RemoveLastComputerCar();
+  while (FComputerDrivers.Count() < wanted) {
     const TGameCar* car =
         AddComputerCar(GLCarGameWorld1, ComputerCarBody(FComputerDrivers.Seed(), FComputerDrivers.Count()));
     HandCarToComputer(car->GetId());
@@ -60,7 +79,10 @@ void TfrmMain::SyncHostCars() {
   for (const TSessionPlayer& entry : dm->Session().Players()) {
     if (entry.HostDriven) entries.push_back(entry.Id);
   }
-  const auto wanted = static_cast<std::size_t>(FComputerDriverCount);
+  std::string why;
+  const auto wanted = static_cast<std::size_t>(
+      ComputerCarsTheCourseTakes(FComputerDrivers, GLCarGameWorld1, FComputerDriverCount, why));
+  if (!why.empty()) AddMessage(why);
   while (entries.size() > wanted) {
     TakeCarFromComputer(Tdm::CarIDOfRosterEntry(entries.back()));
     dm->RemoveHostCar(entries.back());

@@ -66,8 +66,12 @@ THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
   world.NumOfLaps = std::max(AOptions.Laps, 1);
 
   TDriverRoster roster(AOptions.Seed);
+  if (const std::string& why = roster.CourseProblem(world); !why.empty()) {
+    throw THeadlessRaceError("Computer drivers cannot race the course " + AOptions.Course + ": " + why);
+  }
   std::vector<THeadlessCarResult> cars;
   for (int i = 0; i < std::max(AOptions.Drivers, 1); ++i) {
+    if (i == AOptions.StandingSlot) AddComputerCar(world, kCarTypeSedan);
     const int body = ComputerCarBody(AOptions.Seed, i);
     TGameCar* car = AddComputerCar(world, body);
     roster.Take(car->GetId(), AOptions.Skill);
@@ -76,6 +80,7 @@ THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
     result.Body = body;
     cars.push_back(result);
   }
+  if (AOptions.StandingSlot >= static_cast<int32_t>(cars.size())) AddComputerCar(world, kCarTypeSedan);
   world.StartRace();
   world.SetRaceState(RS_Running);
 

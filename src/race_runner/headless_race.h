@@ -18,6 +18,9 @@ struct THeadlessRaceOptions {
   double FrameTime = 1.0 / 60;  // s per step
   double StuckAfter = 20.0;     // s of race time without waypoint progress that end the race
   double TimeLimit = 0;         // s of race time; 0: ten minutes a lap
+  // Grid slot (from 0, the computer cars taking the others in turn) of a car nobody drives,
+  // as a player's who does not drive; -1: none.
+  int32_t StandingSlot = -1;
 };
 
 struct THeadlessCarResult {
@@ -36,7 +39,8 @@ struct THeadlessRaceResult {
   std::string Failure;                   // why the race did not end with every car home
 };
 
-// The course cannot be raced: unreadable, no goal line, or no waypoint to drive to.
+// The course cannot be raced: unreadable, no goal line, no waypoint to drive to, or no road
+// between two waypoints.
 class THeadlessRaceError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

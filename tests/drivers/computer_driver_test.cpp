@@ -115,27 +115,66 @@ TEST_F(ComputerDriverTest, CarsAreHandedOverAndTakenBackByTheirIds) {
   EXPECT_EQ(mine, theirs);
 }
 
-// The loop with a building across the top straight: nobody gets past it, so the driver
-// must notice and back away instead of pressing on for ever.
-TEST(ComputerDriverWall, ADriverHeldByAWallBacksOut) {
+// The loop with a row of buildings just inside the top straight, and the car set down off the
+// road behind it, facing it with the road beyond: it drives into the wall, must notice and
+// back out turning away, and when no try gets it round (the row is long) it is put back on the
+// racing line and laps.
+TEST(ComputerDriverWall, ADriverHeldByAWallBacksOutAndIsPutBackOnTheLine) {
   std::string course = testing::kDriverLoop;
-  course.replace(course.find(" ---------\n"), 11, " -----*---\n");
+  course.replace(course.find(" |       |\n"), 11, " |*******|\n");
   TDriversFixture f(course);
   TDriverRoster roster(1);
-  const int32_t id = AddComputerCar(f.World, kCarTypeSedan)->GetId();
+  TGameCar* car = AddComputerCar(f.World, kCarTypeSedan);
+  const int32_t id = car->GetId();
   roster.Take(id, 2);
   f.World.StartRace();
   f.World.SetRaceState(RS_Running);
-  bool reversed = false;
+  car->GetPosition().SetVector({320, car->Root().Position().y, 500});
+  car->GetDirection().SetVector({-1, 0, 0});
   bool recovered = false;
-  const TDrivingCommandSink sink = [&](int32_t car, uint8_t command, double dt) { f.Apply(car, command, dt); };
-  for (int frame = 0; frame < 20 * 60 && !reversed; ++frame) {
+  bool reversed = false;
+  const TDrivingCommandSink sink = [&](int32_t c, uint8_t command, double dt) { f.Apply(c, command, dt); };
+  for (int frame = 0; frame < 60 * 60 && car->LapCount() < 1; ++frame) {
     f.Frame(roster, sink);
     recovered = recovered || roster.Driver(0).Recovering();
-    reversed = recovered && f.World.CarByID(id)->FSpeed < -30;
+    reversed = reversed || (recovered && car->FSpeed < -30);
+    f.World.SetRaceState(RS_Running);
   }
   EXPECT_TRUE(recovered);
   EXPECT_TRUE(reversed);
+  EXPECT_GE(car->LapCount(), 1);
+}
+
+// A long straight with a player's car (nobody here drives it) crawling along it in the
+// computer car's path: the computer car comes up fast, passes it on the road beside it, and
+// never touches it (a touch would throw the player's car back).
+TEST(ComputerDriverTraffic, APlayersSlowCarIsPassedWithoutContact) {
+  const std::string course =
+      "!GOALLINE 2,1\n!CARPOS L\n!WAYPOINT 19,1\n!WAYPOINT 19,4\n!WAYPOINT 1,4\n!WAYPOINT 1,1\n"
+      "P\n -------------------\n |                 |\n |                 |\n -------------------\n";
+  for (const double offset : {-10.0, 0.0, 10.0}) {
+    SCOPED_TRACE("player's car " + std::to_string(offset) + " units beside the computer car's path");
+    TDriversFixture f(course);
+    TGameCar* player = AddComputerCar(f.World, kCarTypeVan);
+    TGameCar* car = AddComputerCar(f.World, kCarTypeSedan);
+    TDriverRoster roster(1);
+    roster.Take(car->GetId(), 3);
+    f.World.StartRace();
+    f.World.SetRaceState(RS_Running);
+    constexpr double kCrawl = 60.0;  // units/s
+    const glm::vec3 start = car->Root().Position();
+    player->GetPosition().SetVector({start.x + static_cast<float>(offset), start.y, start.z + 250});
+    player->GetDirection().SetVector({0, 0, 1});
+    const TDrivingCommandSink sink = [&](int32_t id, uint8_t command, double dt) { f.Apply(id, command, dt); };
+    int contacts = 0;
+    for (int frame = 0; frame < 8 * 60; ++frame) {
+      player->FSpeed = kCrawl;
+      f.Frame(roster, sink);
+      contacts += player->FSpeed != kCrawl ? 1 : 0;
+    }
+    EXPECT_EQ(contacts, 0);
+    EXPECT_GT(car->Root().Position().z, player->Root().Position().z + 50);  // past it
+  }
 }
 
 }  // namespace

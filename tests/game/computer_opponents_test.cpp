@@ -3,6 +3,7 @@
 // changes their number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ class TSilentVoice : public IVoiceService {
 
 class ComputerOpponentsTest : public ::testing::Test {
  protected:
-  ComputerOpponentsTest() {
+  explicit ComputerOpponentsTest(const char* course = kLoop) : FFolder(course) {
     SetErrorHandler([this](const std::string& message) { Errors.push_back(message); });
     WriteSetting("ai", "drivers", "3");
     frm = std::make_unique<TfrmMain>(clock);
@@ -66,7 +67,7 @@ class ComputerOpponentsTest : public ::testing::Test {
   }
   TGLCarGameWorld& World() const { return frm->GLCarGameWorld1; }
 
-  testing::TGameFolder FFolder{kLoop};
+  testing::TGameFolder FFolder;
   TManualClock clock{5000};
   TSilentVoice Voice;
   std::vector<std::string> Errors;
@@ -154,6 +155,29 @@ TEST_F(ComputerOpponentsTest, AnyCarCanBeHandedToAComputerDriverAndTakenBack) {
   const double handedBack = car->FSpeed;
   RunFrames(1);
   EXPECT_LT(car->FSpeed, handedBack);  // nobody on the pedals: friction slows it
+}
+
+// The loop with its right side gone and a gap in the bottom straight: no road leads from the
+// top-right waypoint to the bottom-right one. The race runs without computer cars, and the
+// game says why.
+const char* const kBrokenLoop =
+    "!LAPS 10\n!ROADHEIGHT 12\n!GOALLINE 4,1\n!CARPOS L\n!WAYPOINT 9,1\n!WAYPOINT 9,6\n!WAYPOINT 1,6\n!WAYPOINT 1,1\n"
+    "P\n ---------\n |\n |\n |\n |\n ---- ----\n";
+
+struct ComputerOpponentsNoRoadTest : ComputerOpponentsTest {
+  ComputerOpponentsNoRoadTest() : ComputerOpponentsTest(kBrokenLoop) {}
+};
+
+TEST_F(ComputerOpponentsNoRoadTest, ACourseWithoutRoadBetweenWaypointsIsRacedWithoutComputerCars) {
+  Click(frm->GLbtnStartLocalGame);
+  Guarded([this] { frm->RestartRace(); });
+  EXPECT_EQ(World().CarCount(), 1);
+  EXPECT_EQ(frm->FComputerDrivers.Count(), 0);
+  const std::string why = "No computer drivers on this course: no road leads from waypoint 1 at 9,1 to waypoint 2 at 9,6";
+  EXPECT_NE(std::find(frm->FMessages->begin(), frm->FMessages->end(), why), frm->FMessages->end());
+  RunFrames(7);  // the count-down and the start, with the player alone
+  EXPECT_EQ(World().CarCount(), 1);
+  EXPECT_TRUE(Errors.empty());
 }
 
 }  // namespace

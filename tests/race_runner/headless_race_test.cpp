@@ -94,9 +94,9 @@ TEST(HeadlessRace, CoursesThatCannotBeRacedAreRefusedWithTheReason) {
   }
 }
 
-// The goal line inside a yard walled in by buildings: the car reaches it and then can go
-// nowhere, which ends the race as soon as the allowed time without progress is over.
-TEST(HeadlessRace, ACarWithoutProgressEndsTheRaceAsStuck) {
+// The goal line inside a yard walled in by buildings: no road leads out to the waypoint, so
+// computer drivers cannot race the course, and the runner says why before any car starts.
+TEST(HeadlessRace, ACourseWithoutRoadBetweenWaypointsIsRefused) {
   const testing::TTempCourseFile walled(
       "!GOALLINE 2,2\n!CARPOS L\n!WAYPOINT 8,2\n"
       "*****\n"
@@ -105,14 +105,28 @@ TEST(HeadlessRace, ACarWithoutProgressEndsTheRaceAsStuck) {
       "*   *\n"
       "*****\n",
       "walled.dat");
-  THeadlessRaceOptions o = Options(walled.Path(), 1, 1, 2);
-  o.StuckAfter = 5;
+  try {
+    RunHeadlessRace(Options(walled.Path(), 1, 1, 2));
+    ADD_FAILURE() << "raced";
+  } catch (const THeadlessRaceError& e) {
+    EXPECT_NE(std::string(e.what()).find("Computer drivers cannot race the course " + walled.Path() +
+                                         ": no road leads from the goal line at 2,2 to waypoint 1 at 8,2"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+// No car reaches the first waypoint of the chicane's long straight within a second: the race
+// ends there and names the car that made no progress.
+TEST(HeadlessRace, ACarWithoutProgressEndsTheRaceAsStuck) {
+  THeadlessRaceOptions o = Options(CoursePath("courses/chicane.dat"), 1, 1, 2);
+  o.StuckAfter = 1;
   const THeadlessRaceResult r = RunHeadlessRace(o);
   ASSERT_EQ(r.Cars.size(), 1u);
   EXPECT_FALSE(r.Cars[0].Finished);
   EXPECT_EQ(r.StuckCar, r.Cars[0].CarID);
-  EXPECT_NE(r.Failure.find("is stuck: no waypoint progress for 5.0 s"), std::string::npos) << r.Failure;
-  EXPECT_LT(r.RaceTime, 30.0);
+  EXPECT_NE(r.Failure.find("is stuck: no waypoint progress for 1.0 s"), std::string::npos) << r.Failure;
+  EXPECT_LT(r.RaceTime, 5.0);
 }
 
 }  // namespace
