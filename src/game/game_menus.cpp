@@ -247,7 +247,11 @@ void TfrmMain::ShowJoinNetGameForm(bool Value) {
   EnsureSetting("network", "host", "");
   std::string host = ReadSetting("network", "host");
   if (host == "ERROR") host.clear();
-  if (GLedtIPAddress) GLedtIPAddress->Caption = host;
+  if (GLedtIPAddress) {
+    GLedtIPAddress->Caption = host;
+    // Selected, so typing another address replaces it.
+    GLedtIPAddress->Selected = !host.empty();
+  }
 }
 
 void TfrmMain::ShowMenu(bool Value) {

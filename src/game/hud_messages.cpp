@@ -162,25 +162,37 @@ void TfrmMain::GLCarGameWorld1CountDownEvent(int32_t ASecondsLeft) {
   if (dm) dm->Speak(seconds, true);
 }
 
-void TfrmMain::GLCarGameWorld1RaceStateChange(TRaceState ARaceState) {
+namespace {
+// What the player sees and hears of a race state: a screen line and a spoken word, or nothing.
+struct TRaceStateWords {
+  const char* Shown;
+  const char* Spoken;
+};
+
+TRaceStateWords WordsOf(TRaceState ARaceState) {
   switch (ARaceState) {
-    case RS_Idle:
-      AddMessage("Game paused");
-      if (dm) dm->Speak("Game Paused", true);
-      break;
-    case RS_CountDown:
-      break;
-    case RS_Running:
-      AddMessage("GO! GO! GO!");
-      if (dm) dm->Speak("Go", true);
-      break;
-    case RS_Finished:
-      AddMessage("Race Finished");
-      if (dm) dm->Speak("Race finished", true);
-      // Whoever runs the race starts the next one; a guest waits for the host's restart.
-      if (RunsTheRace()) tmrResetStartCountdown.SetEnabled(true);
-      break;
+    case RS_Idle: return {"Game paused", "Game Paused"};
+    case RS_Running: return {"GO! GO! GO!", "Go"};
+    case RS_Finished: return {"Race Finished", "Race finished"};
+    case RS_CountDown: break;
   }
+  return {nullptr, nullptr};
+}
+}  // namespace
+
+void TfrmMain::GLCarGameWorld1RaceStateChange(TRaceState ARaceState) {
+  // The world raises a state again for every car that crosses the line of a finished race, and
+  // a guest hears of the start from its own count-down and from the host: the player hears of
+  // a state once, when it changes. The host still passes every one on.
+  if (FMessages && FAnnouncedRaceState != ARaceState) {
+    FAnnouncedRaceState = ARaceState;
+    const TRaceStateWords words = WordsOf(ARaceState);
+    if (words.Shown) AddMessage(words.Shown);
+    if (words.Spoken && dm) dm->Speak(words.Spoken, true);
+  }
+  FStartHint.RaceStateChanged(ARaceState, GameMode());
+  // Whoever runs the race starts the next one; a guest waits for the host's restart.
+  if (ARaceState == RS_Finished && RunsTheRace()) tmrResetStartCountdown.SetEnabled(true);
   if (IsHost()) dm->SendHostCommand(HostCommandRaceEnabled(ARaceState));
 }
 

@@ -4,6 +4,7 @@
 #include "common/video_settings.h"
 #include "game/key_codes.h"
 #include "game/main_window.h"
+#include "game/text_field.h"
 #include "net/network_module.h"
 
 namespace velmora {
@@ -28,8 +29,9 @@ void TfrmMain::FormKeyPress(char& Key) {
     // The options form takes what is typed for the name; nothing else reacts meanwhile.
     if (Key != kBackspace) OptionsKeyPress(Key);
   } else if (joinFormActive) {
-    std::string& address = GLedtIPAddress->Caption;
-    if (IsHostAddressCharacter(Key) && address.size() < kMaxHostAddressLength) address += Key;
+    if (IsHostAddressCharacter(Key)) {
+      TypeIntoField(GLedtIPAddress->Caption, GLedtIPAddress->Selected, Key, kMaxHostAddressLength);
+    }
   } else if (FChatInput) {
     if (Key != kBackspace) {
       FChatText += Key;
@@ -50,7 +52,7 @@ void TfrmMain::FormKeyDown(uint16_t& Key) {
     switch (Key) {
       case VK_BACK:
       case VK_DELETE:
-        if (!address.empty()) address.pop_back();
+        EraseInField(address, GLedtIPAddress->Selected);
         break;
       case VK_RETURN: GLbtnJoinButtonClick(); break;
       case VK_ESCAPE: GLbtnBackButtonClick(); break;

@@ -169,6 +169,7 @@ void TfrmMain::GLCadencer1Progress(double deltaTime) {
   DriveComputerCars(deltaTime);
   GLCarGameWorld1.Progress(deltaTime);
   GLCarGameWorld1.FollowGround(deltaTime);
+  UpdateRaceDisplay();
 }
 
 void TfrmMain::ViewResized(int Width, int Height) {

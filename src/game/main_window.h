@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "game/chase_camera.h"
 #include "game/game_session_state.h"
 #include "game/input_states.h"
+#include "game/race_display.h"
 #include "game/startup_assets.h"
 #include "game/view_keys.h"
 #include "scene/bitmap_height_data.h"
@@ -230,6 +233,7 @@ class TfrmMain {
   TGuiButton* GLbtnOptAccept = nullptr;
   std::string FTypedName;          // the name row's text while it is being typed
   bool FTypingName = false;
+  bool FTypedNameSelected = false;  // all of FTypedName: the next key typed replaces it
   int32_t FOptionsCarType = 1;     // body shown in the car row (codes as ChangeCarType's)
   std::vector<std::string> FVoices;  // read when the form opens
 
@@ -250,6 +254,36 @@ class TfrmMain {
   std::string FChatText;
   // Standings labels taken off the form when cars left; they come back when cars return.
   std::vector<std::unique_ptr<TSceneNode>> FSpareResultLabels;
+
+  // The race state the player last heard of: each is announced once, when it changes.
+  std::optional<TRaceState> FAnnouncedRaceState;
+
+  // ---------------------------------------------------------------------------------------
+  // The race display (race_hud.cpp; its texts in race_display.h): the local car's lap,
+  // position, lap time and speed, the start hint, the players line while Tab is held, and
+  // the finish panel. Updated every frame.
+  void CreateRaceDisplay();
+  void UpdateRaceDisplay();
+  // Every car, leader first, with its driver's name.
+  std::vector<TRacerProgress> RacersInOrder() const;
+  // The player's name in the session, "Computer N" for a computer driver, else "Car N".
+  std::string DriverName(int32_t ACarID) const;
+  // No rows: the panel closes.
+  void ShowFinishPanel(const std::vector<TFinishRow>& ARows);
+  TStartHint FStartHint;
+  // Each new hint or players line, each HUD line with a new lap or place, each finish row as
+  // the panel shows it: for a log of what the player was shown. Unset: nobody asks.
+  std::function<void(const std::string&)> OnDisplayLineShown;
+  std::string FReportedDisplay;  // what was last reported of the display, all of it
+  static constexpr size_t kFinishColumns = 5;  // position, name, laps, total, best
+  std::vector<std::array<TGuiLabel*, kFinishColumns>> FFinishCells;  // the heading row first
+  // Lines under the finish panel's rows (a record, say); empty: none.
+  std::vector<std::string> FFinishNotes;
+  THUDText* HUDtxtRace = nullptr;
+  THUDText* HUDtxtHint = nullptr;
+  THUDText* HUDtxtPlayers = nullptr;
+  TGuiForm* GLfrmFinish = nullptr;
+  TGuiLabel* GLlblFinishNotes = nullptr;
 
   // ---------------------------------------------------------------------------------------
   // The game this machine is in and who runs its race (game_session.cpp)

@@ -10,6 +10,7 @@
 #include "game/form_controls.h"
 #include "game/main_window.h"
 #include "game/option_settings.h"
+#include "game/text_field.h"
 #include "net/network_module.h"
 #include "net/session_protocol.h"
 #include "world/car.h"
@@ -31,6 +32,14 @@ constexpr size_t kMaxTypedNameLength = 2 * MaxNameSize;
 int Wrap(int value, int step, int min, int max) {
   const int span = max - min + 1;
   return min + ((value - min + step) % span + span) % span;
+}
+
+// The next step of kVolumeStep % up or down, wrapping past either end; a volume between steps
+// (typed into the file) goes to the next step on that side.
+int NextVolume(int volume, int step) {
+  constexpr int steps = 100 / kVolumeStep;
+  const int level = step > 0 ? volume / kVolumeStep : (volume + kVolumeStep - 1) / kVolumeStep;
+  return Wrap(level, step, 0, steps) * kVolumeStep;
 }
 
 const char* BodyName(int32_t carType) {
@@ -63,6 +72,19 @@ int ReadControlSetting() {
 int ReadVoiceSetting() {
   EnsureSetting("General", "SpeechEngine", "-1");
   return StrToIntDef(ReadSetting("General", "SpeechEngine"), 0);
+}
+
+// The voice a SpeechEngine value stands for: with none chosen (-1), the default the network
+// module picked for the system's language.
+int ChosenVoice(int setting, const Tdm* dm) {
+  if (setting != -1) return setting;
+  return dm && dm->VoiceIndex >= 0 ? dm->VoiceIndex : 0;
+}
+
+// The name row while it is typed: the name in brackets while it is selected (the next key
+// replaces it), else with the caret after it.
+std::string NameRowCaption(const std::string& typed, bool selected) {
+  return "Name: " + (selected ? "[" + typed + "]" : typed + "_");
 }
 
 std::string ReadNameSetting() {
@@ -111,11 +133,10 @@ void TfrmMain::ShowOptionsForm(bool Value) {
 
 void TfrmMain::RefreshOptionsForm() {
   if (!GLfrmOptions) return;
-  GLbtnOptName->Caption = "Name: " + (FTypingName ? FTypedName + "_" : ReadNameSetting());
+  GLbtnOptName->Caption = FTypingName ? NameRowCaption(FTypedName, FTypedNameSelected) : "Name: " + ReadNameSetting();
   GLbtnOptControls->Caption =
       ReadControlSetting() == 1 ? "Controls: Z/X and arrows" : "Controls: arrows";
-  const int voice = ReadVoiceSetting();
-  const int shownVoice = voice == -1 ? 0 : voice;
+  const int shownVoice = ChosenVoice(ReadVoiceSetting(), dm);
   if (shownVoice >= 0 && shownVoice < static_cast<int>(FVoices.size())) {
     GLbtnOptVoice->Caption = "Voice: " + FVoices[static_cast<size_t>(shownVoice)].substr(0, kShownVoiceLength);
   } else {
@@ -146,6 +167,7 @@ void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
       CommitTypedName();
     } else {
       FTypedName = ReadNameSetting();
+      FTypedNameSelected = !FTypedName.empty();
       FTypingName = true;
     }
   } else if (Row == GLbtnOptControls) {
@@ -156,13 +178,14 @@ void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
     // none, then every installed voice in the system's order.
     const int count = static_cast<int>(FVoices.size());
     const int current = ReadVoiceSetting();
-    const int position = current == -1 ? 0 : (current < 0 || current >= count ? count : current);
+    const int chosen = ChosenVoice(current, dm);
+    const int position = chosen < 0 || chosen >= count ? count : chosen;
     const int next = Wrap(position, Step, 0, count);
     const int value = next == count ? kVoiceOff : next;
     WriteSetting("General", "SpeechEngine", std::to_string(value));
     if (dm) dm->SelectVoice(value);
   } else if (Row == GLbtnOptVolume) {
-    const int volume = std::clamp(ReadSoundVolume() + Step * kVolumeStep, 0, 100);
+    const int volume = NextVolume(ReadSoundVolume(), Step);
     WriteSoundVolume(volume);
     if (SetSoundVolume) SetSoundVolume(volume);
   } else if (Row == GLbtnOptDrivers) {
@@ -198,12 +221,12 @@ void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
 void TfrmMain::OptionsKeyPress(char Key) {
   if (!FTypingName) return;
   if (Key == kBackspace) {
-    if (!FTypedName.empty()) FTypedName.pop_back();
-  } else if (static_cast<unsigned char>(Key) >= ' ' && FTypedName.size() < kMaxTypedNameLength) {
-    FTypedName += Key;
+    EraseInField(FTypedName, FTypedNameSelected);
+  } else if (static_cast<unsigned char>(Key) >= ' ') {
+    TypeIntoField(FTypedName, FTypedNameSelected, Key, kMaxTypedNameLength);
   }
   // Only the name row changes while typing; the others would cost a read of the file each.
-  GLbtnOptName->Caption = "Name: " + FTypedName + "_";
+  GLbtnOptName->Caption = NameRowCaption(FTypedName, FTypedNameSelected);
 }
 
 void TfrmMain::CommitTypedName() {

@@ -1,12 +1,14 @@
 #include "net/network_module.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "common/executable_path.h"
 #include "common/settings.h"
 #include "common/string_convert.h"
 #include "common/version_info.h"
+#include "net/default_voice.h"
 #include "net/host_command.h"
 #include "net/net_messages.h"
 #include "net/session.h"
@@ -429,7 +431,19 @@ std::vector<std::string> Tdm::ListVoices() {
 void Tdm::SelectVoice(int32_t AIndex) {
   VoiceIndex = kSpeechOff;
   if (AIndex == kFirstVoice) {
-    SelectVoice(ListVoices().empty() ? kSpeechOff : 0);
+    // No voice chosen: the one of the system's language, not whatever the engine lists first.
+    const std::vector<std::string> voices = ListVoices();
+    if (voices.empty()) {
+      SelectVoice(kSpeechOff);
+      return;
+    }
+    std::vector<std::vector<std::string>> languages;
+    try {
+      languages = FVoice->VoiceLanguages();
+    } catch (...) {
+    }
+    languages.resize(voices.size());
+    SelectVoice(DefaultVoiceIndex(languages, SystemLanguageTag([](const char* name) { return std::getenv(name); })));
     return;
   }
   try {

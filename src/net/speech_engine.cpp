@@ -52,6 +52,18 @@ int StartEspeak(const std::string& dataPath) {
   return espeak_ng_GetSampleRate();
 }
 
+// espeak-ng keeps a voice's languages as a run of entries, each a priority byte and a
+// language name ending in a zero byte, the run ending in a zero priority.
+std::vector<std::string> LanguagesOf(const espeak_VOICE& voice) {
+  std::vector<std::string> languages;
+  for (const char* p = voice.languages; p && *p != 0;) {
+    const std::string language(p + 1);
+    languages.push_back(language);
+    p += 1 + language.size() + 1;
+  }
+  return languages;
+}
+
 }  // namespace
 
 TEspeakVoiceService::TEspeakVoiceService(ISpeechOutput* output, const std::string& dataPath)
@@ -114,11 +126,13 @@ void TEspeakVoiceService::StartEngine(const std::string& dataPath) {
   }
   std::vector<std::string> names;
   std::vector<std::string> ids;
+  std::vector<std::vector<std::string>> languages;
   if (rate != 0) {
     const espeak_VOICE** voices = espeak_ListVoices(nullptr);
     for (; voices && *voices; ++voices) {
       names.emplace_back((*voices)->name ? (*voices)->name : "");
       ids.emplace_back((*voices)->identifier ? (*voices)->identifier : "");
+      languages.push_back(LanguagesOf(**voices));
     }
   }
   {
@@ -126,6 +140,7 @@ void TEspeakVoiceService::StartEngine(const std::string& dataPath) {
     FSampleRate = rate;
     FVoiceNames = std::move(names);
     FVoiceIds = std::move(ids);
+    FVoiceLanguages = std::move(languages);
     FStarted = true;
   }
   FChanged.notify_all();
@@ -142,6 +157,12 @@ std::vector<std::string> TEspeakVoiceService::Voices() {
   // beep that says speech is off.
   if (FSampleRate == 0) throw std::runtime_error("The speech engine did not start");
   return FVoiceNames;
+}
+
+std::vector<std::vector<std::string>> TEspeakVoiceService::VoiceLanguages() {
+  WaitStarted();
+  if (FSampleRate == 0) throw std::runtime_error("The speech engine did not start");
+  return FVoiceLanguages;
 }
 
 int TEspeakVoiceService::SampleRate() {

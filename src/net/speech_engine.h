@@ -33,6 +33,9 @@ class TEspeakVoiceService final : public IVoiceService {
 
   // Voice names. Waits for the engine to start; throws std::runtime_error when it could not.
   std::vector<std::string> Voices() override;
+  // Each voice's languages, as espeak-ng lists them. Waits for the engine to start; throws
+  // std::runtime_error when it could not.
+  std::vector<std::vector<std::string>> VoiceLanguages() override;
   // Waits until the voice is chosen, after the speech already queued; throws
   // std::out_of_range for an index outside Voices() and std::runtime_error otherwise.
   void SetVoice(int index) override;
@@ -75,6 +78,7 @@ class TEspeakVoiceService final : public IVoiceService {
   int FSampleRate = 0;  // Hz
   std::vector<std::string> FVoiceNames;
   std::vector<std::string> FVoiceIds;
+  std::vector<std::vector<std::string>> FVoiceLanguages;
 
   // Bumped by every cut-off; read by the thread while it synthesises.
   std::atomic<uint64_t> FGeneration{0};

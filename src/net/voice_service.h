@@ -24,6 +24,9 @@ class IVoiceService {
   // Descriptions of the installed voices, in the engine's own order; throws when there is no
   // speech on this machine.
   virtual std::vector<std::string> Voices() = 0;
+  // The language tags each voice speaks ("en-gb", "en"), in the order of Voices(); a service
+  // that cannot tell gives none, and the game then takes the first voice as its default.
+  virtual std::vector<std::vector<std::string>> VoiceLanguages() { return {}; }
   // Speaks with the voice at `index` in Voices() from now on; throws when it cannot.
   virtual void SetVoice(int index) = 0;
   // Returns at once; the text is spoken after what is already queued, or, when `interrupt`

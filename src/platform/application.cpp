@@ -78,8 +78,6 @@ void TApplication::CreateMainWindow() {
     });
   });
   const TVideoSettings video = ReadVideoSettings();
-  FWindowWidth = video.Width;
-  FWindowHeight = video.Height;
   FWindow = std::make_unique<TSdlWindow>(Title, video.Width, video.Height, video.FullScreen);
   ApplyVsync(video.Vsync);
   InstallErrorReporting(FWindow->Handle(), Title, FHooks.ErrorsToStderr);
@@ -145,9 +143,19 @@ void TApplication::ConnectMainWindow() {
     return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_TAB] != 0 || (FScript && FScript->TabHeld());
   };
   frmMain->Close = [this] { FCloseRequested = true; };
-  if (FHooks.LogMessages) {
-    frmMain->OnMessageShown = [](const std::string& text) {
+  if (FHooks.LogMessages || !FHooks.ExitAfterMessage.empty()) {
+    frmMain->OnMessageShown = [this](const std::string& text) {
+      if (!FExitAt && !FHooks.ExitAfterMessage.empty() && text == FHooks.ExitAfterMessage) {
+        FExitAt = FClock->Seconds() + 1.0;
+      }
+      if (!FHooks.LogMessages) return;
       std::printf("message: %s\n", text.c_str());
+      std::fflush(stdout);
+    };
+  }
+  if (FHooks.LogMessages) {
+    frmMain->OnDisplayLineShown = [](const std::string& text) {
+      std::printf("display: %s\n", text.c_str());
       std::fflush(stdout);
     };
   }
@@ -188,7 +196,7 @@ int TApplication::Run() {
       SaveFrame(FHooks.ScreenshotFile);
     });
   }
-  WriteWindowSize(FWindowWidth, FWindowHeight);
+  WriteWindowSize(FWindow->WindowedWidth(), FWindow->WindowedHeight());
   Guarded([this] { frmMain->FormDestroy(); });
   return 0;
 }
@@ -214,6 +222,8 @@ void TApplication::RunLoop() {
     }
     const double deltaTime = now - last;  // s
     last = now;
+    // The frame is drawn at the size the window has now, whether or not an event said so.
+    FollowViewSize();
     Guarded([this, deltaTime] { frmMain->GLCadencer1Progress(deltaTime); });
     // Network events are raised here, between frames, on this thread.
     if (dm) Guarded([this] { dm->Service(); });
@@ -235,6 +245,7 @@ void TApplication::RunLoop() {
     // frames were that held them back.
     const bool scriptDue = FScript && FScript->HasDue(now - start);
     if (FHooks.ExitAfterSeconds && now - start >= *FHooks.ExitAfterSeconds && !scriptDue) break;
+    if (FExitAt && now >= *FExitAt && !scriptDue) break;
   }
 }
 
@@ -275,13 +286,8 @@ void TApplication::HandleEvent(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        // The size to come back to: neither full screen nor maximised.
-        if ((SDL_GetWindowFlags(FWindow->Handle()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) == 0) {
-          FWindow->WindowSize(FWindowWidth, FWindowHeight);
-        }
-        int width = 0, height = 0;
-        FWindow->DrawableSize(width, height);
-        Guarded([this, width, height] { frmMain->ViewResized(width, height); });
+        FWindow->SizeChanged();
+        FollowViewSize();
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !SDL_IsTextInputActive()) {
         SDL_StartTextInput();
       }
@@ -342,6 +348,10 @@ void TApplication::InjectScriptEvent(const TScriptEvent& script) {
     case TScriptEvent::TAction::Screenshot:
       FPendingScreenshots.push_back(script.Argument);
       break;
+    case TScriptEvent::TAction::Resize:
+      // As a player dragging the window's edge would; the window system reports the result.
+      SDL_SetWindowSize(FWindow->Handle(), script.X, script.Y);
+      break;
   }
 }
 
@@ -354,6 +364,17 @@ void TApplication::ApplyVsync(bool vsync) {
     std::printf("vsync: %s%s\n", vsync ? "on" : "off", vsync && !driverWaits ? " (frame cap)" : "");
     std::fflush(stdout);
   }
+}
+
+void TApplication::FollowViewSize() {
+  int width = 0, height = 0;
+  FWindow->DrawableSize(width, height);
+  if (width == frmMain->ViewWidth && height == frmMain->ViewHeight) return;
+  Guarded([this, width, height] {
+    frmMain->ViewResized(width, height);
+    // Laid out for the new size now, not at the next second's pass.
+    frmMain->LayoutForms();
+  });
 }
 
 bool TApplication::HasFocus() const { return FScript || FWindow->HasInputFocus(); }

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,8 @@ class TApplication {
   void TypeText(std::string_view utf8);
   void InjectScriptEvent(const TScriptEvent& event);
   bool HasFocus() const;
+  // Tells the main window the drawable size when it differs from what it was last told.
+  void FollowViewSize();
   // Mouse positions come in window coordinates; the game works in pixels of the view.
   void ToViewPixels(int x, int y, int& viewX, int& viewY) const;
   void ApplyVsync(bool vsync);
@@ -86,9 +89,8 @@ class TApplication {
   TRenderStats FLastStats;
   std::vector<std::string> FPendingScreenshots;  // of the script, saved after the next draw
   bool FCloseRequested = false;
+  std::optional<double> FExitAt;  // s of the game's clock (VELMORA_EXIT_AFTER_MESSAGE)
   TFramePacer FPacer;  // the frame cap; no period while vsync is off
-  int FWindowWidth = 0;   // of the window when last neither full screen nor maximised
-  int FWindowHeight = 0;
   int FScriptPointerX = -1;  // window pixels: where the input script last put the pointer
   int FScriptPointerY = -1;
 };

@@ -40,6 +40,12 @@ bool ParseLine(const std::string& line, const std::function<bool(const std::stri
     std::string extra;
     return static_cast<bool>(position >> event.X >> event.Y) && !(position >> extra);
   }
+  if (action == "resize") {
+    event.Action = TAction::Resize;
+    std::istringstream size(rest);
+    std::string extra;
+    return static_cast<bool>(size >> event.X >> event.Y) && !(size >> extra) && event.X > 0 && event.Y > 0;
+  }
   if (action == "key") {
     event.Action = TAction::Key;
     event.Argument = Trimmed(rest);

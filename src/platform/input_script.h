@@ -9,10 +9,10 @@ namespace velmora {
 
 // One timed line of an input script (see test_hooks.h for the format).
 struct TScriptEvent {
-  enum class TAction { Click, Move, Key, Text, Hold, Screenshot };
+  enum class TAction { Click, Move, Key, Text, Hold, Screenshot, Resize };
   double Time = 0.0;  // s of the game's clock after the loop started
   TAction Action = TAction::Key;
-  int X = 0;  // window pixels, for Click and Move
+  int X = 0;  // window pixels, for Click and Move; the window's new size for Resize
   int Y = 0;
   // The key's name for Key, the typed UTF-8 text for Text, the input state's name for Hold
   // (Up, Down, Left, Right, Button1, Button2 or Tab), the PNG file for Screenshot.

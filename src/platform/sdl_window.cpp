@@ -21,7 +21,8 @@ TSdlWindow::TSdlSubsystems::TSdlSubsystems() {
 
 TSdlWindow::TSdlSubsystems::~TSdlSubsystems() { SDL_Quit(); }
 
-TSdlWindow::TSdlWindow(const std::string& caption, int clientWidth, int clientHeight, bool fullScreen) {
+TSdlWindow::TSdlWindow(const std::string& caption, int clientWidth, int clientHeight, bool fullScreen)
+    : FWindowed(clientWidth, clientHeight, fullScreen) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -49,7 +50,16 @@ TSdlWindow::TSdlWindow(const std::string& caption, int clientWidth, int clientHe
 }
 
 void TSdlWindow::SetFullScreen(bool fullScreen) {
+  if (fullScreen == FWindowed.FullScreen()) return;
+  FWindowed.FullScreenChanged(fullScreen);
   SDL_SetWindowFullscreen(FWindow.get(), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!fullScreen) SDL_SetWindowSize(FWindow.get(), FWindowed.Width(), FWindowed.Height());
+}
+
+void TSdlWindow::SizeChanged() {
+  int width = 0, height = 0;
+  WindowSize(width, height);
+  FWindowed.Resized(width, height, (SDL_GetWindowFlags(FWindow.get()) & SDL_WINDOW_MAXIMIZED) != 0);
 }
 
 bool TSdlWindow::SetVsync(bool vsync) {

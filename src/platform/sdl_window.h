@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/windowed_size.h"
+
 namespace velmora {
 
 // The game's one window with its OpenGL 3.3 core context, current on the calling thread from
@@ -28,7 +30,14 @@ class TSdlWindow {
   bool HasInputFocus() const;
   void SwapBuffers() const;
 
+  // Full screen and back; back, the window takes its windowed size again (with no window
+  // manager nobody else would give it back).
   void SetFullScreen(bool fullScreen);
+  // Called on every size the window system reports for the window.
+  void SizeChanged();
+  // The size to keep in the settings: the window's own, never the one full screen lends it.
+  int WindowedWidth() const { return FWindowed.Width(); }
+  int WindowedHeight() const { return FWindowed.Height(); }
   // Waits for the display's refresh at every swap (adaptive where the driver offers it).
   // Returns false when the driver cannot: the caller then caps the frame rate itself.
   bool SetVsync(bool vsync);
@@ -53,6 +62,7 @@ class TSdlWindow {
   TSdlSubsystems FSubsystems;
   std::unique_ptr<SDL_Window, TWindowDeleter> FWindow;
   std::unique_ptr<void, TContextDeleter> FContext;
+  TWindowedSize FWindowed;
 };
 
 }  // namespace velmora

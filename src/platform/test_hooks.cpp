@@ -31,6 +31,7 @@ TTestHooks ReadTestHooks() {
   hooks.InputScriptFile = ReadText("VELMORA_INPUT_SCRIPT");
   hooks.StatsFile = ReadText("VELMORA_STATS_FILE");
   hooks.LogMessages = std::getenv("VELMORA_LOG_MESSAGES") != nullptr;
+  hooks.ExitAfterMessage = ReadText("VELMORA_EXIT_AFTER_MESSAGE");
   return hooks;
 }
 

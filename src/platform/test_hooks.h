@@ -27,7 +27,12 @@ namespace velmora {
 //                                    display without a window manager may never give it).
 //
 //   VELMORA_LOG_MESSAGES=<any>       prints every message line shown on screen to stdout as
-//                                    "message: <text>" (flushed), for end-to-end tests.
+//                                    "message: <text>" (flushed), for end-to-end tests, and
+//                                    what the race display shows as "display: <text>".
+//   VELMORA_EXIT_AFTER_MESSAGE=<text> closes the window one second of the game's clock after
+//                                    that message line was first shown, so a run can end on
+//                                    what it waits for (with VELMORA_SCREENSHOT, a picture of
+//                                    it) whatever the machine's speed.
 //   VELMORA_STATS_FILE=<file>        writes frame statistics for scripts/bench_fps.sh: first
 //                                    "first_frame_ms <ms>", then each second "fps <f>
 //                                    triangles <n> draw_calls <n>" (platform/frame_stats.h).
@@ -44,6 +49,7 @@ namespace velmora {
 //   3.0 hold Up 2.5          an input state held for 2.5 s: Up, Down, Left, Right, Button1,
 //                            Button2 (the driving states, whatever the control set) or Tab
 //   4.0 screenshot a.png     saves the next frame drawn as a PNG
+//   4.5 resize 800 600       the window is asked for that size, as a drag of its edge would
 //
 // Events whose times have come run at the start of a pass of the loop, in time order (lines
 // with equal times in file order), before the frame. However slow the frames, a screenshot
@@ -58,6 +64,7 @@ struct TTestHooks {
   std::string InputScriptFile;  // empty: no script
   std::string StatsFile;        // empty: no statistics
   bool LogMessages = false;
+  std::string ExitAfterMessage;  // empty: none
 };
 
 TTestHooks ReadTestHooks();

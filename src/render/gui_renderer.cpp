@@ -111,6 +111,13 @@ void TGuiRenderer::AddLabel(TQuadBatch& batch, const TGuiLabel& label) const {
   const float lineHeight = static_cast<float>(FText->TextHeight("X"));
   const float top = std::round(a.y + ((b.y - a.y) - lineHeight) / 2);
   const float left = a.x + kFieldPadding;
+  if (label.Selected && !shown.empty()) {
+    // Selected text shows as a text box shows it: dark on a light band.
+    const float right = left + static_cast<float>(FText->TextWidth(shown));
+    batch.AddSolidQuad({{left - 1, top}, {right + 1, top + lineHeight}}, label.DefaultColor);
+    FText->AddText(batch, shown, {left, top}, kFieldFill);
+    return;
+  }
   FText->AddText(batch, shown, {left, top}, kWhite);
   if (label.Caret) {
     const float x = left + static_cast<float>(FText->TextWidth(shown)) + 1;

@@ -63,6 +63,7 @@ class TGuiLabel : public TGuiComponent {
   // kept in view when it is longer than the box.
   bool Field = false;
   bool Caret = false;  // a field that takes the typing shows a caret after its text
+  bool Selected = false;  // a field's whole text is selected: typing replaces it
 };
 
 // A new control (form, button or label) of `parent`, with its caption and its place in pixels

@@ -774,8 +774,9 @@ TEST_F(FormKeysTest, EveryOptionIsWrittenAtOnceAppliedAndShownAgainNextTime) {
       {frm->GLbtnOptControls, VK_RIGHT, "controls", "control_set_nr", "1"},
       {frm->GLbtnOptVoice, VK_RIGHT, "General", "SpeechEngine", "-2"},  // one voice: then none
       {frm->GLbtnOptVolume, VK_LEFT, "sound", "volume", "90"},
-      {frm->GLbtnOptVolume, VK_RIGHT, "sound", "volume", "100"},  // and no further
       {frm->GLbtnOptVolume, VK_RIGHT, "sound", "volume", "100"},
+      {frm->GLbtnOptVolume, VK_RIGHT, "sound", "volume", "0"},  // wraps both ways
+      {frm->GLbtnOptVolume, VK_LEFT, "sound", "volume", "100"},
       {frm->GLbtnOptDrivers, VK_LEFT, "ai", "drivers", "5"},  // wraps
       {frm->GLbtnOptDrivers, VK_LEFT, "ai", "drivers", "4"},
       {frm->GLbtnOptSkill, VK_RIGHT, "ai", "skill", "3"},
@@ -824,6 +825,68 @@ TEST_F(FormKeysTest, F11TogglesFullScreenFromTheStoredChoiceAndKeepsIt) {
   EXPECT_EQ(frm->GLbtnOptFullScreen->Caption, "Full screen: on");
   Key(VK_F11);
   EXPECT_EQ(frm->GLbtnOptFullScreen->Caption, "Full screen: off");
+}
+
+// A click on "Sound volume" takes the next step and wraps, so a click can also lower it; a
+// volume typed into the file between steps goes to the next step.
+TEST_F(FormKeysTest, AClickOnTheVolumeStepsItAndWrapsAtTheTop) {
+  int volume = -1;
+  frm->SetSoundVolume = [&](int percent) { volume = percent; };
+  OpenOptions();
+  frm->LayoutForms();
+  for (const char* expected : {"0", "10", "20"}) {
+    Click(frm->GLbtnOptVolume);
+    EXPECT_EQ(ReadSetting("sound", "volume"), expected);
+  }
+  EXPECT_EQ(volume, 20);
+  WriteSetting("sound", "volume", "95");
+  Click(frm->GLbtnOptVolume);
+  EXPECT_EQ(ReadSetting("sound", "volume"), "100");
+  WriteSetting("sound", "volume", "55");
+  FocusRow(frm->GLbtnOptVolume);
+  Key(VK_LEFT);
+  EXPECT_EQ(ReadSetting("sound", "volume"), "50");
+}
+
+// Editing a text starts with all of it selected: typing replaces it instead of adding to it
+// ("PlayerAce Racer"), the first erase clears it, and Enter keeps it as it was.
+TEST_F(FormKeysTest, EditingATextFieldStartsWithItsTextSelected) {
+  OpenOptions();
+  FocusRow(frm->GLbtnOptName);
+  Key(VK_RETURN);
+  EXPECT_EQ(frm->GLbtnOptName->Caption, "Name: [Player]");
+  Type("Ace Racer");
+  EXPECT_EQ(frm->GLbtnOptName->Caption, "Name: Ace Racer_");
+  Key(VK_BACK);
+  Key(VK_RETURN);
+  EXPECT_EQ(ReadSetting("player", "name"), "Ace Race");
+
+  Key(VK_RETURN);  // again, and kept as it is
+  Key(VK_RETURN);
+  EXPECT_EQ(ReadSetting("player", "name"), "Ace Race");
+  Key(VK_RETURN);
+  Key(VK_BACK);
+  EXPECT_EQ(frm->GLbtnOptName->Caption, "Name: _");
+  Type("Bo");
+  Key(VK_DOWN);
+  EXPECT_EQ(ReadSetting("player", "name"), "Bo");
+
+  // The join form's address: the last one, selected.
+  Key(VK_ESCAPE);
+  ASSERT_TRUE(WriteSetting("network", "host", "192.168.1.20"));
+  frm->dm = nullptr;
+  frm->GLbtnJoinNetGameButtonClick();
+  EXPECT_TRUE(frm->GLedtIPAddress->Selected);
+  Type("10.0.0.7");
+  EXPECT_EQ(frm->GLedtIPAddress->Caption, "10.0.0.7");
+  EXPECT_FALSE(frm->GLedtIPAddress->Selected);
+  Key(VK_BACK);
+  EXPECT_EQ(frm->GLedtIPAddress->Caption, "10.0.0.");
+  frm->GLbtnBackButtonClick();
+  frm->GLbtnJoinNetGameButtonClick();
+  Key(VK_BACK);
+  EXPECT_EQ(frm->GLedtIPAddress->Caption, "");
+  frm->dm = dm.get();
 }
 
 TEST_F(FormKeysTest, TheTypedNameIsKeptCleanedAsTheSessionWantsIt) {

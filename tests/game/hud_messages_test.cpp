@@ -276,12 +276,43 @@ TEST_F(HudMessagesTest, AFinishedRaceArmsTheRestartOnlyWhereTheRaceIsRunFromHere
   for (const Case c : {Case{kGameModeNone, false}, Case{kGameModeLocal, true}, Case{kGameModeJoined, false},
                        Case{kGameModeHosted, true}}) {
     frm->tmrResetStartCountdown.SetEnabled(false);
+    World().SetRaceState(RS_CountDown);  // a finish is announced when the race was not over
     frm->FMessages->clear();
     frm->SetGameMode(c.mode);
     World().SetRaceState(RS_Finished);
     EXPECT_EQ(frm->tmrResetStartCountdown.Enabled(), c.armed) << "game mode " << int{c.mode};
     EXPECT_EQ(*frm->FMessages, std::vector<std::string>{"Race Finished"});
   }
+}
+
+// Every car that crosses the line of a finished race raises the finish again, and a guest's
+// race starts both by its own count-down and by the host's word: each is heard of once.
+TEST_F(HudMessagesTest, ARaceStateIsShownAndSpokenOnceWhenItChanges) {
+  World().SetRaceState(RS_CountDown);
+  frm->FMessages->clear();
+  Voice.Spoken.clear();
+  // The count-down runs out on this machine, then the host's "RaceEnabled:2" arrives.
+  World().StartCountDown(1);
+  World().Progress(1.5);
+  ASSERT_EQ(World().RaceState(), RS_Running);
+  frm->NetRaceEnabled(RS_Running);
+  // Two cars over the line: the world raises the finish once for each.
+  for (int i = 0; i < 2; ++i) frm->SpawnCar();
+  for (int i = 0; i < World().CarCount(); ++i) World().CarByIndex(i)->LapTimes.assign(World().NumOfLaps, 60000.0);
+  World().CheckRaceFinished();
+  World().CheckRaceFinished();
+  EXPECT_EQ(*frm->FMessages, (std::vector<std::string>{"GO! GO! GO!", "Race Finished"}));
+  EXPECT_EQ(Voice.Spoken.back(), "!Race finished");
+  EXPECT_EQ(std::count(Voice.Spoken.begin(), Voice.Spoken.end(), "!Go"), 1);
+  EXPECT_EQ(std::count(Voice.Spoken.begin(), Voice.Spoken.end(), "!Race finished"), 1);
+
+  // The next race is announced again.
+  World().SetRaceState(RS_CountDown);
+  World().SetRaceState(RS_Running);
+  World().SetRaceState(RS_Idle);
+  World().SetRaceState(RS_Running);
+  EXPECT_EQ(*frm->FMessages, (std::vector<std::string>{"GO! GO! GO!", "Race Finished", "GO! GO! GO!", "Game paused",
+                                                       "GO! GO! GO!"}));
 }
 
 // The world announces its first race state while the window is still being built, before

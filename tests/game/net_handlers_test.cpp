@@ -676,3 +676,39 @@ TEST_F(NetworkGameTest, APlayerJoiningAfterAnotherLeftGetsACarOfItsOwnEverywhere
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A guest sees who is in the game: the players line while Tab is held names everyone the
+// session lists, and it waits for the host's start with a hint saying so.
+TEST_F(NetworkGameTest, AGuestNamesThePlayersWhileTabIsHeldAndWaitsForTheHostsStart) {
+  auto [host, first, second] = StartThreePlayers();
+  bool tab = false;
+  first.frm->IsTabDown = [&tab] { return tab; };
+  first.frm->UpdateRaceDisplay();
+  EXPECT_FALSE(first.frm->HUDtxtPlayers->Visible);
+  EXPECT_TRUE(first.frm->HUDtxtHint->Visible);
+  EXPECT_EQ(first.frm->HUDtxtHint->Text, "Waiting for the host to start");
+  EXPECT_EQ(host.frm->FStartHint.Text(kGameModeHosted, true, false), "F9: start the race");
+
+  tab = true;
+  first.frm->UpdateRaceDisplay();
+  ASSERT_TRUE(first.frm->HUDtxtPlayers->Visible);
+  const std::string& line = first.frm->HUDtxtPlayers->Text;
+  EXPECT_TRUE(line.starts_with("Players: ")) << line;
+  for (const char* name : {"Hana", "Ivo", "Jun"}) EXPECT_NE(line.find(name), std::string::npos) << line;
+  // Above the HUD line and the hint, clear of each other.
+  EXPECT_LT(first.frm->HUDtxtPlayers->TextPosition.y, first.frm->HUDtxtHint->TextPosition.y);
+  EXPECT_LT(first.frm->HUDtxtHint->TextPosition.y, first.frm->HUDtxtRace->TextPosition.y);
+
+  // The host's restart reaches the guest: the hint has done its work.
+  host.frm->RestartRace();
+  ASSERT_TRUE(ServiceUntil([&] { return first.World().RaceState() == RS_CountDown; }));
+  first.frm->UpdateRaceDisplay();
+  EXPECT_FALSE(first.frm->HUDtxtHint->Visible);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+}  // namespace
+}  // namespace velmora

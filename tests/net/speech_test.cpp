@@ -14,6 +14,7 @@
 #include "common/clock.h"
 #include "common/settings.h"
 #include "net/network_module.h"
+#include "net/default_voice.h"
 #include "net/speech_engine.h"
 
 namespace velmora {
@@ -85,6 +86,13 @@ TEST(EspeakVoiceServiceTest, ListsTheInstalledVoicesAndSelectsOne) {
   EXPECT_NO_THROW(service.SetVoice(static_cast<int>(voices.size()) - 1));
   EXPECT_THROW(service.SetVoice(-1), std::out_of_range);
   EXPECT_THROW(service.SetVoice(static_cast<int>(voices.size())), std::out_of_range);
+
+  // Each voice's languages line up with its name: the game's default voice is found by them.
+  const std::vector<std::vector<std::string>> languages = service.VoiceLanguages();
+  ASSERT_EQ(languages.size(), voices.size());
+  const auto american = std::find(voices.begin(), voices.end(), "English (America)") - voices.begin();
+  EXPECT_NE(std::find(languages[american].begin(), languages[american].end(), "en-us"), languages[american].end());
+  EXPECT_EQ(voices[DefaultVoiceIndex(languages, "en-us")], "English (America)");
 }
 
 TEST(EspeakVoiceServiceTest, SpeakReturnsAtOnceAndTheSpeechStreamsInAfterwards) {

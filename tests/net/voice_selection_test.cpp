@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/clock.h"
@@ -35,7 +38,10 @@ class TFakeVoiceService final : public IVoiceService {
     Calls.push_back("Beep " + std::to_string(hz) + " " + std::to_string(ms));
   }
 
+  std::vector<std::vector<std::string>> VoiceLanguages() override { return Languages; }
+
   std::vector<std::string> VoiceList{"English", "Finnish", "German"};
+  std::vector<std::vector<std::string>> Languages;  // none: the service cannot tell
   bool FailVoices = false;
   bool FailSetVoice = false;
   std::vector<std::string> Calls;
@@ -85,6 +91,54 @@ TEST_F(VoiceSelectionTest, AFirstRunWritesTheDefaultAndTakesTheFirstVoice) {
   const Tdm dm(FClock, &FVoice);
   EXPECT_EQ(ReadSetting("General", "SpeechEngine"), "-1");
   EXPECT_EQ(dm.VoiceIndex, 0);
+}
+
+// With no voice chosen the game speaks the system's language (as its locale variables name it,
+// the first one set deciding), else English; never simply the engine's first voice.
+TEST_F(VoiceSelectionTest, WithNoVoiceChosenTheSystemsLanguageSpeaksElseEnglish) {
+  FVoice.VoiceList = {"Afrikaans", "English (Great Britain)", "English (America)", "German", "Finnish"};
+  FVoice.Languages = {{"af"}, {"en-gb", "en"}, {"en-us", "en"}, {"de"}, {"fi"}};
+  struct TCase {
+    const char* LcAll;  // null: unset
+    const char* LcMessages;
+    const char* Lang;
+    int32_t VoiceIndex;
+  };
+  const TCase cases[] = {
+      {nullptr, nullptr, "de_DE.UTF-8", 3},
+      {nullptr, nullptr, "en_US.UTF-8", 2},
+      {nullptr, nullptr, "en_IE.UTF-8", 1},  // no Irish voice: the plain English one
+      {nullptr, "de_AT@euro", "fi_FI.UTF-8", 3},
+      {"fi_FI.UTF-8", "de_DE", "en_US", 4},
+      {"", nullptr, "fi", 4},  // an empty variable counts as unset
+      {nullptr, nullptr, "ja_JP.UTF-8", 1},
+      {nullptr, nullptr, "C.UTF-8", 1},
+      {"POSIX", nullptr, "de_DE", 1},
+      {nullptr, nullptr, nullptr, 1},
+  };
+  const auto set = [](const char* name, const char* value) {
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  };
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  for (const TCase& c : cases) {
+    set("LC_ALL", c.LcAll);
+    set("LC_MESSAGES", c.LcMessages);
+    set("LANG", c.Lang);
+    const auto dm = Create("-1", &FVoice);
+    EXPECT_EQ(dm->VoiceIndex, c.VoiceIndex) << (c.LcAll ? c.LcAll : "-") << " " << (c.LcMessages ? c.LcMessages : "-")
+                                            << " " << (c.Lang ? c.Lang : "-");
+    // The choice stays "none": another machine's language picks its own voice.
+    EXPECT_EQ(ReadSetting("General", "SpeechEngine"), "-1");
+  }
+  for (const auto& [name, value] : saved) set(name, value ? value->c_str() : nullptr);
 }
 
 TEST_F(VoiceSelectionTest, AFailingServiceLeavesTheGameSilentWithOneBeep) {

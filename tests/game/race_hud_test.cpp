@@ -1,0 +1,189 @@
+// The race display of a local game, on the scene's nodes: the HUD line at the bottom of the
+// view at every size, the start hint, the players line while Tab is held, and the finish panel
+// from the finish to the automatic restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/error_handler.h"
+#include "common/settings.h"
+#include "game/main_window.h"
+#include "net/network_module.h"
+#include "net/voice_service.h"
+#include "support/game_folder.h"
+
+namespace velmora {
+namespace {
+
+// A rectangle of road round an empty field, one lap long.
+const char* const kOneLapLoop =
+    "!LAPS 1\n!ROADHEIGHT 12\n!GOALLINE 4,1\n!CARPOS L\n!WAYPOINT 9,1\n!WAYPOINT 9,6\n!WAYPOINT 1,6\n!WAYPOINT 1,1\n"
+    "P\n ---------\n |       |\n |       |\n |       |\n |       |\n ---------\n";
+
+class TSilentVoice : public IVoiceService {
+ public:
+  std::vector<std::string> Voices() override { return {}; }
+  void SetVoice(int) override {}
+  void Speak(const std::string&, bool) override {}
+  void Beep(int, int) override {}
+};
+
+class RaceHudTest : public ::testing::Test {
+ protected:
+  RaceHudTest() {
+    SetErrorHandler([this](const std::string& message) { Errors.push_back(message); });
+    WriteSetting("ai", "drivers", "2");
+    frm = std::make_unique<TfrmMain>(clock);
+    Guarded([this] { frm->FormCreate(); });
+    dm = std::make_unique<Tdm>(clock, &Voice);
+    dm->PlayerName = "Nina";
+    frm->dm = dm.get();
+    frm->IsTabDown = [this] { return Tab; };
+    Guarded([this] { frm->FormShow(); });
+  }
+  ~RaceHudTest() override {
+    dm.reset();
+    frm->dm = nullptr;
+    frm.reset();
+    SetErrorHandler({});
+  }
+
+  // Frames of 1/30 s, with the timers polled as the platform does.
+  void RunFrames(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 30); ++i) {
+      clock.AdvanceSeconds(1.0 / 30);
+      frm->Timers.PollAll();
+      Guarded([this] { frm->GLCadencer1Progress(1.0 / 30); });
+    }
+  }
+  void StartLocalGame() { Guarded([this] { frm->GLbtnStartLocalGameButtonClick(); }); }
+  TGLCarGameWorld& World() const { return frm->GLCarGameWorld1; }
+  // The finish panel's visible rows, cells joined by "|"; the heading first.
+  std::vector<std::string> FinishRows() const {
+    std::vector<std::string> rows;
+    for (const auto& cells : frm->FFinishCells) {
+      if (!cells[0]->Visible) continue;
+      std::string row = cells[0]->Caption;
+      for (size_t c = 1; c < cells.size(); ++c) row += "|" + cells[c]->Caption;
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  testing::TGameFolder FFolder{kOneLapLoop};
+  TManualClock clock{5000};
+  TSilentVoice Voice;
+  bool Tab = false;
+  std::vector<std::string> Errors;
+  std::unique_ptr<TfrmMain> frm;
+  std::unique_ptr<Tdm> dm;
+};
+
+TEST_F(RaceHudTest, NothingShowsWithoutAGameAndTheHintLeadsFromTheCarSelectionToTheStart) {
+  RunFrames(0.5);
+  EXPECT_FALSE(frm->HUDtxtRace->Visible);
+  EXPECT_FALSE(frm->HUDtxtHint->Visible);
+  EXPECT_FALSE(frm->GLfrmFinish->Visible);
+
+  StartLocalGame();
+  RunFrames(1);
+  EXPECT_TRUE(frm->HUDtxtRace->Visible);
+  EXPECT_FALSE(frm->HUDtxtHint->Visible) << "the car selection comes first";
+  RunFrames(4.5);  // the selection closes after five seconds
+  ASSERT_FALSE(frm->FSelectCarOpen);
+  EXPECT_TRUE(frm->HUDtxtHint->Visible);
+  EXPECT_EQ(frm->HUDtxtHint->Text, "F9: start the race");
+  EXPECT_LT(frm->HUDtxtHint->TextPosition.y, frm->HUDtxtRace->TextPosition.y);
+
+  Guarded([this] { frm->RestartRace(); });
+  RunFrames(0.1);
+  EXPECT_FALSE(frm->HUDtxtHint->Visible);
+  // Restarts do not bring it back; a new game does.
+  RunFrames(6);
+  EXPECT_FALSE(frm->HUDtxtHint->Visible);
+  StartLocalGame();  // "End Local Game"
+  RunFrames(0.1);
+  EXPECT_FALSE(frm->HUDtxtRace->Visible);
+  StartLocalGame();
+  RunFrames(5.5);
+  EXPECT_EQ(frm->HUDtxtHint->Text, "F9: start the race");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(RaceHudTest, TheHudLineStandsAtTheBottomLeftAtEveryWindowSize) {
+  StartLocalGame();
+  Guarded([this] { frm->RestartRace(); });
+  RunFrames(8);  // the count-down, then the computer cars are off; the player has not moved
+  // Behind whoever crossed the line already; no lap of its own to time.
+  const std::string& hud = frm->HUDtxtRace->Text;
+  EXPECT_TRUE(hud.starts_with("Lap 1/1   ") && hud.ends_with(" of 3   \x97   0 km/h")) << hud;
+
+  frm->AddMessage("one");
+  frm->AddMessage("two");
+  frm->SetChatInput(true);
+  struct Size {
+    int width;
+    int height;
+  };
+  for (const Size size : {Size{631, 758}, Size{1920, 1080}, Size{320, 200}}) {
+    frm->ViewResized(size.width, size.height);
+    RunFrames(0.05);
+    const float top = frm->HUDtxtRace->TextPosition.y;
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    EXPECT_GT(top + 18, size.height - 10.0f);
+    EXPECT_LE(top + 18, size.height);
+    EXPECT_EQ(frm->HUDtxtRace->TextPosition.x, 5.0f);
+    // Under the say line and the messages (three lines at most here).
+    EXPECT_GT(top, frm->HUDtxt->TextPosition.y + 3 * 18);
+  }
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_F(RaceHudTest, TheFinishPanelListsTheFieldWinnerFirstUntilTheAutomaticRestart) {
+  std::vector<std::string> shown;
+  frm->OnMessageShown = [&shown](const std::string& text) { shown.push_back(text); };
+  StartLocalGame();
+  Guarded([this] { frm->RestartRace(); });
+  Tab = true;
+  RunFrames(7);
+  ASSERT_TRUE(frm->HUDtxtPlayers->Visible);
+  for (const char* name : {"Nina", "Computer 1", "Computer 2"}) {
+    EXPECT_NE(frm->HUDtxtPlayers->Text.find(name), std::string::npos) << frm->HUDtxtPlayers->Text;
+  }
+  Tab = false;
+  for (int i = 0; i < 120 && World().RaceState() != RS_Finished; ++i) RunFrames(0.5);
+  ASSERT_EQ(World().RaceState(), RS_Finished);
+  RunFrames(0.1);
+
+  ASSERT_TRUE(frm->GLfrmFinish->Visible);
+  const std::vector<std::string> rows = FinishRows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], "|Name|Laps|Total|Best");
+  EXPECT_TRUE(rows[1].starts_with("1st|Computer ")) << rows[1];
+  EXPECT_TRUE(rows[1].find("|1/1|") != std::string::npos) << rows[1];
+  EXPECT_TRUE(rows[2].starts_with("2nd|Computer ")) << rows[2];
+  // The player never left the grid: no lap, no time.
+  EXPECT_EQ(rows[3], "3rd|Nina|0/1|\x97|\x97");
+  // The standings keep their own place above the panel.
+  EXPECT_TRUE(frm->GLfrmResults->Visible);
+  EXPECT_GE(frm->GLfrmFinish->Top, frm->GLfrmResults->Top + frm->GLfrmResults->Height);
+  EXPECT_LE(frm->GLfrmFinish->Top + frm->GLfrmFinish->Height, static_cast<float>(frm->ViewHeight));
+  // Escape's menu covers it.
+  frm->ShowMenu(true);
+  RunFrames(0.1);
+  EXPECT_FALSE(frm->GLfrmFinish->Visible);
+  frm->ShowMenu(false);
+
+  RunFrames(10.5);  // the race restarts by itself
+  EXPECT_EQ(World().RaceState(), RS_CountDown);
+  EXPECT_FALSE(frm->GLfrmFinish->Visible);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "Race Finished"), 1);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+}  // namespace
+}  // namespace velmora
