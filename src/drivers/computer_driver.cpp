@@ -174,28 +174,8 @@ double TComputerDriver::AllowedSpeed(const TDriverView& AView, const TRacingLine
   return allowed;
 }
 
-TDrivingPlan TComputerDriver::Decide(const TDriverView& AView, const TRacingLine& ALine) {
-  TDrivingPlan plan;
-  if (!AView.Racing) {
-    FRecovery.Reset();
-    FUntangleTime = 0;
-    FContactTime = 0;
-    FSpeedAfterPedals = 0;
-    return plan;
-  }
+const TSeenCar* TComputerDriver::WatchTangle(const TDriverView& AView) {
   const double dt = AView.DeltaTime;
-  FDrivenTime += dt;
-  if (!FLaneChosen) {
-    // Each car keeps the place across the road it starts from, the pack drawn to the middle:
-    // nobody crosses another's path off the grid.
-    FLane = std::clamp(AView.Spot.Offset - kGridCentre, -kMaxLane, kMaxLane);
-    FLaneChosen = true;
-  }
-
-  bool blocked = false;
-  WatchTraffic(AView, ALine, blocked);
-  FDodgeTime = std::max(0.0, FDodgeTime - dt);
-
   // Two computer cars overlapping are thrown back every frame and the bounce undoes whatever
   // both press, so they only part if one waits while the other drives out.
   const TSeenCar* tangled = nullptr;
@@ -229,6 +209,32 @@ TDrivingPlan TComputerDriver::Decide(const TDriverView& AView, const TRacingLine
     FContactTime = 0;
     FRecovery.Reset();
   }
+  return tangled;
+}
+
+TDrivingPlan TComputerDriver::Decide(const TDriverView& AView, const TRacingLine& ALine) {
+  TDrivingPlan plan;
+  if (!AView.Racing) {
+    FRecovery.Reset();
+    FUntangleTime = 0;
+    FContactTime = 0;
+    FSpeedAfterPedals = 0;
+    return plan;
+  }
+  const double dt = AView.DeltaTime;
+  FDrivenTime += dt;
+  if (!FLaneChosen) {
+    // Each car keeps the place across the road it starts from, the pack drawn to the middle:
+    // nobody crosses another's path off the grid.
+    FLane = std::clamp(AView.Spot.Offset - kGridCentre, -kMaxLane, kMaxLane);
+    FLaneChosen = true;
+  }
+
+  bool blocked = false;
+  WatchTraffic(AView, ALine, blocked);
+  FDodgeTime = std::max(0.0, FDodgeTime - dt);
+
+  const TSeenCar* const tangled = WatchTangle(AView);
 
   // Headway, and what to do without it.
   TRecoveryInput watch;

@@ -53,6 +53,9 @@ class TComputerDriver {
   glm::vec2 AimPoint(const TDriverView& AView, const TRacingLine& ALine, double AShift) const;
   double AllowedSpeed(const TDriverView& AView, const TRacingLine& ALine) const;
   void WatchTraffic(const TDriverView& AView, const TRacingLine& ALine, bool& ABlocked);
+  // Keeps count of the bounces and settles who drives out of a tangle; the computer car this
+  // one is caught in, if any.
+  const TSeenCar* WatchTangle(const TDriverView& AView);
 
   int32_t FCarID;
   TDriverSkill FSkill;
