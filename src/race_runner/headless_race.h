@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace velmora {
+
+class TGLCarGameWorld;
 
 // A race of computer drivers alone, without window, GL, sound or real clock: the world, its
 // collisions and the drivers step on a fixed time step as fast as the CPU allows. One set of
@@ -18,6 +21,9 @@ struct THeadlessRaceOptions {
   double FrameTime = 1.0 / 60;  // s per step
   double StuckAfter = 20.0;     // s of race time without waypoint progress that end the race
   double TimeLimit = 0;         // s of race time; 0: ten minutes a lap
+  // Called once the cars are on the grid (race time 0) and after every step with the race
+  // time in s; a replay recorder watches the race through it.
+  std::function<void(const TGLCarGameWorld& AWorld, double ARaceTime)> OnFrame;
 };
 
 struct THeadlessCarResult {
