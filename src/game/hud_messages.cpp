@@ -11,6 +11,7 @@
 #include "common/random.h"
 #include "game/day_night.h"
 #include "game/main_window.h"
+#include "game/race_keeping.h"
 #include "net/host_command.h"
 #include "net/network_module.h"
 #include "scene/sound_emitter.h"
@@ -144,7 +145,9 @@ void TfrmMain::ShowResults(bool Value) {
   }
   GLfrmResults->Height = GLfrmResults->Count() * kResultRowSpacing + kResultFormPadding;
   for (int i = 0; i < cars; ++i) {
-    static_cast<TGuiLabel*>(GLfrmResults->Children(i))->Caption = GLCarGameWorld1.StandingText(i);
+    std::string caption = GLCarGameWorld1.StandingText(i);
+    if (FRaceKeeping) FRaceKeeping->NoteRecord(i, caption);
+    static_cast<TGuiLabel*>(GLfrmResults->Children(i))->Caption = std::move(caption);
   }
 }
 
@@ -173,6 +176,7 @@ void TfrmMain::GLCarGameWorld1CountDownEvent(int32_t ASecondsLeft) {
 }
 
 void TfrmMain::GLCarGameWorld1RaceStateChange(TRaceState ARaceState) {
+  if (FRaceKeeping) FRaceKeeping->RaceStateChanged(ARaceState);
   switch (ARaceState) {
     case RS_Idle:
       AddMessage("Game paused");
