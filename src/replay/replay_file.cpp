@@ -43,7 +43,7 @@ void WriteHeader(TByteWriter& w, const TReplay& r) {
 }
 
 TReplay ReadHeader(TByteReader& in) {
-  if (in.Raw(kMagic.size()) != kMagic) throw TFileFormatError("it is not a replay file");
+  if (in.Left() < kMagic.size() || in.Raw(kMagic.size()) != kMagic) throw TFileFormatError("it is not a replay file");
   const uint32_t version = in.U32();
   if (version != kVersion) throw TFileFormatError("it is of version " + std::to_string(version) + ", not " + std::to_string(kVersion));
   TReplay r;
