@@ -16,6 +16,8 @@ constexpr double kSameTime = 1e-6;  // s
 
 // What the header and the events may take beside the frames.
 constexpr size_t kRoomForRest = size_t{1} << 20;  // bytes
+constexpr size_t kMaxEventText = 1024;  // bytes, as the file keeps them
+constexpr size_t kMaxEvents = 4000;     // chat lines beyond these are not kept (about 1 MiB)
 
 uint32_t Ms(double seconds) { return static_cast<uint32_t>(std::llround(std::max(seconds, 0.0) * 1000.0)); }
 
@@ -61,7 +63,9 @@ void TReplayRecorder::Capture(const TGLCarGameWorld& AWorld, std::vector<TCarSta
 
 void TReplayRecorder::AddEvent(TReplayEventKind AKind, double ATime, int32_t ACarID, double AValue,
                                const std::string& AText) {
-  FReplay.Events.push_back({Ms(ATime), AKind, ACarID, AValue, AText});
+  // A flood of chat lines must not grow the file past its bound; the race's own events are few.
+  if (FReplay.Events.size() >= kMaxEvents && AKind == TReplayEventKind::Chat) return;
+  FReplay.Events.push_back({Ms(ATime), AKind, ACarID, AValue, AText.substr(0, kMaxEventText)});
 }
 
 void TReplayRecorder::RaceRestarted(double ATime) {
