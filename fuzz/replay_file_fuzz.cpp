@@ -12,9 +12,13 @@
 #include "replay/replay_file.h"
 #include "replay/replay_player.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace velmora;
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+namespace {
+
+using namespace velmora;
+
+// The checksum stops almost every mutation at the door; a hostile file carries a right one, so
+// each input is also read with its own checksum appended, to reach the readers behind it.
+void ReadReplayAndGhost(std::string_view bytes) {
   try {
     TReplayPlayer player(DecodeReplay(bytes));
     // What the game does with a replay it took: play it from the middle and list the standings.
@@ -25,12 +29,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const TFileFormatError&) {
   }
   try {
-    DecodeReplayHeader(bytes);
-  } catch (const TFileFormatError&) {
-  }
-  try {
     const TGhostLap ghost = DecodeGhost(bytes);
     ghost.PoseAt(ghost.Duration() / 3);
+  } catch (const TFileFormatError&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  ReadReplayAndGhost(bytes);
+  std::string sealed(bytes);
+  AppendChecksum(sealed);
+  ReadReplayAndGhost(sealed);
+  try {
+    DecodeReplayHeader(bytes);
   } catch (const TFileFormatError&) {
   }
   if (const auto records = TLapRecords::FromText(std::string(bytes))) {
