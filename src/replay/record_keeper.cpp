@@ -70,6 +70,8 @@ TRecordNews TRecordKeeper::Observe(const TGLCarGameWorld& AWorld) {
 void TRecordKeeper::SaveGhost(TGhostLap AGhost) {
   const std::string file = GhostFileName(GhostFolder, AGhost.CourseHash, AGhost.Body);
   if (file.empty()) return;
+  FGhostBody = AGhost.Body;
+  FGhostCourse = AGhost.CourseHash;
   FGhost = std::move(AGhost);
   FGhostKey = file;
   FGhostLoaded = true;
@@ -79,6 +81,10 @@ void TRecordKeeper::SaveGhost(TGhostLap AGhost) {
 }
 
 const TGhostLap* TRecordKeeper::BestGhost(int ABody) {
+  // Asked every frame: the same course and body need no file name made again.
+  if (ABody == FGhostBody && CourseHash == FGhostCourse) return FGhostLoaded ? &FGhost : nullptr;
+  FGhostBody = ABody;
+  FGhostCourse = CourseHash;
   const std::string file = GhostFileName(GhostFolder, CourseHash, ABody);
   if (file.empty()) return nullptr;
   if (file != FGhostKey) {

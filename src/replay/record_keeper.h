@@ -62,6 +62,8 @@ class TRecordKeeper {
   TGhostRecorder FGhostRecorder;
   TGhostLap FGhost;              // the last one read or recorded
   std::string FGhostKey;         // its file name ("" none)
+  int FGhostBody = 0;            // the body and course BestGhost was last asked for
+  std::string FGhostCourse;
   bool FGhostLoaded = false;     // FGhost holds poses
   bool FNewRecordThisRace = false;
   bool FRaceOffered = false;
