@@ -11,6 +11,7 @@
 #include "common/settings.h"
 #include "game/form_controls.h"
 #include "game/main_window.h"
+#include "game/race_keeping.h"
 #include "net/host_command.h"
 #include "net/network_module.h"
 #include "net/session.h"
@@ -88,6 +89,8 @@ int32_t ShownMenuForm(const TfrmMain& frm) {
   if (frm.GLfrmJoinNetGame && frm.GLfrmJoinNetGame->Visible) return TfrmMain::kActiveJoin;
   if (frm.GLfrmAbout && frm.GLfrmAbout->Visible) return TfrmMain::kActiveAbout;
   if (frm.GLfrmOptions && frm.GLfrmOptions->Visible) return TfrmMain::kActiveOptions;
+  const TGuiForm* replays = frm.FRaceKeeping ? frm.FRaceKeeping->ReplayListForm() : nullptr;
+  if (replays && replays->Visible) return TfrmMain::kActiveReplays;
   return TfrmMain::kActiveNone;
 }
 
@@ -123,6 +126,7 @@ TGuiForm* TfrmMain::ActiveFormNode() const {
     case kActiveSelectCar: return GLfrmSelectCar;
     case kActiveAbout: return GLfrmAbout;
     case kActiveOptions: return GLfrmOptions;
+    case kActiveReplays: return FRaceKeeping ? FRaceKeeping->ReplayListForm() : nullptr;
     default: return nullptr;
   }
 }
@@ -131,7 +135,7 @@ void TfrmMain::CreateForms() {
   if (GLfrmMain || !GLDummyCubeGUI || !GLDummyCubeSelectCar || !GLDummyCubeResults) return;
 
   // The main menu; its buttons are placed by the layout pass.
-  GLfrmMain = MakeForm(*GLDummyCubeGUI, "Velmora", 300, 250);
+  GLfrmMain = MakeForm(*GLDummyCubeGUI, "Velmora", 300, 280);
   const auto menuButton = [this](const std::string& caption, std::function<void()> onClick) {
     return MakeButton(*GLfrmMain, caption, kDesignLeft, kDesignTop, 140, 25, std::move(onClick));
   };
@@ -142,6 +146,11 @@ void TfrmMain::CreateForms() {
   GLbtnOptions = menuButton("Options", [this] { GLbtnOptionsButtonClick(); });
   GLbtnAboutTarvokk = menuButton("About", [this] { GLbtnAboutTarvokkButtonClick(); });
   GLbtnQuit = menuButton("Quit", [this] { GLbtnQuitButtonClick(); });
+  // Last, so the rows above stay where players (and scripts) know them.
+  GLbtnWatchReplay = menuButton("Watch Replay", [this] {
+    GLbtnWatchReplay->Release();
+    if (FRaceKeeping && GameMode() == kGameModeNone) FRaceKeeping->ShowReplayList(true);
+  });
 
   // Where the player types the host to join; an empty address searches the local network.
   GLfrmJoinNetGame = MakeForm(*GLDummyCubeGUI, "Join Net Game", 300, 160);
@@ -235,6 +244,7 @@ void TfrmMain::CloseGameForms() {
   ShowSelectCarForm(false);
   ShowResults(false);
   SetChatInput(false);
+  if (FRaceKeeping) FRaceKeeping->GameEnded();
 }
 
 void TfrmMain::ShowJoinNetGameForm(bool Value) {

@@ -11,6 +11,7 @@
 #include "common/random.h"
 #include "game/day_night.h"
 #include "game/main_window.h"
+#include "game/race_keeping.h"
 #include "net/host_command.h"
 #include "net/network_module.h"
 #include "scene/sound_emitter.h"
@@ -144,7 +145,9 @@ void TfrmMain::ShowResults(bool Value) {
   }
   GLfrmResults->Height = GLfrmResults->Count() * kResultRowSpacing + kResultFormPadding;
   for (int i = 0; i < cars; ++i) {
-    static_cast<TGuiLabel*>(GLfrmResults->Children(i))->Caption = GLCarGameWorld1.StandingText(i);
+    std::string caption = GLCarGameWorld1.StandingText(i);
+    if (FRaceKeeping) FRaceKeeping->NoteRecord(i, caption);
+    static_cast<TGuiLabel*>(GLfrmResults->Children(i))->Caption = std::move(caption);
   }
 }
 
@@ -181,6 +184,8 @@ TRaceStateWords WordsOf(TRaceState ARaceState) {
 }  // namespace
 
 void TfrmMain::GLCarGameWorld1RaceStateChange(TRaceState ARaceState) {
+  // The replay keeps every state the world raises, repeats included.
+  if (FRaceKeeping) FRaceKeeping->RaceStateChanged(ARaceState);
   // The world raises a state again for every car that crosses the line of a finished race, and
   // a guest hears of the start from its own count-down and from the host: the player hears of
   // a state once, when it changes. The host still passes every one on.

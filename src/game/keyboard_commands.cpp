@@ -5,6 +5,7 @@
 #include "game/key_codes.h"
 #include "game/main_window.h"
 #include "game/text_field.h"
+#include "game/race_keeping.h"
 #include "net/network_module.h"
 
 namespace velmora {
@@ -24,6 +25,11 @@ bool IsHostAddressCharacter(char c) {
 }  // namespace
 
 void TfrmMain::FormKeyPress(char& Key) {
+  // A replay playing takes its own keys first.
+  if (FRaceKeeping && FRaceKeeping->ViewerKeyPress(Key)) {
+    Key = 0;
+    return;
+  }
   const bool joinFormActive = FActiveForm == kActiveJoin && GLedtIPAddress;
   if (FActiveForm == kActiveOptions && GLfrmOptions && GLfrmOptions->Visible) {
     // The options form takes what is typed for the name; nothing else reacts meanwhile.
@@ -45,7 +51,9 @@ void TfrmMain::FormKeyPress(char& Key) {
 }
 
 void TfrmMain::FormKeyDown(uint16_t& Key) {
-  if (!FChatInput && FormNavigationKey(Key)) {
+  if (FRaceKeeping && FRaceKeeping->ViewerKeyDown(Key)) {
+    // A replay playing, or its list, used it.
+  } else if (!FChatInput && FormNavigationKey(Key)) {
     // Used by the form in front.
   } else if (FActiveForm == kActiveJoin && GLedtIPAddress) {
     std::string& address = GLedtIPAddress->Caption;

@@ -10,6 +10,7 @@
 #include "common/number_format.h"
 #include "common/settings.h"
 #include "game/collision_response.h"
+#include "game/race_keeping.h"
 #include "net/network_module.h"
 #include "world/car.h"
 
@@ -121,6 +122,9 @@ void TfrmMain::FormShow() {
   // A course that cannot be read is reported and leaves the world empty: no car is placed,
   // and Start Local Game says why it cannot start. The menu and the network work as ever.
   FCourseLoaded = Guarded([this] { GLCarGameWorld1.LoadMap(kCourseFileName); });
+  FRaceKeeping = std::make_unique<TRaceKeeping>(*this);
+  if (FCourseLoaded) Guarded([this] { FRaceKeeping->CourseLoaded(kCourseFileName); });
+  if (!ReplayToOpen.empty()) Guarded([this] { FRaceKeeping->StartViewing(ReplayToOpen); });
   if (FCourseLoaded) {
     SpawnCar();
   } else {
@@ -170,6 +174,7 @@ void TfrmMain::GLCadencer1Progress(double deltaTime) {
   GLCarGameWorld1.Progress(deltaTime);
   GLCarGameWorld1.FollowGround(deltaTime);
   UpdateRaceDisplay();
+  if (FRaceKeeping) FRaceKeeping->Frame(deltaTime);
 }
 
 void TfrmMain::ViewResized(int Width, int Height) {

@@ -35,6 +35,7 @@ namespace velmora {
 
 class ISoundManager;
 class Tdm;
+class TRaceKeeping;
 
 // "59.8 FPS - 12288": frames per second with one decimal in the player's own decimal
 // separator, then the triangle count of the last frame.
@@ -80,6 +81,7 @@ class TfrmMain {
   std::function<void(bool)> SetVsync;
   // Every sound's loudness, 0 to 100 %; unset: silent anyway.
   std::function<void(int)> SetSoundVolume;
+  std::string ReplayToOpen;               // a replay FormShow opens in place of the menu
   int ViewWidth = 631;                    // pixels of the 3D view
   int ViewHeight = 758;
 
@@ -202,6 +204,7 @@ class TfrmMain {
   static constexpr int32_t kActiveSelectCar = 2;
   static constexpr int32_t kActiveAbout = 3;
   static constexpr int32_t kActiveOptions = 4;
+  static constexpr int32_t kActiveReplays = 5;  // the list of replays (race_keeping.h)
   int32_t FActiveForm = kActiveNone;
   // The form named by FActiveForm, or null.
   TGuiForm* ActiveFormNode() const;
@@ -366,6 +369,7 @@ class TfrmMain {
   TGuiButton* GLbtnJoinNetGame = nullptr;
   TGuiButton* GLbtnHostNetGame = nullptr;
   TGuiButton* GLbtnOptions = nullptr;
+  TGuiButton* GLbtnWatchReplay = nullptr;  // the list of replays, without a game
   TGuiButton* GLbtnAboutTarvokk = nullptr;
   TGuiButton* GLbtnQuit = nullptr;
   TGuiForm* GLfrmSelectCar = nullptr;
@@ -385,6 +389,9 @@ class TfrmMain {
 
   // The view keys (keyboard_commands.cpp)
   std::unique_ptr<TViewKeys> FViewKeys;
+
+  // Records, the ghost of the best lap and the replays (race_keeping.h); from FormShow on.
+  std::unique_ptr<TRaceKeeping> FRaceKeeping;
 
   // Polled by the platform once per pass of its loop.
   TTimerList Timers;

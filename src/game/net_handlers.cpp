@@ -15,6 +15,7 @@
 #include "common/error_handler.h"
 #include "common/string_convert.h"
 #include "game/main_window.h"
+#include "game/race_keeping.h"
 #include "net/network_module.h"
 #include "net/session.h"
 #include "world/car.h"
@@ -60,7 +61,10 @@ TCarState StateOf(TGameCar& ACar) {
 
 void TfrmMain::ConnectNetworkEvents() {
   if (!dm) return;
-  dm->OnText = GuardedHandler<const std::string&>([this](const std::string& AText) { AddMessage(AText); });
+  dm->OnText = GuardedHandler<const std::string&>([this](const std::string& AText) {
+    AddMessage(AText);
+    if (FRaceKeeping) FRaceKeeping->ChatLine(AText);
+  });
   dm->OnConnectionLost = GuardedHandler<>([this] { NetConnectionLost(); });
   dm->OnBroadcastStates = GuardedHandler<>([this] { NetBroadcastStates(); });
   dm->OnCarState = GuardedHandler<int32_t, const TCarState&>(

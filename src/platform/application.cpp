@@ -187,6 +187,7 @@ void TApplication::CreateNetworkModule() {
 
 int TApplication::Run() {
   if (!frmMain) throw std::logic_error("TApplication::Run before CreateMainWindow");
+  frmMain->ReplayToOpen = ReplayFile;
   Guarded([this] { frmMain->FormShow(); });
   RunLoop();
   if (!FHooks.ScreenshotFile.empty()) {

@@ -43,6 +43,8 @@ class TApplication {
 
   // The window's caption and the title of error boxes.
   std::string Title;
+  // A replay to open in place of the menu once the game has started (velmora --replay FILE).
+  std::string ReplayFile;
 
   // Opens the window with its GL context, the renderer, the input and the sound, then
   // creates the main window's logic and raises its FormCreate. Throws when there is no

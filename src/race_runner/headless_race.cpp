@@ -83,6 +83,7 @@ THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
   if (AOptions.StandingSlot >= static_cast<int32_t>(cars.size())) AddComputerCar(world, kCarTypeSedan);
   world.StartRace();
   world.SetRaceState(RS_Running);
+  if (AOptions.OnFrame) AOptions.OnFrame(world, 0.0);
 
   const TDrivingCommandSink sink = [&world](int32_t id, uint8_t command, double dt) {
     ApplyDrivingCommand(world, id, command, dt);
@@ -112,6 +113,7 @@ THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
     // The world calls the race finished when the first car is home; here it runs on until
     // every car is.
     if (world.RaceState() == RS_Finished) world.SetRaceState(RS_Running);
+    if (AOptions.OnFrame) AOptions.OnFrame(world, now);
 
     for (size_t i = 0; i < cars.size(); ++i) {
       THeadlessCarResult& r = cars[i];

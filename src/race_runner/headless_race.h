@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace velmora {
+
+class TGLCarGameWorld;
 
 // A race of computer drivers alone, without window, GL, sound or real clock: the world, its
 // collisions and the drivers step on a fixed time step as fast as the CPU allows. One set of
@@ -21,6 +24,9 @@ struct THeadlessRaceOptions {
   // Grid slot (from 0, the computer cars taking the others in turn) of a car nobody drives,
   // as a player's who does not drive; -1: none.
   int32_t StandingSlot = -1;
+  // Called once the cars are on the grid (race time 0) and after every step with the race
+  // time in s; a replay recorder watches the race through it.
+  std::function<void(const TGLCarGameWorld& AWorld, double ARaceTime)> OnFrame;
 };
 
 struct THeadlessCarResult {

@@ -1,23 +1,29 @@
 // velmora-race: runs a race of computer drivers without window, sound or real clock and
 // prints the lap times, best laps and finishing order.
 //
-//   velmora-race COURSE.dat [--drivers N] [--laps L] [--skill S] [--seed X] [--json]
+//   velmora-race COURSE.dat [--drivers N] [--laps L] [--skill S] [--seed X] [--json] [--record FILE]
+//   velmora-race --replay FILE [--json]
 //
 // Exit status: 0 every car finished; 1 a car was stuck or the race ran out of time (the
-// report is printed all the same); 2 bad arguments or a course that cannot be raced.
+// report is printed all the same); 2 bad arguments, a course that cannot be raced, or a
+// replay that cannot be read or written.
 #include <cstdint>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "race_runner/headless_race.h"
+#include "race_runner/race_replay.h"
 #include "race_runner/race_report.h"
+#include "replay/replay_file.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velmora-race COURSE.dat [--drivers 1-5] [--laps 1-100] [--skill 1-3] [--seed N] [--json]\n";
+    "usage: velmora-race COURSE.dat [--drivers 1-5] [--laps 1-100] [--skill 1-3] [--seed N] [--json] [--record FILE]\n"
+    "       velmora-race --replay FILE [--json]\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "velmora-race: %s\n", message.c_str());
@@ -40,6 +46,8 @@ bool ReadNumber(const char* text, int64_t low, int64_t high, int64_t& out) {
 int main(int argc, char** argv) {
   velmora::THeadlessRaceOptions options;
   bool json = false;
+  std::string recordFile;
+  std::string replayFile;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     struct TNumberOption {
@@ -64,6 +72,9 @@ int main(int argc, char** argv) {
       if (arg == "--laps") options.Laps = static_cast<int32_t>(value);
       if (arg == "--skill") options.Skill = static_cast<int32_t>(value);
       if (arg == "--seed") options.Seed = static_cast<uint32_t>(value);
+    } else if (arg == "--record" || arg == "--replay") {
+      if (i + 1 >= argc) return Fail(arg + " takes a file name\n" + kUsage);
+      (arg == "--record" ? recordFile : replayFile) = argv[++i];
     } else if (arg == "--json") {
       json = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -75,12 +86,24 @@ int main(int argc, char** argv) {
       options.Course = arg;
     }
   }
-  if (options.Course.empty()) return Fail(std::string("no course file given\n") + kUsage);
+  if (!replayFile.empty() && (!options.Course.empty() || !recordFile.empty())) {
+    return Fail(std::string("--replay takes no course and no --record\n") + kUsage);
+  }
+  if (replayFile.empty() && options.Course.empty()) return Fail(std::string("no course file given\n") + kUsage);
 
   velmora::THeadlessRaceResult result;
   try {
-    result = velmora::RunHeadlessRace(options);
+    if (!replayFile.empty()) {
+      velmora::RaceFromReplay(velmora::ReadReplayFile(replayFile), replayFile, options, result);
+    } else {
+      std::unique_ptr<velmora::THeadlessRaceRecording> recording;
+      if (!recordFile.empty()) recording = std::make_unique<velmora::THeadlessRaceRecording>(options);
+      result = velmora::RunHeadlessRace(options);
+      if (recording) velmora::WriteReplayFile(recordFile, recording->Finish(result));
+    }
   } catch (const velmora::THeadlessRaceError& e) {
+    return Fail(e.what());
+  } catch (const velmora::TReplayFileError& e) {
     return Fail(e.what());
   }
   const std::string report = json ? velmora::RaceReportJson(options, result) : velmora::RaceReportText(options, result);

@@ -20,6 +20,8 @@ work=""
 display=""
 xvfb_pid=""
 harness_wrapper=()
+# harness_args, an array, goes after the game's command (its own arguments).
+harness_args=()
 # shellcheck source=private_xvfb.sh
 source "$harness_source_dir/tests/e2e/private_xvfb.sh"
 
@@ -102,7 +104,7 @@ harness_run() {
     # told from ours; the unit tests check the game's own code for leaks.
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     export "$@"
-    exec "${harness_wrapper[@]}" timeout "$limit" ./velmora
+    exec "${harness_wrapper[@]}" timeout "$limit" ./velmora "${harness_args[@]}"
   ) 2>"$work/$name.stderr" | while IFS= read -r line; do
     printf '%s %s\n' "$EPOCHREALTIME" "$line"
   done >"$work/$name.stdout"

@@ -147,7 +147,7 @@ TEST_F(GameMenusTest, StartUpShowsTheMainMenuWithEveryOtherFormHidden) {
     captions.push_back(static_cast<const TGuiButton*>(frm->GLfrmMain->Children(i))->Caption);
   }
   EXPECT_EQ(captions, (std::vector<std::string>{"Resume", "Start Local Game", "Join Net Game", "Host Net Game",
-                                                "Options", "About", "Quit"}));
+                                                "Options", "About", "Quit", "Watch Replay"}));
 }
 
 TEST_F(GameMenusTest, MenuButtonsFollowTheGameMode) {
@@ -718,7 +718,8 @@ class FormKeysTest : public GameMenusTest {
 TEST_F(FormKeysTest, TabAndArrowsWalkTheShownButtonsAndEnterPressesTheFocusedOne) {
   // No game: Resume's row is hidden and skipped; the walk wraps round both ways.
   const std::vector<const TGuiButton*> order{frm->GLbtnStartLocalGame, frm->GLbtnJoinNetGame, frm->GLbtnHostNetGame,
-                                             frm->GLbtnOptions, frm->GLbtnAboutTarvokk, frm->GLbtnQuit};
+                                             frm->GLbtnOptions, frm->GLbtnAboutTarvokk, frm->GLbtnQuit,
+                                             frm->GLbtnWatchReplay};
   for (const TGuiButton* expected : order) {
     Key(VK_TAB);
     EXPECT_EQ(Focused(*frm->GLfrmMain), expected);
@@ -727,6 +728,7 @@ TEST_F(FormKeysTest, TabAndArrowsWalkTheShownButtonsAndEnterPressesTheFocusedOne
   EXPECT_EQ(Focused(*frm->GLfrmMain), order.front());
   Key(VK_UP);
   EXPECT_EQ(Focused(*frm->GLfrmMain), order.back());
+  Key(VK_UP);
   Key(VK_UP);
   Key(VK_RETURN);  // About
   ASSERT_TRUE(frm->GLfrmAbout->Visible);
@@ -952,9 +954,9 @@ TEST_F(GameMenusTest, LayoutCentresTheFormsInAViewOf631Pixels) {
 
   EXPECT_FLOAT_EQ(frm->GLfrmMain->Left, 165.5f);
   EXPECT_FLOAT_EQ(frm->GLfrmMain->Top, 100.0f);
-  const float rows[] = {140.0f, 167.25f, 194.5f, 221.75f, 249.0f, 276.25f, 303.5f};
-  ASSERT_EQ(frm->GLfrmMain->Count(), 7);
-  for (int i = 0; i < 7; ++i) {
+  const float rows[] = {140.0f, 167.25f, 194.5f, 221.75f, 249.0f, 276.25f, 303.5f, 330.75f};
+  ASSERT_EQ(frm->GLfrmMain->Count(), 8);
+  for (int i = 0; i < 8; ++i) {
     const auto* button = static_cast<const TGuiButton*>(frm->GLfrmMain->Children(i));
     EXPECT_FLOAT_EQ(button->Left, 245.5f) << button->Caption;
     EXPECT_FLOAT_EQ(button->Top, rows[i]) << button->Caption;
@@ -1007,7 +1009,7 @@ TEST_F(GameMenusTest, FormsHaveTheirDesignedSizesAndColours) {
     const char* caption;
     float width, height;
   };
-  for (const Case& c : {Case{frm->GLfrmMain, "Velmora", 300, 250}, Case{frm->GLfrmSelectCar, "Select Car", 400, 215},
+  for (const Case& c : {Case{frm->GLfrmMain, "Velmora", 300, 280}, Case{frm->GLfrmSelectCar, "Select Car", 400, 215},
                         Case{frm->GLfrmAbout, "About", 250, 150}, Case{frm->GLfrmResults, "Results", 400, 150},
                         Case{frm->GLfrmJoinNetGame, "Join Net Game", 300, 160}}) {
     EXPECT_EQ(c.form->Caption, c.caption);

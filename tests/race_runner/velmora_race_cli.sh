@@ -44,6 +44,21 @@ PY
   fail "the text report failed"
 grep -qE "^1 +[0-9]+ +(sedan|wagon|van) +[0-9]+\.[0-9]{3} " "$work/race.txt" || fail "no winner row in: $(cat "$work/race.txt")"
 
+# A recorded race replays to the same report, text and JSON, byte for byte; a damaged replay is
+# refused with its name and the reason.
+"$race" "$course" --drivers 2 --laps 1 --skill 3 --seed 5 --record "$work/race.replay" >"$work/recorded.txt" 2>"$work/err" ||
+  fail "a recorded race failed: $(cat "$work/err")"
+cmp -s "$work/recorded.txt" "$work/race.txt" || fail "recording changed the race's report"
+"$race" --replay "$work/race.replay" >"$work/replayed.txt" 2>"$work/err" || fail "the replay was refused: $(cat "$work/err")"
+cmp -s "$work/replayed.txt" "$work/race.txt" || fail "the replay's report differs: $(diff "$work/race.txt" "$work/replayed.txt")"
+"$race" --replay "$work/race.replay" --json >"$work/replayed.json" 2>"$work/err" || fail "the replay was refused as JSON"
+cmp -s "$work/replayed.json" "$work/race.json" || fail "the replay's JSON differs: $(diff "$work/race.json" "$work/replayed.json")"
+head -c 2000 "$work/race.replay" >"$work/cut.replay"
+expect 2 "The replay $work/cut.replay cannot be used: its checksum does not match" --replay "$work/cut.replay"
+expect 2 "The replay $work/missing.replay cannot be read" --replay "$work/missing.replay"
+expect 2 "--replay takes no course" --replay "$work/race.replay" "$course"
+expect 2 "--record takes a file name" "$course" --record
+
 if command -v readelf >/dev/null; then
   needed=$(readelf -d "$race" | grep NEEDED)
   if echo "$needed" | grep -qiE "SDL|libGL|epoxy|openal|sndfile|espeak|enet"; then
@@ -52,4 +67,4 @@ if command -v readelf >/dev/null; then
 fi
 
 [ "$failures" -eq 0 ] || exit 1
-echo "PASS: arguments, course errors, JSON and text reports, no window or sound libraries"
+echo "PASS: arguments, course errors, JSON and text reports, replays, no window or sound libraries"

@@ -35,7 +35,8 @@ PY
 }
 
 # --- every row of the options form, by keyboard -----------------------------------------
-# Main menu with no game: Start, Join, Host, Options, About, Quit; the first Tab focuses Start.
+# Main menu with no game: Start, Join, Host, Options, About, Quit, Watch Replay; the first Tab
+# focuses Start.
 # The pointer goes to a corner first: a button under it would be focused by the mouse.
 cat >"$work/opts.txt" <<EOF
 0.9 move 2 2
@@ -76,8 +77,10 @@ cat >"$work/opts.txt" <<EOF
 4.3 key Left
 4.7 key Escape
 5.0 screenshot $work/menu_again.png
-# Quit, the last button: the run ends when the script is done, not on a timer
+# Quit, the button above the last (Watch Replay): the run ends when the script is done, not
+# on a timer
 5.2 key Up
+5.25 key Up
 5.3 key Return
 EOF
 harness_run opts 200 VELMORA_INPUT_SCRIPT="$work/opts.txt"
@@ -189,12 +192,12 @@ menu = Picture(f"{folder}/wide_menu.png")
 print(f"window {menu.width} x {menu.height}")
 if (menu.width, menu.height) != (1000, 600):
     sys.exit("the window did not open at the size in settings.ini")
-# The 300-pixel main menu stands from x 350 to 650 and down to y 350: its frame runs evenly
+# The 300-pixel main menu stands from x 350 to 650 and down to y 380: its frame runs evenly
 # down both sides of the middle, and its bottom edge ends there, not where the design-size
 # layout would have put it (x 165 to 465).
 left, right = menu.share((352, 130, 362, 330), blueish), menu.share((638, 130, 648, 330), blueish)
-bottom = menu.share((360, 338, 640, 346), blueish)
-outside = menu.share((170, 338, 340, 346), blueish)
+bottom = menu.share((360, 368, 640, 376), blueish)
+outside = menu.share((170, 368, 340, 376), blueish)
 print(f"menu frame blue: left {left:.2f}, right {right:.2f}, bottom {bottom:.2f}, beside it {outside:.2f}")
 if min(left, right, bottom) < 0.5 or outside > 0.2:
     sys.exit("main menu not centred")

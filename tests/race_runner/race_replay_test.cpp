@@ -1,0 +1,70 @@
+// A headless race recorded as a replay: the replay holds the cars where the race had them, and
+// its report is the race's own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "race_runner/race_replay.h"
+#include "race_runner/race_report.h"
+#include "replay/replay_file.h"
+#include "world/race_world.h"
+
+namespace velmora {
+namespace {
+
+struct TSeen {
+  double Time;
+  int32_t CarID;
+  TCarState State;
+};
+
+TEST(RaceReplay, ARecordedRaceReplaysTheSamePositionsAtTheSameTimesAndTheSameReport) {
+  THeadlessRaceOptions options;
+  options.Course = std::string(VELMORA_SOURCE_DIR) + "/data/courses/figure_eight.dat";
+  options.Drivers = 3;
+  options.Laps = 1;
+  options.Skill = 3;
+  options.Seed = 2;
+  THeadlessRaceRecording recording(options);
+  // Watch the race beside the recorder: every car's state every 1/3 s, which is every tenth
+  // sample of the replay.
+  std::vector<TSeen> seen;
+  const auto record = options.OnFrame;
+  options.OnFrame = [&](const TGLCarGameWorld& world, double time) {
+    record(world, time);
+    const double thirds = time * 3;
+    if (std::abs(thirds - std::round(thirds)) > 1e-6) return;
+    for (int i = 0; i < world.CarCount(); ++i) {
+      TSeen s{time, world.CarByIndex(i)->GetId(), {}};
+      world.CarByIndex(i)->GetState(s.State);
+      seen.push_back(s);
+    }
+  };
+  const THeadlessRaceResult result = RunHeadlessRace(options);
+  ASSERT_EQ(result.Failure, "");
+
+  // Through the file and back.
+  const TReplay replay = DecodeReplay(EncodeReplay(recording.Finish(result)));
+  ASSERT_EQ(replay.Cars.size(), 3u);
+  EXPECT_NEAR(replay.Duration(), result.RaceTime, 1.0 / kReplaySampleRate);
+  ASSERT_GT(seen.size(), 30u);
+  for (const TSeen& s : seen) {
+    const TCarState r = replay.StateAt(static_cast<size_t>(replay.CarIndex(s.CarID)), s.Time);
+    ASSERT_NEAR(r.PosX, s.State.PosX, 1e-3) << s.Time;
+    ASSERT_NEAR(r.PosZ, s.State.PosZ, 1e-3) << s.Time;
+    ASSERT_NEAR(r.DirX, s.State.DirX, 1e-5) << s.Time;
+    ASSERT_NEAR(r.Speed, s.State.Speed, 1e-3) << s.Time;
+    ASSERT_EQ(r.LapCount, s.State.LapCount) << s.Time;
+  }
+
+  THeadlessRaceOptions readOptions;
+  THeadlessRaceResult readResult;
+  RaceFromReplay(replay, "race.replay", readOptions, readResult);
+  EXPECT_EQ(RaceReportText(readOptions, readResult), RaceReportText(options, result));
+  EXPECT_EQ(RaceReportJson(readOptions, readResult), RaceReportJson(options, result));
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,46 @@
+// The replays folder: listed newest first with course, date and winner, a damaged file listed
+// as such, and the oldest going once more than the game keeps lie there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/temp_folder.h"
+#include "replay/replay_catalogue.h"
+#include "replay/replay_file.h"
+
+namespace velmora {
+namespace {
+
+TEST(ReplayCatalogue, ListsNewestFirstAndPrunesTheOldest) {
+  tests::TTempFolder folder;
+  TReplay r;
+  r.CourseHash = std::string(64, 'a');
+  r.CourseName = "map1.dat";
+  r.Cars = {{1, 1, "Ann", false}};
+  r.States.resize(2);
+  for (int i = 0; i < 23; ++i) {
+    r.Facts = {{"winner", "Racer " + std::to_string(i)}};
+    char name[32];
+    std::snprintf(name, sizeof name, "20261216-0100%02d.replay", i);
+    WriteReplayFile(folder.File(name), r);
+  }
+  std::ofstream(folder.File("20261216-020000.replay")) << "not a replay";
+  std::ofstream(folder.File("notes.txt")) << "left alone";
+
+  const std::vector<TReplayEntry> all = ListReplays(folder.Path().string());
+  ASSERT_EQ(all.size(), 24u);
+  EXPECT_NE(all[0].Problem.find("not a replay file"), std::string::npos);
+  EXPECT_EQ(all[1].Winner, "Racer 22");
+  EXPECT_EQ(all[1].Course, "map1.dat");
+  EXPECT_EQ(all[1].Problem, "");
+
+  PruneReplays(folder.Path().string(), 20);
+  const std::vector<TReplayEntry> kept = ListReplays(folder.Path().string());
+  ASSERT_EQ(kept.size(), 20u);
+  EXPECT_EQ(kept.back().Winner, "Racer 4");
+  EXPECT_TRUE(std::filesystem::exists(folder.File("notes.txt")));
+}
+
+}  // namespace
+}  // namespace velmora
