@@ -65,6 +65,12 @@ class TApplication {
   void ToViewPixels(int x, int y, int& viewX, int& viewY) const;
   void ApplyVsync(bool vsync);
   void DrawFrame();
+  // DrawFrame in two steps: Prepare says whether the frame differs from the one on screen.
+  bool PrepareFrame();
+  void DrawPreparedFrame();
+  // After a pass that drew nothing: sleeps until an event comes, a timer is due, or the
+  // scene may have moved by itself (runSeconds: the game clock's s since the loop started).
+  void WaitForEvent(double runSeconds);
   void SaveFrame(const std::string& fileName) const;
 
   TTestHooks FHooks;
@@ -86,6 +92,7 @@ class TApplication {
   TRenderStats FLastStats;
   std::vector<std::string> FPendingScreenshots;  // of the script, saved after the next draw
   bool FCloseRequested = false;
+  bool FContentLost = true;  // the window's picture must be drawn whatever the scene does
   TFramePacer FPacer;  // the frame cap; no period while vsync is off
   int FWindowWidth = 0;   // of the window when last neither full screen nor maximised
   int FWindowHeight = 0;

@@ -22,6 +22,8 @@ struct TFrameLighting {
   glm::vec3 SunColour{0.0f};
   int LampCount = 0;
   std::array<TLamp, kMaxLamps> Lamps{};
+  // The most the lamps add to a surface, as a share of the sun and sky's light on it.
+  float LampShare = 0.0f;
   bool FogOn = false;
   float FogStart = 0.0f;  // scene units from the eye; may be negative
   float FogEnd = 0.0f;    // scene units
@@ -32,6 +34,10 @@ struct TFrameLighting {
 inline constexpr float kDayAmbient = 0.5f;
 inline constexpr float kNightAmbient = 0.15f;
 inline constexpr float kSunStrength = 0.8f;
+// By day headlights and roof lights show as a faint pool, never washing a road or a roof out
+// however many overlap; at night nothing holds them back.
+inline constexpr float kDayLampShare = 0.2f;
+inline constexpr float kNightLampShare = 1.0e6f;
 
 // By day (a sky without stars, or no sky) the sun shines from the sky's first visible sprite,
 // or from high in the south-west when there is none; at night (the sky holds stars) only the
@@ -61,7 +67,7 @@ class TLightingUniforms {
  private:
   int FEye, FSceneAmbient, FSunDirection, FSunColour, FLampCount;
   int FLampPosition, FLampColour, FLampAmbient, FLampSpot, FLampAttenuation;
-  int FFogLine, FFogColour;
+  int FLampShare, FFogLine, FFogColour;
 };
 
 }  // namespace velmora

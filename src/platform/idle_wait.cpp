@@ -1,0 +1,18 @@
+#include "platform/idle_wait.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+double IdleWaitSeconds(const TIdleFacts& facts) {
+  double wait = kLongestIdleWait;
+  if (facts.TimeDriven) wait = facts.FramePeriod > 0.0 ? facts.FramePeriod : kUncappedFramePeriod;
+  if (facts.MsUntilTimer) {
+    const double rate = facts.ClockRate > 0.0 ? facts.ClockRate : 1.0;
+    wait = std::min(wait, *facts.MsUntilTimer / 1000.0 / rate);
+  }
+  if (facts.SecondsUntilExit) wait = std::min(wait, *facts.SecondsUntilExit);
+  return std::max(wait, 0.0);
+}
+
+}  // namespace velmora
