@@ -222,9 +222,17 @@ void TApplication::RunLoop() {
     if (FSound) Guarded([this] { FSound->Update(); });
     // A frame that would look exactly like the one on screen is not drawn: a still menu
     // costs next to nothing.
-    bool changed = true;
-    Guarded([this, &changed] { changed = PrepareFrame(); });
-    if (changed || FContentLost || !FPendingScreenshots.empty()) {
+    TRedrawFacts redraw;
+    Guarded([this, &redraw] {
+      const TFrameChange change = PrepareFrame();
+      redraw.ViewChanged = change.View;
+      redraw.OverlayChanged = change.Overlay;
+    });
+    redraw.Forced = FContentLost || !FPendingScreenshots.empty();
+    redraw.TimeDriven = TimeDriven();
+    redraw.SinceLastDrawn = SystemClock().Seconds() - FLastDrawn;
+    if (ShouldDraw(redraw)) {
+      FLastDrawn = SystemClock().Seconds();
       Guarded([this] { DrawPreparedFrame(); });
       for (const std::string& fileName : FPendingScreenshots) Guarded([&] { SaveFrame(fileName); });
       FPendingScreenshots.clear();
@@ -236,7 +244,9 @@ void TApplication::RunLoop() {
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
       }
     } else {
-      WaitForEvent(now - start);
+      std::optional<double> untilBackdrop;
+      if (redraw.ViewChanged) untilBackdrop = kBackdropFramePeriod - redraw.SinceLastDrawn;
+      WaitForEvent(now - start, untilBackdrop);
     }
     // Each timer handler guards itself (see TfrmMain and Tdm).
     frmMain->Timers.PollAll();
@@ -393,7 +403,7 @@ void TApplication::DrawPreparedFrame() {
 }
 
 // Everything the renderer takes from the main window is read here.
-bool TApplication::PrepareFrame() {
+TFrameChange TApplication::PrepareFrame() {
   TRenderFrame frame;
   frame.Root = &frmMain->GLScene1.Objects();
   frame.Camera = frmMain->GLCamera1;
@@ -405,11 +415,16 @@ bool TApplication::PrepareFrame() {
   return FRenderer->Prepare(frame);
 }
 
-void TApplication::WaitForEvent(double runSeconds) {
+// A game in progress moves by its own clock and hears from the network between events; an
+// input script's steps are due at their times.
+bool TApplication::TimeDriven() const {
+  return frmMain->GameMode() != kGameModeNone || FRenderer->Animated() || FScript;
+}
+
+void TApplication::WaitForEvent(double runSeconds, std::optional<double> untilBackdrop) {
   TIdleFacts facts;
-  // A game in progress moves by its own clock and hears from the network between events;
-  // an input script's steps are due at their times.
-  facts.TimeDriven = frmMain->GameMode() != kGameModeNone || FRenderer->Animated() || FScript;
+  facts.TimeDriven = TimeDriven();
+  facts.SecondsUntilBackdrop = untilBackdrop;
   facts.MsUntilTimer = frmMain->Timers.MsUntilNextDue();
   if (dm) {
     const std::optional<uint32_t> network = dm->Timers.MsUntilNextDue();

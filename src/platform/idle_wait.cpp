@@ -4,6 +4,12 @@
 
 namespace velmora {
 
+bool ShouldDraw(const TRedrawFacts& facts) {
+  if (facts.Forced || facts.OverlayChanged) return true;
+  if (!facts.ViewChanged) return false;
+  return facts.TimeDriven || facts.SinceLastDrawn >= kBackdropFramePeriod;
+}
+
 double IdleWaitSeconds(const TIdleFacts& facts) {
   double wait = kLongestIdleWait;
   if (facts.TimeDriven) wait = facts.FramePeriod > 0.0 ? facts.FramePeriod : kUncappedFramePeriod;
@@ -11,6 +17,7 @@ double IdleWaitSeconds(const TIdleFacts& facts) {
     const double rate = facts.ClockRate > 0.0 ? facts.ClockRate : 1.0;
     wait = std::min(wait, *facts.MsUntilTimer / 1000.0 / rate);
   }
+  if (facts.SecondsUntilBackdrop) wait = std::min(wait, *facts.SecondsUntilBackdrop);
   if (facts.SecondsUntilExit) wait = std::min(wait, *facts.SecondsUntilExit);
   return std::max(wait, 0.0);
 }

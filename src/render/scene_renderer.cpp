@@ -50,7 +50,7 @@ void TSceneRenderer::UpdateSkin(const TMaterialLibrary* materials) {
   FSkinRevision = revision;
 }
 
-bool TSceneRenderer::Prepare(const TRenderFrame& frame) {
+TFrameChange TSceneRenderer::Prepare(const TRenderFrame& frame) {
   FFrame = frame;
   const int width = std::max(frame.ViewWidth, 1);
   const int height = std::max(frame.ViewHeight, 1);
@@ -85,13 +85,14 @@ bool TSceneRenderer::Prepare(const TRenderFrame& frame) {
     }
   }
   UpdateSkin(frame.Materials);
-  FPrepared.Add(FSkinPicture);
-  FPrepared.Add(FSkinRevision);
+  FPreparedOverlay.Clear();
+  FPreparedOverlay.Add(FSkinPicture);
+  FPreparedOverlay.Add(FSkinRevision);
   if (frame.Root) {
     FOverlay->Build(*frame.Root, frame.ViewWidth);
-    AddOverlay(FPrepared, FOverlay->Built());
+    AddOverlay(FPreparedOverlay, FOverlay->Built());
   }
-  return !FDrewOnce || !(FPrepared == FDrawn);
+  return {!FDrewOnce || !(FPrepared == FDrawn), !FDrewOnce || !(FPreparedOverlay == FDrawnOverlay)};
 }
 
 TRenderStats TSceneRenderer::DrawPrepared() {
@@ -103,7 +104,9 @@ TRenderStats TSceneRenderer::DrawPrepared() {
     FStats.DrawCalls += FOverlay->LastDrawCallCount();
   }
   FDrawn.Swap(FPrepared);
+  FDrawnOverlay.Swap(FPreparedOverlay);
   FPrepared.Clear();
+  FPreparedOverlay.Clear();
   FDrewOnce = true;
   return FStats;
 }

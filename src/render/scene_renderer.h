@@ -19,6 +19,13 @@ class TSkyRenderer;
 class TTerrainDrawer;
 class TTextureCache;
 
+// What of a prepared frame differs from the frame on screen.
+struct TFrameChange {
+  bool View = true;     // the 3D view: anything in the scene, its light, the view's size
+  bool Overlay = true;  // the texts and forms over it
+  bool Any() const { return View || Overlay; }
+};
+
 // Draws the view: the scene tree seen from its camera, the terrain, the sky and the lens
 // flare, then the HUD texts and the in-view forms over them.
 //
@@ -47,10 +54,10 @@ class TSceneRenderer {
 
   // Render in two steps, so that a frame that would look exactly like the one on screen
   // need not be drawn. Prepare gathers what the frame shows (the scene's shapes, lamps,
-  // sky, flare, the overlay's quads) without drawing, and returns whether that differs from
-  // the frame DrawPrepared last drew (always true before the first). The frame's scene must
+  // sky, flare, the overlay's quads) without drawing, and tells what of that differs from
+  // the frame DrawPrepared last drew (everything before the first). The frame's scene must
   // not change between the two calls.
-  bool Prepare(const TRenderFrame& frame);
+  TFrameChange Prepare(const TRenderFrame& frame);
   TRenderStats DrawPrepared();
   // The view changes by itself from one frame to the next, with nothing in the scene
   // changing: twinkling stars; or the flare's visibility is still being measured, so the
@@ -79,8 +86,10 @@ class TSceneRenderer {
   TFrameLighting FLighting;
   bool FAnimated = false;
   // What the prepared frame shows, and what the frame last drawn showed.
-  TFrameFingerprint FPrepared;
+  TFrameFingerprint FPrepared;      // the view: size, 3D scene, light, sky, flare
+  TFrameFingerprint FPreparedOverlay;  // the texts and forms over it
   TFrameFingerprint FDrawn;
+  TFrameFingerprint FDrawnOverlay;
   bool FDrewOnce = false;
   TRenderStats FStats;
   // The skin the overlay was last given: the "Gui" material's picture and revision.

@@ -49,7 +49,7 @@ class FrameChangesTest : public ::testing::Test {
     frame.Seconds = View.Seconds;
     return frame;
   }
-  bool Changed() { return Renderer->Prepare(Frame()); }
+  bool Changed() { return Renderer->Prepare(Frame()).Any(); }
   void Draw() {
     Renderer->Prepare(Frame());
     Renderer->DrawPrepared();
@@ -85,6 +85,7 @@ TEST_F(FrameChangesTest, EveryVisibleChangeIsSeen) {
   struct TCase {
     const char* Name;
     std::function<void()> Change;
+    bool Overlay = false;  // the change is in the texts and forms, not the 3D view
   };
   const std::vector<TCase> cases = {
       {"a shape moves a hundredth", [&] { Cube->SetPosition(Cube->Position() + glm::vec3(0.01f, 0, 0)); }},
@@ -102,9 +103,9 @@ TEST_F(FrameChangesTest, EveryVisibleChangeIsSeen) {
          Sky->Changed();
        }},
       {"stars come out", [&] { Sky->AddRandomStars(10, {1, 1, 1, 1}, true); }},
-      {"a text", [&] { Hud->Text = "60.0 FPS - 1234"; }},
-      {"a text moves", [&] { Hud->TextPosition.x -= 1.0f; }},
-      {"a text hides", [&] { Hud->Visible = false; }},
+      {"a text", [&] { Hud->Text = "60.0 FPS - 1234"; }, true},
+      {"a text moves", [&] { Hud->TextPosition.x -= 1.0f; }, true},
+      {"a text hides", [&] { Hud->Visible = false; }, true},
       {"the view's size", [&] { Width = kSize - 1; }},
   };
   for (const TCase& c : cases) {
@@ -112,7 +113,9 @@ TEST_F(FrameChangesTest, EveryVisibleChangeIsSeen) {
     Draw();
     ASSERT_FALSE(Changed());
     c.Change();
-    EXPECT_TRUE(Changed());
+    const TFrameChange change = Renderer->Prepare(Frame());
+    EXPECT_EQ(change.View, !c.Overlay);
+    EXPECT_EQ(change.Overlay, c.Overlay);
     Draw();  // the change is on screen now
     EXPECT_FALSE(Changed());
   }
