@@ -60,7 +60,6 @@ void AddContents(TFrameFingerprint& out, const TSceneContents& contents, const T
   out.Add(lighting.SunDirection);
   out.Add(lighting.SunColour);
   out.Add(lighting.LampCount);
-  out.Add(lighting.LampShare);
   for (int i = 0; i < lighting.LampCount; ++i) {
     const TLamp& lamp = lighting.Lamps[static_cast<size_t>(i)];
     out.Add(lamp.Position);

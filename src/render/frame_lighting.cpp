@@ -24,15 +24,13 @@ TFrameLighting MakeFrameLighting(const glm::vec3& eye, const TSkyDome* sky, cons
   if (night) {
     lighting.SceneAmbient = glm::vec3(kNightAmbient);
     lighting.SunColour = glm::vec3(0.0f);
-    lighting.LampShare = kNightLampShare;
+    lighting.LampCount = std::clamp(lampCount, 0, std::min(kMaxLamps, static_cast<int>(lamps.size())));
+    std::copy_n(lamps.begin(), lighting.LampCount, lighting.Lamps.begin());
   } else {
-    lighting.LampShare = kDayLampShare;
     lighting.SceneAmbient = glm::vec3(kDayAmbient);
     lighting.SunColour = glm::vec3(kSunStrength);
     lighting.SunDirection = skySprites.empty() ? kDefaultSunDirection : skySprites.front().Direction;
   }
-  lighting.LampCount = std::clamp(lampCount, 0, std::min(kMaxLamps, static_cast<int>(lamps.size())));
-  std::copy_n(lamps.begin(), lighting.LampCount, lighting.Lamps.begin());
   if (buffer && buffer->FogEnable) {
     lighting.FogOn = true;
     lighting.FogStart = buffer->FogStart;
@@ -61,7 +59,6 @@ TLightingUniforms::TLightingUniforms(const TShaderProgram& program)
       FLampAmbient(program.UniformLocation("uLampAmbient")),
       FLampSpot(program.UniformLocation("uLampSpot")),
       FLampAttenuation(program.UniformLocation("uLampAttenuation")),
-      FLampShare(program.UniformLocation("uLampShare")),
       FFogLine(program.UniformLocation("uFogLine")),
       FFogColour(program.UniformLocation("uFogColour")) {}
 
@@ -70,7 +67,6 @@ void TLightingUniforms::Set(const TFrameLighting& lighting) const {
   glUniform3f(FSceneAmbient, lighting.SceneAmbient.r, lighting.SceneAmbient.g, lighting.SceneAmbient.b);
   glUniform3f(FSunDirection, lighting.SunDirection.x, lighting.SunDirection.y, lighting.SunDirection.z);
   glUniform3f(FSunColour, lighting.SunColour.r, lighting.SunColour.g, lighting.SunColour.b);
-  glUniform1f(FLampShare, lighting.LampShare);
   SetLamps(lighting, (1u << lighting.LampCount) - 1u);
   SetFogLine(FogLine(lighting));
   glUniform3f(FFogColour, lighting.FogColour.r, lighting.FogColour.g, lighting.FogColour.b);

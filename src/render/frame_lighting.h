@@ -22,8 +22,6 @@ struct TFrameLighting {
   glm::vec3 SunColour{0.0f};
   int LampCount = 0;
   std::array<TLamp, kMaxLamps> Lamps{};
-  // The most the lamps add to a surface, as a share of the sun and sky's light on it.
-  float LampShare = 0.0f;
   bool FogOn = false;
   float FogStart = 0.0f;  // scene units from the eye; may be negative
   float FogEnd = 0.0f;    // scene units
@@ -34,14 +32,11 @@ struct TFrameLighting {
 inline constexpr float kDayAmbient = 0.5f;
 inline constexpr float kNightAmbient = 0.15f;
 inline constexpr float kSunStrength = 0.8f;
-// By day headlights and roof lights show as a faint pool, never washing a road or a roof out
-// however many overlap; at night nothing holds them back.
-inline constexpr float kDayLampShare = 0.2f;
-inline constexpr float kNightLampShare = 1.0e6f;
 
 // By day (a sky without stars, or no sky) the sun shines from the sky's first visible sprite,
-// or from high in the south-west when there is none; at night (the sky holds stars) only the
-// dim ambient light and the lamps remain. `lamps` must be sorted nearest first; the first
+// or from high in the south-west when there is none, and the lamps light nothing: in daylight
+// a headlight's pool does not show, and a field of cars' pools once added up to a white road.
+// At night (the sky holds stars) only the dim ambient light and the lamps remain. `lamps` must be sorted nearest first; the first
 // kMaxLamps are used. Fog comes from the buffer (none without one).
 TFrameLighting MakeFrameLighting(const glm::vec3& eye, const TSkyDome* sky, const std::vector<TSkySprite>& skySprites,
                                  const std::vector<TLamp>& lamps, int lampCount, const TViewerBuffer* buffer);
@@ -67,7 +62,7 @@ class TLightingUniforms {
  private:
   int FEye, FSceneAmbient, FSunDirection, FSunColour, FLampCount;
   int FLampPosition, FLampColour, FLampAmbient, FLampSpot, FLampAttenuation;
-  int FLampShare, FFogLine, FFogColour;
+  int FFogLine, FFogColour;
 };
 
 }  // namespace velmora

@@ -12,7 +12,7 @@ namespace velmora {
 // reach, inside a spot's cone only. Ambient light reflects off the brighter of the ambient
 // and the diffuse colour: the game sets only diffuse colours, and a red box in the shade
 // should still look red, while a black road keeps its grey ambient and shows where a
-// headlight falls on it; by day the lamps add only a little to that. Fog is linear in the distance from the eye (not the depth), so
+// headlight falls on it. Fog is linear in the distance from the eye (not the depth), so
 // turning the view does not move it; a start below zero fogs from the eye on.
 inline constexpr const char* kShaderVersion = "#version 330 core\n";
 inline constexpr const char* kLitDefinition = "#define LIT\n";
@@ -29,7 +29,6 @@ uniform vec4 uLampColour[kMaxLamps];       // rgb
 uniform vec4 uLampAmbient[kMaxLamps];      // rgb
 uniform vec4 uLampSpot[kMaxLamps];         // direction xyz, cosine of the cut-off (-1: all round)
 uniform vec4 uLampAttenuation[kMaxLamps];  // constant, linear, quadratic
-uniform float uLampShare;                  // the most lamps add, as a share of the sun and sky's light
 uniform vec2 uFogLine;                     // scale (1/unit), offset
 uniform vec3 uFogColour;
 
@@ -73,13 +72,8 @@ vec3 LampLight(vec3 p, vec3 n, vec3 diffuse, vec3 ambient) {
   return light;
 }
 
-// By day a lamp barely shows: however many pools overlap, they add at most a share of what
-// the sun and the sky already give the surface (at night the share has no bound).
-vec3 DaylitLamps(vec3 lamps, vec3 sunLight) { return min(lamps, sunLight * uLampShare); }
-
 vec3 Lighting(vec3 p, vec3 n, vec3 diffuse, vec3 ambient) {
-  vec3 sun = SunLight(n, diffuse, ambient);
-  return sun + DaylitLamps(LampLight(p, n, diffuse, ambient), sun);
+  return SunLight(n, diffuse, ambient) + LampLight(p, n, diffuse, ambient);
 }
 
 // The share of the colour the fog leaves at `distance` from the eye: 1 where there is no fog,

@@ -127,12 +127,10 @@ void main() {
   vec4 colour = gl_FrontFacing ? vFrontColour : vBackColour;
 #ifdef PIXEL_LAMPS
   vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-  colour.rgb += DaylitLamps(LampLight(vWorld, n, gl_FrontFacing ? vFrontDiffuse : vBackDiffuse, vAmbient), colour.rgb);
+  colour.rgb += LampLight(vWorld, n, gl_FrontFacing ? vFrontDiffuse : vBackDiffuse, vAmbient);
 #endif
 #ifdef VERTEX_LAMPS
-  vec3 lamps = vec3(0.0);
-  for (int i = 0; i < uLampCount; ++i) lamps += LampCone(i, vLampRay[i]) * vLampTerm[i];
-  colour.rgb += DaylitLamps(lamps, colour.rgb);
+  for (int i = 0; i < uLampCount; ++i) colour.rgb += LampCone(i, vLampRay[i]) * vLampTerm[i];
 #endif
 #ifdef TEXTURED
   colour *= texture(uTexture, vTexCoord);

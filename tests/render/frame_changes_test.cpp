@@ -30,6 +30,7 @@ class FrameChangesTest : public ::testing::Test {
     Renderer = std::make_unique<TSceneRenderer>();
     View.LookFrom({0, 5, 30}, {0, 0, -1});
     Sky = &View.AddSky();
+    Sky->AddRandomStars(10, {1, 1, 1, 1}, true);  // night: the lamps light
     Cube = &View.AddCube({0, 0, 0}, 4, {1, 0, 0, 1});
     Lamp = View.Root().AddNewChild<TLightSource>();
     Lamp->SetPosition({0, 10, 0});
@@ -102,7 +103,7 @@ TEST_F(FrameChangesTest, EveryVisibleChangeIsSeen) {
          Sky->Bands[0].StartColor = {0, 0, 0, 1};
          Sky->Changed();
        }},
-      {"stars come out", [&] { Sky->AddRandomStars(10, {1, 1, 1, 1}, true); }},
+      {"day breaks", [&] { Sky->ClearStars(); }},
       {"a text", [&] { Hud->Text = "60.0 FPS - 1234"; }, true},
       {"a text moves", [&] { Hud->TextPosition.x -= 1.0f; }, true},
       {"a text hides", [&] { Hud->Visible = false; }, true},
@@ -122,7 +123,6 @@ TEST_F(FrameChangesTest, EveryVisibleChangeIsSeen) {
 }
 
 TEST_F(FrameChangesTest, TwinklingStarsChangeTheViewByThemselves) {
-  Sky->AddRandomStars(10, {1, 1, 1, 1}, true);
   Draw();
   View.Seconds += 0.02;
   EXPECT_FALSE(Changed());

@@ -344,10 +344,9 @@ TEST_F(SceneRendererTest, ALampsPoolShowsOnAPlaneCutIntoAGrid) {
   EXPECT_GT(Brightness(At(dark, farX, farY)), 0) << "the cube is in the picture";
 }
 
-// Six cars' headlights on one stretch of road: by day they add only a little to what the sun
-// gives it, on a plain plane (lamps per pixel) as on a road cut into a grid (lamps at its
-// corners); at night they light it up as ever.
-TEST_F(SceneRendererTest, ByDayLampsAddOnlyALittleToTheSunlight) {
+// Six cars' headlights on one stretch of road once washed it out white by day. By day they
+// light nothing, on a plain plane as on a road cut into a grid; at night they light it up.
+TEST_F(SceneRendererTest, LampsLightNothingByDayAndTheRoadAtNight) {
   TSkyDome& sky = View.AddSky();
   TPlane& road = *View.Root().AddNewChild<TPlane>();
   road.Width = road.Height = 105;
@@ -374,7 +373,7 @@ TEST_F(SceneRendererTest, ByDayLampsAddOnlyALittleToTheSunlight) {
     const int sunlit = centre(false);
     const int day = centre(true);
     EXPECT_GT(sunlit, 100);
-    EXPECT_LE(day, sunlit * 1.25 + 6) << "sunlit " << sunlit;
+    EXPECT_NEAR(day, sunlit, 3);
     sky.AddRandomStars(1, {1, 1, 1, 1}, true);
     const int dark = centre(false);
     EXPECT_GT(centre(true), dark + 300);
