@@ -415,15 +415,13 @@ TFrameChange TApplication::PrepareFrame() {
   return FRenderer->Prepare(frame);
 }
 
-// A game in progress moves by its own clock and hears from the network between events; an
-// input script's steps are due at their times.
-bool TApplication::TimeDriven() const {
-  return frmMain->GameMode() != kGameModeNone || FRenderer->Animated() || FScript;
-}
+// A game in progress moves by its own clock and hears from the network between events.
+bool TApplication::TimeDriven() const { return frmMain->GameMode() != kGameModeNone || FRenderer->Animated(); }
 
 void TApplication::WaitForEvent(double runSeconds, std::optional<double> untilBackdrop) {
   TIdleFacts facts;
-  facts.TimeDriven = TimeDriven();
+  // An input script's steps are due at their times, which no timer knows.
+  facts.TimeDriven = TimeDriven() || FScript;
   facts.SecondsUntilBackdrop = untilBackdrop;
   facts.MsUntilTimer = frmMain->Timers.MsUntilNextDue();
   if (dm) {

@@ -93,8 +93,8 @@ TEST_F(FrameChangesTest, EveryVisibleChangeIsSeen) {
       {"a shape turns", [&] { Cube->SetDirection({0.1f, 0, 0.995f}); }},
       {"a shape's colour", [&] { Cube->Material.SetColour({1, 0, 0.01f, 1}); }},
       {"a shape hides", [&] { Cube->Visible = false; }},
-      {"a lamp goes out", [&] { Lamp->Shining = false; }},
       {"a lamp moves", [&] { Lamp->SetPosition({0, 11, 0}); }},
+      {"a lamp goes out", [&] { Lamp->Shining = false; }},
       {"the camera moves", [&] { View.Camera->SetPosition(View.Camera->Position() + glm::vec3(0, 0, -0.01f)); }},
       {"the camera's lens", [&] { View.Camera->FocalLength += 1.0f; }},
       {"the background", [&] { View.Buffer.BackgroundColor.g += 0.01f; }},
@@ -109,6 +109,7 @@ TEST_F(FrameChangesTest, EveryVisibleChangeIsSeen) {
       {"a text hides", [&] { Hud->Visible = false; }, true},
       {"the view's size", [&] { Width = kSize - 1; }},
   };
+  // One after the other, each on the frame the last one left.
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Draw();

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # idle_menu.sh VELMORA_EXECUTABLE SOURCE_DIR
 #
-# A still main menu costs next to nothing: with nothing moving and no input the game draws
-# no frame but the frame-rate text's, at most one a second (each frame shown is counted
-# outside the game, by tools/frame_timer); and a key that changes the picture is drawn (a
-# screenshot after N shows the night sky).
+# The main menu costs next to nothing: with no input the game draws no frame but the
+# frame-rate text's, once a second, and the backdrop's bobbing waypoint arrows, five times a
+# second, where a game draws at the display's rate (each frame shown is counted outside the
+# game, by tools/frame_timer); and a key that changes the picture is drawn (a screenshot
+# after N shows the night sky).
 set -euo pipefail
 
 exe=${1:?usage: idle_menu.sh VELMORA_EXECUTABLE SOURCE_DIR}
@@ -37,9 +38,10 @@ import sys
 
 times = [float(line) / 1000.0 for line in open(sys.argv[1]) if line.strip()]
 still = [t for t in times if 2.0 <= t < 7.0]
-print(f"frames: {len(times)} in all, {len(still)} in the 5 s of a still menu")
-if len(still) > 10:
-    sys.exit(f"{len(still)} frames in 5 s of a still menu: it should draw at most one a second (and a few to settle)")
+print(f"frames: {len(times)} in all, {len(still)} in 5 s at the menu")
+# Five backdrop frames a second and the text's one, with room for the odd extra frame.
+if len(still) > 40:
+    sys.exit(f"{len(still)} frames in 5 s at the menu: it should draw six a second at most")
 PY
 
 python3 - "$source_dir/tests/e2e" "$work/night.png" <<'PY' || fail "the key's change was not drawn"
