@@ -19,6 +19,8 @@
 #   - "cold":  as "start", each run with an empty shader cache of its own, as a new player's
 #              first start (and every start after a Mesa update) finds it.
 # The car views last 8 s longer than the others and leave those 8 s out too: the count-down.
+# The still views (start, grid, night, menu) draw every frame (VELMORA_DRAW_EVERY_FRAME), as
+# an older build does, so that they compare drawing; the car and cold views run as a game.
 # Every round runs each view once with each build, the builds' order swapped from round to
 # round, so that other work on the machine falls on both alike. Each run lasts
 # VELMORA_BENCH_SECONDS and the first few seconds (start-up, the scripted keys) are left out.
@@ -142,9 +144,11 @@ view_seconds() {  # view_seconds VIEW: how long its runs last
 run() {
   local build=$1 view=$2 round=$3
   [ -f "$work/$view.txt" ] || { echo "bench_compare: no view called $view" >&2; exit 1; }
-  local vsync=0 drivers=0 cache="$work/cache.$build"
+  local vsync=0 drivers=0 cache="$work/cache.$build" every=1
   case $view in cars60) vsync=1 ;; esac
-  case $view in cars*) drivers=5 ;; esac
+  # The still views measure drawing: every frame is drawn, as an old build does. The car
+  # views and the cold start run as a player's game does.
+  case $view in cars*) drivers=5 every= ;; cold) every= ;; esac
   if [ "$view" = cold ]; then cache=$(mktemp -d "$work/cold.XXXXXX"); fi
   mkdir -p "$cache"
   printf '[video]\nvsync=%s\n[ai]\ndrivers=%s\n' "$vsync" "$drivers" >"$work/$build/settings.ini"
@@ -153,7 +157,8 @@ run() {
   harness_wrapper=(/usr/bin/time -f "%U %S" -o "$work/$build.$view.$round.cpu")
   harness_run "$build" $((length + 60)) VELMORA_EXIT_AFTER_SECONDS="$length" \
     VELMORA_INPUT_SCRIPT="$work/$view.txt" VELMORA_STATS_FILE="$work/$build.$view.$round.stats" \
-    VELMORA_FRAME_TIMES="$work/$build.$view.$round.times" LD_PRELOAD="$timer" MESA_SHADER_CACHE_DIR="$cache"
+    VELMORA_FRAME_TIMES="$work/$build.$view.$round.times" LD_PRELOAD="$timer" MESA_SHADER_CACHE_DIR="$cache" \
+    ${every:+VELMORA_DRAW_EVERY_FRAME=1}
   [ "$status" -eq 0 ] || fail "$build ($view) exited with status $status"
   [ -s "$work/$build.$view.$round.times" ] || fail "$build ($view) drew no frames"
   echo "$length" >>"$work/$build.$view.$round.cpu"

@@ -228,7 +228,7 @@ void TApplication::RunLoop() {
       redraw.ViewChanged = change.View;
       redraw.OverlayChanged = change.Overlay;
     });
-    redraw.Forced = FContentLost || !FPendingScreenshots.empty();
+    redraw.Forced = FContentLost || !FPendingScreenshots.empty() || FHooks.DrawEveryFrame;
     redraw.TimeDriven = TimeDriven();
     redraw.SinceLastDrawn = SystemClock().Seconds() - FLastDrawn;
     if (ShouldDraw(redraw)) {

@@ -31,6 +31,7 @@ TTestHooks ReadTestHooks() {
   hooks.InputScriptFile = ReadText("VELMORA_INPUT_SCRIPT");
   hooks.StatsFile = ReadText("VELMORA_STATS_FILE");
   hooks.LogMessages = std::getenv("VELMORA_LOG_MESSAGES") != nullptr;
+  hooks.DrawEveryFrame = std::getenv("VELMORA_DRAW_EVERY_FRAME") != nullptr;
   return hooks;
 }
 

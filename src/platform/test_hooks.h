@@ -28,6 +28,9 @@ namespace velmora {
 //
 //   VELMORA_LOG_MESSAGES=<any>       prints every message line shown on screen to stdout as
 //                                    "message: <text>" (flushed), for end-to-end tests.
+//   VELMORA_DRAW_EVERY_FRAME=<any>   draws every pass of the loop, even a frame that would look
+//                                    like the one on screen, so that a benchmark measures
+//                                    drawing a still view.
 //   VELMORA_STATS_FILE=<file>        writes frame statistics for scripts/bench_fps.sh: first
 //                                    "first_frame_ms <ms>", then each second "fps <f>
 //                                    triangles <n> draw_calls <n>" (platform/frame_stats.h).
@@ -58,6 +61,7 @@ struct TTestHooks {
   std::string InputScriptFile;  // empty: no script
   std::string StatsFile;        // empty: no statistics
   bool LogMessages = false;
+  bool DrawEveryFrame = false;
 };
 
 TTestHooks ReadTestHooks();

@@ -17,6 +17,10 @@ harness_start
 command -v cc >/dev/null 2>&1 || fail "no C compiler (cc) for the frame timer"
 timer="$work/frame_timer.so"
 cc -shared -fPIC -O2 -o "$timer" "$source_dir/tools/frame_timer/frame_timer.c" -ldl
+# A sanitizer build wants its runtime loaded before anything else.
+preload="$timer"
+asan=$(ldd "$exe" | grep -o '/[^ ]*libasan[^ ]*' | head -n 1 || true)
+if [ -n "$asan" ]; then preload="$asan:$timer"; fi
 
 harness_game_dir game
 # The default size and frame cap: what a player idling at the menu has.
@@ -26,7 +30,7 @@ cat >"$work/script.txt" <<SCRIPT
 14.5 screenshot $work/night.png
 SCRIPT
 harness_run game 180 VELMORA_EXIT_AFTER_SECONDS=15 VELMORA_INPUT_SCRIPT="$work/script.txt" \
-  VELMORA_FRAME_TIMES="$work/frames.txt" LD_PRELOAD="$timer"
+  VELMORA_FRAME_TIMES="$work/frames.txt" LD_PRELOAD="$preload"
 [ "$status" -eq 0 ] || fail "the game exited with status $status"
 [ -s "$work/frames.txt" ] || fail "no frame was shown"
 
