@@ -2,7 +2,7 @@
 # bench_compare.sh: how fast this build draws against an older commit, on this machine, with
 # software GL, frame by frame.
 #
-#   scripts/bench_compare.sh [COMMIT]     (default d0c9c8b)
+#   scripts/bench_compare.sh [COMMIT]     (default 6a30f2a)
 #
 # Builds COMMIT in Release in a clone of its own under /tmp (kept there for the next run,
 # never in this tree) and this tree as scripts/bench_fps.sh does (build/release), then runs
@@ -11,7 +11,16 @@
 #   - "start": as the game starts: the main menu over the course at the start position;
 #   - "grid":  a local game, the sedan chosen, F9 pressed: the car on the starting grid;
 #   - "night": the grid view, then N: night, with the headlights on the road;
-#   - "menu":  the grid view, then Escape: the menu opened over a race.
+#   - "menu":  the grid view, then Escape: the menu opened over a race;
+#   - "cars":  the grid view with five computer cars lined up behind, holding the throttle
+#              from "Go" on: the field driving off and racing;
+#   - "carsnight": the same at night, every car's lamps on;
+#   - "cars60": "cars" at the default frame cap ([video] vsync=1), for the CPU it takes;
+#   - "cold":  as "start", each run with an empty shader cache of its own, as a new player's
+#              first start (and every start after a Mesa update) finds it.
+# The car views last 8 s longer than the others and leave those 8 s out too: the count-down.
+# The still views (start, grid, night, menu) draw every frame (VELMORA_DRAW_EVERY_FRAME), as
+# an older build does, so that they compare drawing; the car and cold views run as a game.
 # Every round runs each view once with each build, the builds' order swapped from round to
 # round, so that other work on the machine falls on both alike. Each run lasts
 # VELMORA_BENCH_SECONDS and the first few seconds (start-up, the scripted keys) are left out.
@@ -19,31 +28,35 @@
 # Frames are timed outside the game, by tools/frame_timer preloaded into both builds, so an
 # old build needs no hooks of its own. Prints per view and build the median frames per
 # second (over one-second windows), the median and 99th percentile frame time, and the ratio
-# of the medians (this build / COMMIT); and per build the median time from the process's
-# start to its first frame (the game's own VELMORA_STATS_FILE report).
+# of the medians (this build / COMMIT); the CPU time each run took (user and system, per
+# second of the run, from /usr/bin/time); and per build the median time from the process's
+# start to its first frame (the game's own VELMORA_STATS_FILE report), with the shader cache
+# filled (every view but "cold", each build with a cache of its own) and empty ("cold").
 #
-# Every run's settings.ini asks for no frame-rate cap ([video] vsync=0) and no computer cars
-# on the grid ([ai] drivers=0), so both builds draw the same scene; builds that do not know a
-# key ignore it.
+# Every run's settings.ini asks for no frame-rate cap ([video] vsync=0, but for "cars60") and
+# no computer cars on the grid ([ai] drivers=0, but for the car views), so both builds draw
+# the same scene; builds that do not know a key ignore it.
 #
 # Settings, all optional:
 #   VELMORA_BENCH_SECONDS=<s>      length of one run (default 12)
 #   VELMORA_BENCH_ROUNDS=<n>       rounds (default 3)
-#   VELMORA_BENCH_VIEWS="a b"      the views to run (default "start grid night menu")
+#   VELMORA_BENCH_VIEWS="a b"      the views to run (default all: "start grid night menu cars
+#                                  carsnight cars60 cold")
 #   VELMORA_BENCH_EXECUTABLE=<f>   this build's game instead of building one
 #   VELMORA_BENCH_BASE_EXECUTABLE=<f>  the other build's game instead of building COMMIT
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-commit=${1:-d0c9c8b}
+commit=${1:-6a30f2a}
 seconds=${VELMORA_BENCH_SECONDS:-12}
 rounds=${VELMORA_BENCH_ROUNDS:-3}
-views=${VELMORA_BENCH_VIEWS:-start grid night menu}
+views=${VELMORA_BENCH_VIEWS:-start grid night menu cars carsnight cars60 cold}
 settle=4  # s left out at the start of a run
 
 [ "$seconds" -gt $((settle + 2)) ] || { echo "bench_compare: runs must last more than $((settle + 2)) s" >&2; exit 1; }
 command -v Xvfb >/dev/null 2>&1 || { echo "bench_compare: Xvfb is not installed" >&2; exit 1; }
 command -v cc >/dev/null 2>&1 || { echo "bench_compare: no C compiler (cc) for the frame timer" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "bench_compare: /usr/bin/time is not installed" >&2; exit 1; }
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
@@ -110,17 +123,46 @@ EOF
 cat "$work/grid.txt" - >"$work/menu.txt" <<EOF
 3.0 key Escape
 EOF
+# F9 at 2.0 s: five red lamps go out one per second, then "Go"; the throttle is held from
+# before that to the end of the run.
+cat "$work/grid.txt" - >"$work/cars.txt" <<EOF
+7.5 hold Up 1000
+EOF
+cat "$work/cars.txt" - >"$work/carsnight.txt" <<EOF
+3.0 text n
+EOF
+cp "$work/cars.txt" "$work/cars60.txt"
+: >"$work/cold.txt"
+car_extra=8  # s: the car views' count-down, added to their runs and left out
 
-# run BUILD VIEW ROUND: one run; frame times to $work/BUILD.VIEW.ROUND.times.
+view_seconds() {  # view_seconds VIEW: how long its runs last
+  case $1 in cars*) echo $((seconds + car_extra)) ;; *) echo "$seconds" ;; esac
+}
+
+# run BUILD VIEW ROUND: one run; frame times to $work/BUILD.VIEW.ROUND.times, CPU seconds
+# (user, system) and the run's length to $work/BUILD.VIEW.ROUND.cpu.
 run() {
   local build=$1 view=$2 round=$3
   [ -f "$work/$view.txt" ] || { echo "bench_compare: no view called $view" >&2; exit 1; }
-  printf '[video]\nvsync=0\n[ai]\ndrivers=0\n' >"$work/$build/settings.ini"
-  harness_run "$build" $((seconds + 60)) VELMORA_EXIT_AFTER_SECONDS="$seconds" \
+  local vsync=0 drivers=0 cache="$work/cache.$build" every=1
+  case $view in cars60) vsync=1 ;; esac
+  # The still views measure drawing: every frame is drawn, as an old build does. The car
+  # views and the cold start run as a player's game does.
+  case $view in cars*) drivers=5 every= ;; cold) every= ;; esac
+  if [ "$view" = cold ]; then cache=$(mktemp -d "$work/cold.XXXXXX"); fi
+  mkdir -p "$cache"
+  printf '[video]\nvsync=%s\n[ai]\ndrivers=%s\n' "$vsync" "$drivers" >"$work/$build/settings.ini"
+  local length
+  length=$(view_seconds "$view")
+  harness_wrapper=(/usr/bin/time -f "%U %S" -o "$work/$build.$view.$round.cpu")
+  harness_run "$build" $((length + 60)) VELMORA_EXIT_AFTER_SECONDS="$length" \
     VELMORA_INPUT_SCRIPT="$work/$view.txt" VELMORA_STATS_FILE="$work/$build.$view.$round.stats" \
-    VELMORA_FRAME_TIMES="$work/$build.$view.$round.times" LD_PRELOAD="$timer"
+    VELMORA_FRAME_TIMES="$work/$build.$view.$round.times" LD_PRELOAD="$timer" MESA_SHADER_CACHE_DIR="$cache" \
+    ${every:+VELMORA_DRAW_EVERY_FRAME=1}
   [ "$status" -eq 0 ] || fail "$build ($view) exited with status $status"
   [ -s "$work/$build.$view.$round.times" ] || fail "$build ($view) drew no frames"
+  echo "$length" >>"$work/$build.$view.$round.cpu"
+  if [ "$view" = cold ]; then rm -rf "$cache"; fi
 }
 
 for round in $(seq 1 "$rounds"); do
@@ -130,11 +172,14 @@ for round in $(seq 1 "$rounds"); do
   done
 done
 
-python3 - "$work" "$settle" "$commit" "$seconds" "$rounds" "$(uptime)" $views <<'PY'
+python3 - "$work" "$settle" "$commit" "$seconds" "$rounds" "$(uptime)" "$car_extra" $views <<'PY'
 import glob, statistics, sys
 
-work, settle, commit, seconds, rounds, load = sys.argv[1], float(sys.argv[2]), *sys.argv[3:7]
-views = sys.argv[7:]
+work, settle, commit, seconds, rounds, load, car_extra = sys.argv[1], float(sys.argv[2]), *sys.argv[3:8]
+views = sys.argv[8:]
+
+def settle_of(view):
+    return settle + (float(car_extra) if view.startswith("cars") else 0.0)
 
 def percentile(values, p):
     ordered = sorted(values)
@@ -145,7 +190,7 @@ def measure(build, view):
     rates, frame_ms = [], []
     for path in sorted(glob.glob(f"{work}/{build}.{view}.*.times")):
         times = [float(line) for line in open(path) if line.strip()]
-        kept = [t for t in times if t >= settle * 1000.0]
+        kept = [t for t in times if t >= settle_of(view) * 1000.0]
         frame_ms += [b - a for a, b in zip(kept, kept[1:])]
         if len(kept) < 2:
             continue
@@ -157,9 +202,23 @@ def measure(build, view):
                 window_start, frames = t, 0
     return rates, frame_ms
 
-def first_frames(build):
+def cpu_share(build, view):
+    """CPU seconds per second of each run (user and system together)."""
+    shares = []
+    for path in sorted(glob.glob(f"{work}/{build}.{view}.*.cpu")):
+        words = open(path).read().split()
+        try:
+            user, system, length = float(words[-3]), float(words[-2]), float(words[-1])
+        except (IndexError, ValueError):
+            continue
+        shares.append((user + system) / length)
+    return shares
+
+def first_frames(build, cold):
     found = []
     for path in glob.glob(f"{work}/{build}.*.stats"):
+        if (path.split(".")[-3] == "cold") != cold:
+            continue
         for line in open(path):
             words = line.split()
             if len(words) >= 2 and words[0] == "first_frame_ms":
@@ -169,25 +228,38 @@ def first_frames(build):
 print(f"runs:   {rounds} rounds x {seconds} s per view and build (first {settle:.0f} s left out), "
       f"631 x 758, software GL, default course")
 print(f"load:   {load.strip()}")
-print(f"{'view':<7} {'build':<8} {'FPS median':>10} {'frame ms median':>16} {'p99':>8} {'frames':>7}")
+print(f"{'view':<9} {'build':<10} {'FPS median':>10} {'frame ms median':>16} {'p99':>8} {'frames':>7} {'CPU/s':>6}")
 failed = False
 for view in views:
-    medians = {}
+    medians, cpus = {}, {}
     for build, label in (("base", commit[:10]), ("current", "this")):
         rates, frame_ms = measure(build, view)
+        shares = cpu_share(build, view)
+        cpus[build] = statistics.median(shares) if shares else None
+        cpu_text = f"{cpus[build]:>6.2f}" if shares else f"{'-':>6}"
         if not rates:
-            print(f"{view:<7} {label:<8} no frame rates measured")
-            failed = True
+            # A still view (the menu) may rightly draw a frame or two and no more.
+            print(f"{view:<9} {label:<10} {'-':>10} {'-':>16} {'-':>8} {len(frame_ms):>7} {cpu_text}")
             continue
         medians[build] = statistics.median(rates)
-        print(f"{view:<7} {label:<8} {medians[build]:>10.1f} {statistics.median(frame_ms):>16.2f} "
-              f"{percentile(frame_ms, 99):>8.2f} {len(frame_ms):>7}")
+        print(f"{view:<9} {label:<10} {medians[build]:>10.1f} {statistics.median(frame_ms):>16.2f} "
+              f"{percentile(frame_ms, 99):>8.2f} {len(frame_ms):>7} {cpu_text}")
+    ratios = []
     if len(medians) == 2:
-        print(f"{view:<7} ratio    {medians['current'] / medians['base']:>10.3f}")
-for build, label in (("base", commit[:10]), ("current", "this")):
-    found = first_frames(build)
-    if found:
-        print(f"first frame {label}: {statistics.median(found):.0f} ms median "
-              f"({min(found):.0f} to {max(found):.0f} over {len(found)} runs)")
+        ratios.append(f"FPS {medians['current'] / medians['base']:.3f}")
+    if cpus.get("base") and cpus.get("current") is not None:
+        ratios.append(f"CPU {cpus['current'] / cpus['base']:.3f}")
+    if ratios:
+        print(f"{view:<9} {'ratio':<10} " + ", ".join(ratios))
+for cold, kind in ((False, "filled cache"), (True, "empty cache")):
+    medians = {}
+    for build, label in (("base", commit[:10]), ("current", "this")):
+        found = first_frames(build, cold)
+        if found:
+            medians[build] = statistics.median(found)
+            print(f"first frame, {kind}, {label}: {medians[build]:.0f} ms median "
+                  f"({min(found):.0f} to {max(found):.0f} over {len(found)} runs)")
+    if len(medians) == 2:
+        print(f"first frame, {kind}, ratio: {medians['current'] / medians['base']:.3f}")
 sys.exit(1 if failed else 0)
 PY

@@ -44,7 +44,8 @@ harness_game_dir game
 printf '[video]\nvsync=0\n' >"$work/game/settings.ini"
 stats="$work/stats.txt"
 harness_wrapper=(/usr/bin/time -v -o "$work/time.txt")
-harness_run game $((seconds + 60)) VELMORA_EXIT_AFTER_SECONDS="$seconds" VELMORA_STATS_FILE="$stats"
+harness_run game $((seconds + 60)) VELMORA_EXIT_AFTER_SECONDS="$seconds" VELMORA_STATS_FILE="$stats" \
+  VELMORA_DRAW_EVERY_FRAME=1
 [ "$status" -eq 0 ] || fail "the game exited with status $status"
 [ -s "$stats" ] || { echo "bench_fps: the game wrote no stats (does it know VELMORA_STATS_FILE?)" >&2; exit 1; }
 

@@ -57,7 +57,7 @@ EOF
 # turn KIND N: one run; its frame rates from second $settle on go to $work/KIND.fps.
 turn() {
   local kind=$1 n=$2 stats="$work/$1.$2.stats"
-  harness_run game $((seconds + 60)) VELMORA_EXIT_AFTER_SECONDS="$seconds" VELMORA_STATS_FILE="$stats" \
+  harness_run game $((seconds + 60)) VELMORA_EXIT_AFTER_SECONDS="$seconds" VELMORA_STATS_FILE="$stats" VELMORA_DRAW_EVERY_FRAME=1 \
     VELMORA_INPUT_SCRIPT="$work/$kind.txt"
   [ "$status" -eq 0 ] || fail "the game exited with status $status"
   [ -s "$stats" ] || { echo "bench_menus_fps: the game wrote no stats" >&2; exit 1; }

@@ -64,6 +64,12 @@ bool TTimer::Poll() {
   return true;
 }
 
+std::optional<uint32_t> TTimer::MsUntilDue() const {
+  if (!FEnabled || FInterval == 0 || !FOnTimer) return std::nullopt;
+  const uint32_t elapsed = FClock.TickCount() - FPeriodStart;
+  return elapsed >= FInterval ? 0 : FInterval - elapsed;
+}
+
 void TTimer::FinishFiring() {
   FFiring = false;
   if (FHasPendingOnTimer) {
@@ -136,6 +142,16 @@ void TTimerList::FinishPass() {
     std::erase(FTimers, nullptr);
     FHasHoles = false;
   }
+}
+
+std::optional<uint32_t> TTimerList::MsUntilNextDue() const {
+  std::optional<uint32_t> soonest;
+  for (const TTimer* const timer : FTimers) {
+    if (timer == nullptr) continue;
+    const std::optional<uint32_t> due = timer->MsUntilDue();
+    if (due && (!soonest || *due < *soonest)) soonest = due;
+  }
+  return soonest;
 }
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "common/clock.h"
@@ -42,6 +43,8 @@ public:
 
   // Runs OnTimer if the period is over; returns whether it ran.
   bool Poll();
+  // ms until Poll would run OnTimer (0: it would now); nothing when it never would.
+  std::optional<uint32_t> MsUntilDue() const;
 
 private:
   friend class TTimerList;
@@ -79,6 +82,9 @@ public:
   // Polls every timer once. Handlers may add or remove timers while this runs; a timer added
   // during the pass is polled in the same pass.
   void PollAll();
+  // ms until the first of the timers is due (0: one is due now); nothing when none ever is.
+  // A loop with nothing else to do may sleep that long.
+  std::optional<uint32_t> MsUntilNextDue() const;
 
 private:
   void FinishPass();

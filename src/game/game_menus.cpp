@@ -231,7 +231,8 @@ void TfrmMain::ShowGameForms() {
   // unseen instead of printing through it.
   const bool menu = MenuShown();
   if (GLfrmSelectCar) GLfrmSelectCar->Visible = FSelectCarOpen && !menu;
-  if (GLfrmResults) GLfrmResults->Visible = FResultsOpen && !menu;
+  // The car selection is the player's to answer: the standings (Tab) wait behind it.
+  if (GLfrmResults) GLfrmResults->Visible = FResultsOpen && !menu && !FSelectCarOpen;
 }
 
 void TfrmMain::CloseGameForms() {

@@ -157,7 +157,9 @@ void TfrmMain::BuildScene() {
   GLDummyCubeGUI->SetPosition({0.0f, 1.0f, 1.0f});
 
   HUDTxtFPS = root.AddNewChild<THUDText>();
-  HUDTxtFPS->TextPosition = {600.0f, 5.0f};  // pixels
+  // From the right edge: at (600, 5) from the left the text ran off a 631-pixel view.
+  HUDTxtFPS->Anchor = THUDText::TAnchor::Right;
+  HUDTxtFPS->TextPosition = {5.0f, 5.0f};  // pixels
   HUDtxt = root.AddNewChild<THUDText>();
   HUDtxt->TextPosition = {5.0f, 5.0f};  // pixels
   HUDtxtSay = root.AddNewChild<THUDText>();

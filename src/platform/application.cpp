@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "platform/busy_cursor.h"
 #include "platform/error_reporting.h"
 #include "platform/frame_stats.h"
+#include "platform/idle_wait.h"
 #include "platform/input_reader.h"
 #include "platform/input_script.h"
 #include "platform/keyboard_events.h"
@@ -229,14 +231,33 @@ void TApplication::RunLoop() {
     // Network events are raised here, between frames, on this thread.
     if (dm) Guarded([this] { dm->Service(); });
     if (FSound) Guarded([this] { FSound->Update(); });
-    Guarded([this] { DrawFrame(); });
-    for (const std::string& fileName : FPendingScreenshots) Guarded([&] { SaveFrame(fileName); });
-    FPendingScreenshots.clear();
-    FWindow->SwapBuffers();
-    if (FStats) FStats->FrameShown(FLastStats, SystemClock().Seconds());
-    // Real time, whatever the game's clock does: the cap is about the display.
-    if (const double wait = FPacer.Delay(SystemClock().Seconds()); wait > 0.0) {
-      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    // A frame that would look exactly like the one on screen is not drawn: a still menu
+    // costs next to nothing.
+    TRedrawFacts redraw;
+    Guarded([this, &redraw] {
+      const TFrameChange change = PrepareFrame();
+      redraw.ViewChanged = change.View;
+      redraw.OverlayChanged = change.Overlay;
+    });
+    redraw.Forced = FContentLost || !FPendingScreenshots.empty() || FHooks.DrawEveryFrame;
+    redraw.TimeDriven = TimeDriven();
+    redraw.SinceLastDrawn = SystemClock().Seconds() - FLastDrawn;
+    if (ShouldDraw(redraw)) {
+      FLastDrawn = SystemClock().Seconds();
+      Guarded([this] { DrawPreparedFrame(); });
+      for (const std::string& fileName : FPendingScreenshots) Guarded([&] { SaveFrame(fileName); });
+      FPendingScreenshots.clear();
+      FWindow->SwapBuffers();
+      FContentLost = false;
+      if (FStats) FStats->FrameShown(FLastStats, SystemClock().Seconds());
+      // Real time, whatever the game's clock does: the cap is about the display.
+      if (const double wait = FPacer.Delay(SystemClock().Seconds()); wait > 0.0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+      }
+    } else {
+      std::optional<double> untilBackdrop;
+      if (redraw.ViewChanged) untilBackdrop = kBackdropFramePeriod - redraw.SinceLastDrawn;
+      WaitForEvent(now - start, untilBackdrop);
     }
     // Each timer handler guards itself (see TfrmMain and Tdm).
     frmMain->Timers.PollAll();
@@ -291,6 +312,11 @@ void TApplication::HandleEvent(const SDL_Event& event) {
         FollowViewSize();
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !SDL_IsTextInputActive()) {
         SDL_StartTextInput();
+      }
+      // What the window showed may be gone, or never shown: the next pass draws whatever.
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        FContentLost = true;
       }
       break;
     default:
@@ -388,8 +414,18 @@ void TApplication::ToViewPixels(int x, int y, int& viewX, int& viewY) const {
   viewY = windowHeight > 0 ? y * drawableHeight / windowHeight : y;
 }
 
-// Everything the renderer takes from the main window is read here.
 void TApplication::DrawFrame() {
+  PrepareFrame();
+  DrawPreparedFrame();
+}
+
+void TApplication::DrawPreparedFrame() {
+  FLastStats = FRenderer->DrawPrepared();
+  frmMain->FrameRendered(FLastStats.TerrainTriangles);
+}
+
+// Everything the renderer takes from the main window is read here.
+TFrameChange TApplication::PrepareFrame() {
   TRenderFrame frame;
   frame.Root = &frmMain->GLScene1.Objects();
   frame.Camera = frmMain->GLCamera1;
@@ -398,8 +434,28 @@ void TApplication::DrawFrame() {
   frame.Materials = &frmMain->GLMaterialLibrary1;
   FWindow->DrawableSize(frame.ViewWidth, frame.ViewHeight);
   frame.Seconds = FClock->Seconds();
-  FLastStats = FRenderer->Render(frame);
-  frmMain->FrameRendered(FLastStats.TerrainTriangles);
+  return FRenderer->Prepare(frame);
+}
+
+// A game in progress moves by its own clock and hears from the network between events.
+bool TApplication::TimeDriven() const { return frmMain->GameMode() != kGameModeNone || FRenderer->Animated(); }
+
+void TApplication::WaitForEvent(double runSeconds, std::optional<double> untilBackdrop) {
+  TIdleFacts facts;
+  // An input script's steps are due at their times, which no timer knows.
+  facts.TimeDriven = TimeDriven() || FScript;
+  facts.SecondsUntilBackdrop = untilBackdrop;
+  facts.MsUntilTimer = frmMain->Timers.MsUntilNextDue();
+  if (dm) {
+    const std::optional<uint32_t> network = dm->Timers.MsUntilNextDue();
+    if (network && (!facts.MsUntilTimer || *network < *facts.MsUntilTimer)) facts.MsUntilTimer = network;
+  }
+  facts.ClockRate = FHooks.TimeScale ? *FHooks.TimeScale : 1.0;
+  if (FHooks.ExitAfterSeconds) facts.SecondsUntilExit = (*FHooks.ExitAfterSeconds - runSeconds) / facts.ClockRate;
+  facts.FramePeriod = FPacer.Period();
+  const double wait = IdleWaitSeconds(facts);  // s
+  // The event stays in the queue for the next pass's pump.
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000.0)));
 }
 
 void TApplication::SaveFrame(const std::string& fileName) const {

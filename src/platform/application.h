@@ -10,6 +10,7 @@
 #include "common/frame_pacer.h"
 #include "platform/event_pump.h"
 #include "render/render_frame.h"
+#include "render/scene_renderer.h"
 #include "platform/test_hooks.h"
 
 namespace velmora {
@@ -70,6 +71,15 @@ class TApplication {
   void ToViewPixels(int x, int y, int& viewX, int& viewY) const;
   void ApplyVsync(bool vsync);
   void DrawFrame();
+  // DrawFrame in two steps: Prepare says what of the frame differs from the one on screen.
+  TFrameChange PrepareFrame();
+  void DrawPreparedFrame();
+  // The picture may change with no event or timer (see TRedrawFacts).
+  bool TimeDriven() const;
+  // After a pass that drew nothing: sleeps until an event comes, a timer is due, a held-back
+  // backdrop frame is due (untilBackdrop, real s), or the scene may have moved by itself
+  // (runSeconds: the game clock's s since the loop started).
+  void WaitForEvent(double runSeconds, std::optional<double> untilBackdrop);
   void SaveFrame(const std::string& fileName) const;
 
   TTestHooks FHooks;
@@ -92,6 +102,8 @@ class TApplication {
   std::vector<std::string> FPendingScreenshots;  // of the script, saved after the next draw
   bool FCloseRequested = false;
   std::optional<double> FExitAt;  // s of the game's clock (VELMORA_EXIT_AFTER_MESSAGE)
+  bool FContentLost = true;  // the window's picture must be drawn whatever the scene does
+  double FLastDrawn = 0.0;   // s of real time: when the frame on screen was drawn
   TFramePacer FPacer;  // the frame cap; no period while vsync is off
   int FScriptPointerX = -1;  // window pixels: where the input script last put the pointer
   int FScriptPointerY = -1;

@@ -32,6 +32,7 @@ TTestHooks ReadTestHooks() {
   hooks.StatsFile = ReadText("VELMORA_STATS_FILE");
   hooks.LogMessages = std::getenv("VELMORA_LOG_MESSAGES") != nullptr;
   hooks.ExitAfterMessage = ReadText("VELMORA_EXIT_AFTER_MESSAGE");
+  hooks.DrawEveryFrame = std::getenv("VELMORA_DRAW_EVERY_FRAME") != nullptr;
   return hooks;
 }
 

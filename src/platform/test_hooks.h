@@ -33,6 +33,9 @@ namespace velmora {
 //                                    that message line was first shown, so a run can end on
 //                                    what it waits for (with VELMORA_SCREENSHOT, a picture of
 //                                    it) whatever the machine's speed.
+//   VELMORA_DRAW_EVERY_FRAME=<any>   draws every pass of the loop, even a frame that would look
+//                                    like the one on screen, so that a benchmark measures
+//                                    drawing a still view.
 //   VELMORA_STATS_FILE=<file>        writes frame statistics for scripts/bench_fps.sh: first
 //                                    "first_frame_ms <ms>", then each second "fps <f>
 //                                    triangles <n> draw_calls <n>" (platform/frame_stats.h).
@@ -65,6 +68,7 @@ struct TTestHooks {
   std::string StatsFile;        // empty: no statistics
   bool LogMessages = false;
   std::string ExitAfterMessage;  // empty: none
+  bool DrawEveryFrame = false;
 };
 
 TTestHooks ReadTestHooks();

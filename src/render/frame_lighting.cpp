@@ -24,13 +24,13 @@ TFrameLighting MakeFrameLighting(const glm::vec3& eye, const TSkyDome* sky, cons
   if (night) {
     lighting.SceneAmbient = glm::vec3(kNightAmbient);
     lighting.SunColour = glm::vec3(0.0f);
+    lighting.LampCount = std::clamp(lampCount, 0, std::min(kMaxLamps, static_cast<int>(lamps.size())));
+    std::copy_n(lamps.begin(), lighting.LampCount, lighting.Lamps.begin());
   } else {
     lighting.SceneAmbient = glm::vec3(kDayAmbient);
     lighting.SunColour = glm::vec3(kSunStrength);
     lighting.SunDirection = skySprites.empty() ? kDefaultSunDirection : skySprites.front().Direction;
   }
-  lighting.LampCount = std::clamp(lampCount, 0, std::min(kMaxLamps, static_cast<int>(lamps.size())));
-  std::copy_n(lamps.begin(), lighting.LampCount, lighting.Lamps.begin());
   if (buffer && buffer->FogEnable) {
     lighting.FogOn = true;
     lighting.FogStart = buffer->FogStart;

@@ -34,8 +34,9 @@ inline constexpr float kNightAmbient = 0.15f;
 inline constexpr float kSunStrength = 0.8f;
 
 // By day (a sky without stars, or no sky) the sun shines from the sky's first visible sprite,
-// or from high in the south-west when there is none; at night (the sky holds stars) only the
-// dim ambient light and the lamps remain. `lamps` must be sorted nearest first; the first
+// or from high in the south-west when there is none, and the lamps light nothing: in daylight
+// a headlight's pool does not show, and a field of cars' pools once added up to a white road.
+// At night (the sky holds stars) only the dim ambient light and the lamps remain. `lamps` must be sorted nearest first; the first
 // kMaxLamps are used. Fog comes from the buffer (none without one).
 TFrameLighting MakeFrameLighting(const glm::vec3& eye, const TSkyDome* sky, const std::vector<TSkySprite>& skySprites,
                                  const std::vector<TLamp>& lamps, int lampCount, const TViewerBuffer* buffer);

@@ -22,12 +22,7 @@ constexpr float kProbePart = -1.0f;      // the probe is drawn without colour; i
 constexpr size_t kFirstVertices = 512;
 }  // namespace
 
-TLensFlareRenderer::TLensFlareRenderer()
-    : FProgram(kFlareVertexSource, kFlareFragmentSource),
-      FViewSize(FProgram.UniformLocation("uViewSize")),
-      FDepth(FProgram.UniformLocation("uDepth")),
-      FIntensity(FProgram.UniformLocation("uIntensity")),
-      FBufferVertices(kFirstVertices) {
+TLensFlareRenderer::TLensFlareRenderer() : FBufferVertices(kFirstVertices) {
   glBindVertexArray(FVertexArray.Name());
   glBindBuffer(GL_ARRAY_BUFFER, FBuffer.Name());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(FBufferVertices * sizeof(TVertex)), nullptr, GL_STREAM_DRAW);
@@ -92,7 +87,13 @@ int TLensFlareRenderer::Draw(const TSceneContents& contents, const TCameraView& 
   }
   const glm::vec2 source{(ndc.x + 1.0f) * 0.5f * width, (ndc.y + 1.0f) * 0.5f * height};
 
-  FProgram.Use();
+  if (!FProgram) {
+    FProgram = std::make_unique<TShaderProgram>(kFlareVertexSource, kFlareFragmentSource);
+    FViewSize = FProgram->UniformLocation("uViewSize");
+    FDepth = FProgram->UniformLocation("uDepth");
+    FIntensity = FProgram->UniformLocation("uIntensity");
+  }
+  FProgram->Use();
   glUniform2f(FViewSize, width, height);
   glBindVertexArray(FVertexArray.Name());
   glBindBuffer(GL_ARRAY_BUFFER, FBuffer.Name());

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <glm/mat4x4.hpp>
+#include <memory>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <vector>
@@ -30,6 +31,10 @@ class TLensFlareRenderer {
 
   // The share of the source seen when it was last measured, 0..1.
   float Visibility() const { return FVisibility; }
+  // Takes the last measure when it is ready, without waiting for it.
+  void ReadProbe();
+  // A measure is under way: Visibility may change without anything moving.
+  bool Measuring() const { return FQueryPending; }
 
   struct TVertex {
     glm::vec2 Pixel;
@@ -39,12 +44,12 @@ class TLensFlareRenderer {
   };
 
  private:
-  void ReadProbe();
   void AddQuad(const glm::vec2& centre, const glm::vec2& along, const glm::vec2& across, const glm::vec4& colour,
                float part);
 
-  TShaderProgram FProgram;
-  int FViewSize, FDepth, FIntensity;
+  // Made when a flare's source first comes on screen.
+  std::unique_ptr<TShaderProgram> FProgram;
+  int FViewSize = -1, FDepth = -1, FIntensity = -1;
   TGlVertexArray FVertexArray;
   TGlBuffer FBuffer;
   size_t FBufferVertices = 0;

@@ -7,13 +7,18 @@
 
 namespace velmora {
 
-void AddOverlayNodes(TQuadBatch& batch, const TSceneNode& root, const TGuiRenderer& gui, const TTextRenderer* text) {
+void AddOverlayNodes(TQuadBatch& batch, const TSceneNode& root, const TGuiRenderer& gui, const TTextRenderer* text,
+                     const int viewWidth) {
   if (!root.Visible) return;
   switch (root.Kind()) {
     case TNodeKind::HUDText:
       if (text) {
         const auto& hud = static_cast<const THUDText&>(root);
-        text->AddText(batch, hud.Text, hud.TextPosition, hud.ModulateColor);
+        glm::vec2 topLeft = hud.TextPosition;
+        if (hud.Anchor == THUDText::TAnchor::Right) {
+          topLeft.x = static_cast<float>(viewWidth - text->TextWidth(hud.Text)) - hud.TextPosition.x;
+        }
+        text->AddText(batch, hud.Text, topLeft, hud.ModulateColor);
       }
       break;
     case TNodeKind::GuiForm:
@@ -29,7 +34,7 @@ void AddOverlayNodes(TQuadBatch& batch, const TSceneNode& root, const TGuiRender
       // The 3D scene's nodes are the scene renderer's; their children may still be ours.
       break;
   }
-  for (int i = 0; i < root.Count(); ++i) AddOverlayNodes(batch, *root.Children(i), gui, text);
+  for (int i = 0; i < root.Count(); ++i) AddOverlayNodes(batch, *root.Children(i), gui, text, viewWidth);
 }
 
 }  // namespace velmora

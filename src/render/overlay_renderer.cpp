@@ -130,9 +130,12 @@ void TOverlayRenderer::UseProgram(const TProgram& program, const int viewWidth, 
   glUniform1i(program.Atlas, 0);
 }
 
-void TOverlayRenderer::Draw(const TSceneNode& root, const int viewWidth, const int viewHeight) {
+void TOverlayRenderer::Build(const TSceneNode& root, const int viewWidth) {
   FBatch.Clear();
-  AddOverlayNodes(FBatch, root, FGui, FText.get());
+  AddOverlayNodes(FBatch, root, FGui, FText.get(), viewWidth);
+}
+
+void TOverlayRenderer::DrawBuilt(const int viewWidth, const int viewHeight) {
   FLastQuadCount = FBatch.QuadCount();
   FLastDrawCallCount = 0;
   if (FBatch.Empty() || viewWidth <= 0 || viewHeight <= 0) return;

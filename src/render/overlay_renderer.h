@@ -49,7 +49,15 @@ class TOverlayRenderer {
   // Draws the overlay of the tree below root (root included) into the current framebuffer,
   // viewWidth × viewHeight pixels. Leaves depth test, blending, face culling, the scissor
   // test and the polygon mode as it found them; unbinds its program, buffers and texture.
-  void Draw(const TSceneNode& root, int viewWidth, int viewHeight);
+  void Draw(const TSceneNode& root, int viewWidth, int viewHeight) {
+    Build(root, viewWidth);
+    DrawBuilt(viewWidth, viewHeight);
+  }
+  // Draw in two steps: laying the quads out needs no GL, so a frame can be compared with the
+  // last one before anything is drawn.
+  void Build(const TSceneNode& root, int viewWidth);
+  const TQuadBatch& Built() const { return FBatch; }
+  void DrawBuilt(int viewWidth, int viewHeight);
 
   bool HasFont() const { return FFont != nullptr; }
   // Pixels across the widest line of text as the overlay would draw it (0 without a font).

@@ -14,6 +14,7 @@
 #include "render/texture_cache.h"
 #include "scene/camera.h"
 #include "scene/material.h"
+#include "scene/sky_dome.h"
 #include "scene/terrain_renderer.h"
 #include "scene/viewer_buffer.h"
 
@@ -49,49 +50,89 @@ void TSceneRenderer::UpdateSkin(const TMaterialLibrary* materials) {
   FSkinRevision = revision;
 }
 
-TRenderStats TSceneRenderer::Render(const TRenderFrame& frame) {
-  FStats = {};
-  RenderView(frame);
-  if (frame.Terrain) frame.Terrain->LastTriangleCount = FStats.TerrainTriangles;
+TFrameChange TSceneRenderer::Prepare(const TRenderFrame& frame) {
+  FFrame = frame;
+  const int width = std::max(frame.ViewWidth, 1);
+  const int height = std::max(frame.ViewHeight, 1);
+  FPrepared.Clear();
+  FPrepared.Add(frame.ViewWidth);
+  FPrepared.Add(frame.ViewHeight);
+  AddBuffer(FPrepared, frame.Buffer);
+  FAnimated = false;
+  FHasView = frame.Camera && frame.Root;
+  FPrepared.Add(FHasView);
+  if (FHasView) {
+    FView = CameraViewOf(*frame.Camera, width, height);
+    FViewProjection = FView.ProjectionMatrix() * FView.ViewMatrix();
+    CollectScene(*frame.Root, FView, TFrustum(FViewProjection), FContents);
+    const int lamps = SelectNearestLamps(FContents.Lamps, FView.Position, kMaxLamps);
+    FLighting = MakeFrameLighting(FView.Position, FContents.SkyDome, FContents.SkySprites, FContents.Lamps, lamps,
+                                  frame.Buffer);
+    FPrepared.Add(FViewProjection);
+    FPrepared.Add(FView.Position);
+    FPrepared.Add(FView.FarPlane);
+    AddContents(FPrepared, FContents, FLighting);
+    AddTerrain(FPrepared, frame.Terrain, frame.Materials);
+    const TSkyDome* sky = FContents.SkyDome;
+    if (sky && sky->Twinkle && !sky->Stars.empty()) {
+      FAnimated = true;
+      FPrepared.Add(frame.Seconds);
+    }
+    if (FContents.LensFlare) {
+      FLensFlare->ReadProbe();
+      FPrepared.Add(FLensFlare->Visibility());
+      FAnimated = FAnimated || FLensFlare->Measuring();
+    }
+  }
   UpdateSkin(frame.Materials);
+  FPreparedOverlay.Clear();
+  FPreparedOverlay.Add(FSkinPicture);
+  FPreparedOverlay.Add(FSkinRevision);
   if (frame.Root) {
-    FOverlay->Draw(*frame.Root, frame.ViewWidth, frame.ViewHeight);
+    FOverlay->Build(*frame.Root, frame.ViewWidth);
+    AddOverlay(FPreparedOverlay, FOverlay->Built());
+  }
+  return {!FDrewOnce || !(FPrepared == FDrawn), !FDrewOnce || !(FPreparedOverlay == FDrawnOverlay)};
+}
+
+TRenderStats TSceneRenderer::DrawPrepared() {
+  FStats = {};
+  DrawView();
+  if (FFrame.Terrain) FFrame.Terrain->LastTriangleCount = FStats.TerrainTriangles;
+  if (FFrame.Root) {
+    FOverlay->DrawBuilt(FFrame.ViewWidth, FFrame.ViewHeight);
     FStats.DrawCalls += FOverlay->LastDrawCallCount();
   }
+  FDrawn.Swap(FPrepared);
+  FDrawnOverlay.Swap(FPreparedOverlay);
+  FPrepared.Clear();
+  FPreparedOverlay.Clear();
+  FDrewOnce = true;
   return FStats;
 }
 
-void TSceneRenderer::RenderView(const TRenderFrame& frame) {
-  const int width = std::max(frame.ViewWidth, 1);
-  const int height = std::max(frame.ViewHeight, 1);
-  glViewport(0, 0, width, height);
-  const glm::vec4 background = frame.Buffer ? frame.Buffer->BackgroundColor : kNoBackground;
+void TSceneRenderer::DrawView() {
+  glViewport(0, 0, std::max(FFrame.ViewWidth, 1), std::max(FFrame.ViewHeight, 1));
+  const glm::vec4 background = FFrame.Buffer ? FFrame.Buffer->BackgroundColor : kNoBackground;
   glClearColor(background.r, background.g, background.b, background.a);
   glClearDepth(1.0);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!frame.Camera || !frame.Root) return;
+  if (!FHasView) return;
 
-  const TCameraView view = CameraViewOf(*frame.Camera, width, height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  const glm::mat4 viewProjection = view.ProjectionMatrix() * view.ViewMatrix();
-  const TFrustum frustum(viewProjection);
-  CollectScene(*frame.Root, view, frustum, FContents);
-  const int lamps = SelectNearestLamps(FContents.Lamps, view.Position, kMaxLamps);
-  const TFrameLighting lighting =
-      MakeFrameLighting(view.Position, FContents.SkyDome, FContents.SkySprites, FContents.Lamps, lamps, frame.Buffer);
-
-  FObjects->Upload(FContents.Objects, viewProjection, lighting);
+  const TFrustum frustum(FViewProjection);
+  FObjects->Upload(FContents.Objects, FViewProjection, FLighting);
   FStats.DrawCalls += FObjects->Draw(FContents.Objects, false, *FTextures, FStats.Triangles);
-  if (frame.Terrain) {
-    FStats.DrawCalls += FTerrain->Draw(*frame.Terrain, frame.Materials, view, viewProjection, frustum, lighting,
+  if (FFrame.Terrain) {
+    FStats.DrawCalls += FTerrain->Draw(*FFrame.Terrain, FFrame.Materials, FView, FViewProjection, frustum, FLighting,
                                        *FTextures, FStats.TerrainTriangles);
     FStats.Triangles += FStats.TerrainTriangles;
   }
-  FStats.DrawCalls += FSky->Draw(FContents, view, viewProjection, frame.Seconds, *FTextures, FStats.Triangles);
+  FStats.DrawCalls += FSky->Draw(FContents, FView, FViewProjection, FFrame.Seconds, *FTextures, FStats.Triangles);
   FStats.DrawCalls += FObjects->Draw(FContents.Objects, true, *FTextures, FStats.Triangles);
-  FStats.DrawCalls += FLensFlare->Draw(FContents, view, viewProjection);
+  FStats.DrawCalls += FLensFlare->Draw(FContents, FView, FViewProjection);
   glDisable(GL_DEPTH_TEST);
   CheckGlError("rendering the scene");
 }

@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <memory>
 #include <string>
 
 #include "render/camera_view.h"
+#include "render/frame_fingerprint.h"
+#include "render/frame_lighting.h"
 #include "render/overlay_renderer.h"
 #include "render/render_frame.h"
 #include "render/scene_contents.h"
@@ -15,6 +18,13 @@ class TObjectRenderer;
 class TSkyRenderer;
 class TTerrainDrawer;
 class TTextureCache;
+
+// What of a prepared frame differs from the frame on screen.
+struct TFrameChange {
+  bool View = true;     // the 3D view: anything in the scene, its light, the view's size
+  bool Overlay = true;  // the texts and forms over it
+  bool Any() const { return View || Overlay; }
+};
 
 // Draws the view: the scene tree seen from its camera, the terrain, the sky and the lens
 // flare, then the HUD texts and the in-view forms over them.
@@ -37,13 +47,28 @@ class TSceneRenderer {
 
   // Draws one frame into the current framebuffer, frame.ViewWidth × frame.ViewHeight pixels,
   // and writes the terrain's LastTriangleCount.
-  TRenderStats Render(const TRenderFrame& frame);
+  TRenderStats Render(const TRenderFrame& frame) {
+    Prepare(frame);
+    return DrawPrepared();
+  }
+
+  // Render in two steps, so that a frame that would look exactly like the one on screen
+  // need not be drawn. Prepare gathers what the frame shows (the scene's shapes, lamps,
+  // sky, flare, the overlay's quads) without drawing, and tells what of that differs from
+  // the frame DrawPrepared last drew (everything before the first). The frame's scene must
+  // not change between the two calls.
+  TFrameChange Prepare(const TRenderFrame& frame);
+  TRenderStats DrawPrepared();
+  // The view changes by itself from one frame to the next, with nothing in the scene
+  // changing: twinkling stars; or the flare's visibility is still being measured, so the
+  // next Prepare may find it changed.
+  bool Animated() const { return FAnimated; }
 
   // The share of the lens flare's source seen when it was last measured, 0..1.
   float LensFlareVisibility() const;
 
  private:
-  void RenderView(const TRenderFrame& frame);
+  void DrawView();
   void UpdateSkin(const TMaterialLibrary* materials);
 
   std::unique_ptr<TTextureCache> FTextures;
@@ -53,6 +78,19 @@ class TSceneRenderer {
   std::unique_ptr<TLensFlareRenderer> FLensFlare;
   std::unique_ptr<TOverlayRenderer> FOverlay;
   TSceneContents FContents;
+  // The prepared frame.
+  TRenderFrame FFrame;
+  bool FHasView = false;
+  TCameraView FView;
+  glm::mat4 FViewProjection{1.0f};
+  TFrameLighting FLighting;
+  bool FAnimated = false;
+  // What the prepared frame shows, and what the frame last drawn showed.
+  TFrameFingerprint FPrepared;      // the view: size, 3D scene, light, sky, flare
+  TFrameFingerprint FPreparedOverlay;  // the texts and forms over it
+  TFrameFingerprint FDrawn;
+  TFrameFingerprint FDrawnOverlay;
+  bool FDrewOnce = false;
   TRenderStats FStats;
   // The skin the overlay was last given: the "Gui" material's picture and revision.
   const void* FSkinPicture = nullptr;

@@ -82,9 +82,7 @@ TTerrainDrawer::TProgram::TProgram(const bool lit)
       Ambient(Program.UniformLocation("uAmbient")),
       Emission(Program.UniformLocation("uEmission")) {}
 
-TTerrainDrawer::TTerrainDrawer() : FLit(true), FUnlit(false) {
-  CheckGlError("creating the terrain drawer");
-}
+TTerrainDrawer::TTerrainDrawer() = default;
 
 void TTerrainDrawer::Reset(const int tileSize, const TBitmapHeightData* heights) {
   FLayout = std::make_unique<TTerrainTileLayout>(tileSize);
@@ -174,7 +172,9 @@ const TTerrainDrawer::TProgram& TTerrainDrawer::SetMaterial(const TLibMaterial* 
     FDetailGain = average > 0.01f ? 1.0f / average : kNoDetailGain;
   }
 
-  const TProgram& program = surface.Lit ? FLit : FUnlit;
+  std::unique_ptr<TProgram>& made = surface.Lit ? FLit : FUnlit;
+  if (!made) made = std::make_unique<TProgram>(surface.Lit);
+  const TProgram& program = *made;
   program.Program.Use();
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, detailTexture != 0 ? detailTexture : textures.White());

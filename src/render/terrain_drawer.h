@@ -73,8 +73,10 @@ class TTerrainDrawer {
   const TProgram& SetMaterial(const TLibMaterial* ground, const TSurface& surface, const TMaterialLibrary* materials,
                               TTextureCache& textures);
 
-  TProgram FLit;
-  TProgram FUnlit;
+  // Each made when the ground first needs it: the game's ground is unlit, and every program
+  // compiled before the first frame holds that frame back.
+  std::unique_ptr<TProgram> FLit;
+  std::unique_ptr<TProgram> FUnlit;
 
   std::unique_ptr<TTerrainTileLayout> FLayout;
   const TBitmapHeightData* FHeights = nullptr;

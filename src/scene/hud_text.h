@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <string>
@@ -13,6 +14,11 @@ class THUDText : public TSceneNode {
  public:
   THUDText() : TSceneNode(TNodeKind::HUDText) {}
   glm::vec2 TextPosition{0.0f, 0.0f};  // pixels: X to the right, Y down
+  // Where TextPosition.x is measured from: the view's left edge to the text's left end, or
+  // the view's right edge (leftward) to the right end of its widest line, so that a text
+  // at the right never runs off the view whatever its width.
+  enum class TAnchor : uint8_t { Left, Right };
+  TAnchor Anchor = TAnchor::Left;
   std::string Text;
   glm::vec4 ModulateColor{1, 1, 1, 1};
 };

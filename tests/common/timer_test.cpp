@@ -256,6 +256,35 @@ TEST_F(TimerListTest, TimerOutlivingItsListIsSafe) {
   EXPECT_EQ(other.Count(), 1u);
 }
 
+// A loop with nothing to draw sleeps until the next timer is due: too long and a timer fires
+// late, too short and the loop spins.
+TEST_F(TimerListTest, TheSoonestTimerThatCanFireSetsTheWait) {
+  TTimer slow(FClock, 1000);
+  TTimer fast(FClock, 100);
+  TTimer off(FClock, 10, false);
+  TTimer silent(FClock, 10);  // no handler: never fires
+  Count(slow);
+  Count(fast);
+  Count(off);
+  TTimerList list;
+  EXPECT_EQ(list.MsUntilNextDue(), std::nullopt);
+  for (TTimer* timer : {&slow, &off, &silent}) list.Add(*timer);
+  EXPECT_EQ(list.MsUntilNextDue(), 1000u);
+  list.Add(fast);
+  FClock.Advance(30);
+  EXPECT_EQ(list.MsUntilNextDue(), 70u);
+  FClock.Advance(500);  // overdue: no wait at all, never a wrapped-round one
+  EXPECT_EQ(list.MsUntilNextDue(), 0u);
+  list.PollAll();
+  EXPECT_EQ(list.MsUntilNextDue(), 100u);
+  list.Remove(fast);
+  EXPECT_EQ(list.MsUntilNextDue(), 470u);
+  FClock.SetTickCount(0xFFFFFFF0u);  // across the tick count's wrap
+  slow.SetInterval(40);
+  FClock.Advance(32);
+  EXPECT_EQ(list.MsUntilNextDue(), 8u);
+}
+
 TEST_F(TimerListTest, PollingDoesNotAllocate) {
   // A capture too big for std::function's small buffer: copying the handler would allocate.
   const std::array<int, 32> payload{};

@@ -423,6 +423,22 @@ TEST_F(GameMenusTest, AFinishedLocalRaceRestartsItselfTenSecondsLater) {
   EXPECT_TRUE(frm->GLfrmSelectCar->Visible);
 }
 
+// Holding Tab while choosing a car stacked the standings over the car selection.
+TEST_F(GameMenusTest, TabDuringTheCarSelectionLeavesTheSelectionAlone) {
+  bool tab = false;
+  frm->IsTabDown = [&tab] { return tab; };
+  StartLocalGame();
+  ASSERT_TRUE(frm->GLfrmSelectCar->Visible);
+  tab = true;
+  RunFrames(0.1);
+  EXPECT_TRUE(frm->GLfrmSelectCar->Visible);
+  EXPECT_FALSE(frm->GLfrmResults->Visible);
+  RunTimers(5000);  // the selection closes by itself
+  ASSERT_FALSE(frm->GLfrmSelectCar->Visible);
+  RunFrames(0.1);
+  EXPECT_TRUE(frm->GLfrmResults->Visible);  // Tab still shows the standings in the race
+}
+
 // Ending a game after a finish once left the standings over the menu, an automatic restart
 // armed for no game, and a next game stuck in the finished race.
 TEST_F(GameMenusTest, EndingALocalGameClosesItsFormsAndTheNextOneStartsLikeTheFirst) {

@@ -123,6 +123,22 @@ TEST_F(OverlayRendererTest, TextInksWhitePixelsOnlyInItsBox) {
   EXPECT_GT(Find(pixels, [](const uint8_t* p) { return p[0] == 255; }).Count, 20);
 }
 
+// The frame-rate text stands at the right: it must end short of the view's edge, however wide
+// its figures are.
+TEST_F(OverlayRendererTest, ATextAnchoredAtTheRightEndsThatFarFromTheRightEdge) {
+  THUDText* hud = AddText(root, "", 5, 5);
+  hud->Anchor = THUDText::TAnchor::Right;
+  for (const std::string text : {"9.9 FPS - 1", "1234.5 FPS - 1234567"}) {
+    SCOPED_TRACE(text);
+    hud->Text = text;
+    const TBox ink = Find(Render(), Ink);
+    ASSERT_GT(ink.Count, 30);
+    EXPECT_LE(ink.Right, kViewWidth - 5);
+    EXPECT_GE(ink.Right, kViewWidth - 5 - 3);
+    EXPECT_GE(ink.Left, kViewWidth - 5 - overlay->TextWidth(text) - 1);
+  }
+}
+
 // The tops of the runs of rows that hold ink.
 std::vector<int> InkRowRuns(const TPixels& pixels) {
   std::vector<int> tops;

@@ -344,6 +344,42 @@ TEST_F(SceneRendererTest, ALampsPoolShowsOnAPlaneCutIntoAGrid) {
   EXPECT_GT(Brightness(At(dark, farX, farY)), 0) << "the cube is in the picture";
 }
 
+// Six cars' headlights on one stretch of road once washed it out white by day. By day they
+// light nothing, on a plain plane as on a road cut into a grid; at night they light it up.
+TEST_F(SceneRendererTest, LampsLightNothingByDayAndTheRoadAtNight) {
+  TSkyDome& sky = View.AddSky();
+  TPlane& road = *View.Root().AddNewChild<TPlane>();
+  road.Width = road.Height = 105;
+  road.SetPitchAngle(90);
+  road.Material.SetColour({0.3f, 0.3f, 0.3f, 1});
+  std::vector<TLightSource*> spots;
+  for (int i = 0; i < 6; ++i) {
+    TLightSource& spot = *View.Root().AddNewChild<TLightSource>();
+    spot.SpotCutOff = 40;
+    spot.SetPosition({0.5f * i, 20, 0});
+    spot.SetDirection({0, 1, 0});  // its -Z points down
+    spot.SetUp({0, 0, 1});
+    spots.push_back(&spot);
+  }
+  View.LookFrom({0, 60, 0.01f}, {0, -1, 0}, {0, 0, -1});
+  const auto centre = [&](bool lampsOn) {
+    for (TLightSource* spot : spots) spot->Shining = lampsOn;
+    return Brightness(At(Draw(), kSize / 2, kSize / 2));
+  };
+  for (const bool grid : {false, true}) {
+    SCOPED_TRACE(grid ? "a road cut into a grid" : "a single quad");
+    road.SingleQuad = !grid;
+    sky.ClearStars();
+    const int sunlit = centre(false);
+    const int day = centre(true);
+    EXPECT_GT(sunlit, 100);
+    EXPECT_NEAR(day, sunlit, 3);
+    sky.AddRandomStars(1, {1, 1, 1, 1}, true);
+    const int dark = centre(false);
+    EXPECT_GT(centre(true), dark + 300);
+  }
+}
+
 TEST_F(SceneRendererTest, AWireframeGroundLeavesGaps) {
   TLibMaterial& ground = View.Materials.Add("ground");
   ground.Material.NoLighting = true;

@@ -77,18 +77,19 @@ check(start.share((250, 175, 380, 185), lambda r, g, b: g > r + 30 and b > g + 1
       "start: the main menu's first button")
 
 # The grid: the blue sedan low in the middle, seen from behind; the goal banner ahead, a
-# chequer of black and white squares: many changes between the two along a row.
+# chequer of black and white squares: many changes between the two along a row. By day only
+# the sun and the sky light its white (no headlight washes it out): light grey and brighter.
 grid = Picture(f"{folder}/grid.png")
 car = grid.count((250, 590, 380, 758), blue_body)
 check(car > 1000, f"grid: the blue sedan near the centre bottom ({car} pixels)")
 banner = (160, 280, 470, 352)
-light = grid.share(banner, lambda r, g, b: min(r, g, b) > 200)
+light = grid.share(banner, lambda r, g, b: min(r, g, b) > 150)
 black = grid.share(banner, lambda r, g, b: max(r, g, b) < 60)
 check(light > 0.2 and black > 0.15, f"grid: the banner's white ({light:.0%}) and black ({black:.0%})")
 changes, last = 0, None
 for x in range(160, 470):
     r, g, b = grid.pixel(x, 320)
-    kind = "white" if min(r, g, b) > 200 else "black" if max(r, g, b) < 60 else last
+    kind = "white" if min(r, g, b) > 150 else "black" if max(r, g, b) < 60 else last
     changes += kind != last and last is not None
     last = kind
 check(changes >= 20, f"grid: the banner is chequered ({changes} changes along a row)")
