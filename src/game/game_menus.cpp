@@ -88,6 +88,7 @@ int32_t ShownMenuForm(const TfrmMain& frm) {
   if (frm.GLfrmJoinNetGame && frm.GLfrmJoinNetGame->Visible) return TfrmMain::kActiveJoin;
   if (frm.GLfrmAbout && frm.GLfrmAbout->Visible) return TfrmMain::kActiveAbout;
   if (frm.GLfrmOptions && frm.GLfrmOptions->Visible) return TfrmMain::kActiveOptions;
+  if (frm.GLfrmCourse && frm.GLfrmCourse->Visible) return TfrmMain::kActiveCourse;
   return TfrmMain::kActiveNone;
 }
 
@@ -123,6 +124,7 @@ TGuiForm* TfrmMain::ActiveFormNode() const {
     case kActiveSelectCar: return GLfrmSelectCar;
     case kActiveAbout: return GLfrmAbout;
     case kActiveOptions: return GLfrmOptions;
+    case kActiveCourse: return GLfrmCourse;
     default: return nullptr;
   }
 }
@@ -131,7 +133,7 @@ void TfrmMain::CreateForms() {
   if (GLfrmMain || !GLDummyCubeGUI || !GLDummyCubeSelectCar || !GLDummyCubeResults) return;
 
   // The main menu; its buttons are placed by the layout pass.
-  GLfrmMain = MakeForm(*GLDummyCubeGUI, "Velmora", 300, 250);
+  GLfrmMain = MakeForm(*GLDummyCubeGUI, "Velmora", 300, 280);
   const auto menuButton = [this](const std::string& caption, std::function<void()> onClick) {
     return MakeButton(*GLfrmMain, caption, kDesignLeft, kDesignTop, 140, 25, std::move(onClick));
   };
@@ -142,6 +144,8 @@ void TfrmMain::CreateForms() {
   GLbtnOptions = menuButton("Options", [this] { GLbtnOptionsButtonClick(); });
   GLbtnAboutTarvokk = menuButton("About", [this] { GLbtnAboutTarvokkButtonClick(); });
   GLbtnQuit = menuButton("Quit", [this] { GLbtnQuitButtonClick(); });
+  // Last, so the rows above keep their places.
+  GLbtnChangeCourse = menuButton("Course", [this] { GLbtnChangeCourseButtonClick(); });
 
   // Where the player types the host to join; an empty address searches the local network.
   GLfrmJoinNetGame = MakeForm(*GLDummyCubeGUI, "Join Net Game", 300, 160);
@@ -180,6 +184,7 @@ void TfrmMain::CreateForms() {
   GLfrmResults = MakeForm(*GLDummyCubeResults, "Results", 400, 150);
 
   CreateOptionsForm();
+  CreateCourseForm();
 }
 
 // --- form visibility ---------------------------------------------------------------------
@@ -254,6 +259,7 @@ void TfrmMain::ShowMenu(bool Value) {
   // The join form belongs to the main menu: whichever way the menu goes, it closes.
   ShowJoinNetGameForm(false);
   ShowOptionsForm(false);
+  ShowCourseForm(false);
   if (Value) {
     ShowMainMenuForm(true);
     ShowAboutForm(false);
@@ -291,6 +297,10 @@ void TfrmMain::UpdateMenuButtons() {
   }
   GLbtnResume->Visible = inGame;
   GLbtnOptions->Visible = true;
+  // A guest races the host's course.
+  GLbtnChangeCourse->Visible = mode != kGameModeJoined;
+  GLbtnChangeCourse->Caption = "Course: " + (FPendingCourse.empty() ? FCourseName : DescribeCourseFile(FPendingCourse).Name);
+  GLbtnChangeCourse->Release();
   for (TGuiButton* button :
        {GLbtnStartLocalGame, GLbtnJoinNetGame, GLbtnHostNetGame, GLbtnResume, GLbtnOptions}) {
     button->Release();
@@ -323,6 +333,8 @@ void TfrmMain::RestartRace() {
   if (!RunsTheRace()) return;
   // A restart by hand replaces the one a finish armed; that one would cut this count-down short.
   tmrResetStartCountdown.SetEnabled(false);
+  TakePendingCourse();
+  if (HoldRestartForCourse()) return;
   AddMessage("Game Restart");
   if (GameMode() == kGameModeLocal) {
     ReadComputerDriverSettings();
@@ -380,7 +392,7 @@ void TfrmMain::GLbtnStartLocalGameButtonClick() {
     return;
   }
   if (!FCourseLoaded) {
-    AddMessage(std::string("No course to race on: ") + kCourseFileName + " could not be loaded");
+    AddMessage("No course to race on: " + FCourseFile + " could not be loaded");
     UpdateMenuButtons();
     return;
   }
@@ -499,7 +511,7 @@ void TfrmMain::LayoutForms() {
   };
   for (const TPlacement& p : {TPlacement{GLfrmResults, true}, TPlacement{GLfrmSelectCar, false},
                               TPlacement{GLfrmAbout, false}, TPlacement{GLfrmJoinNetGame, false},
-                              TPlacement{GLfrmOptions, true},
+                              TPlacement{GLfrmOptions, true}, TPlacement{GLfrmCourse, false},
                               TPlacement{GLfrmMain, true}}) {
     if (!p.Form) continue;
     if (p.Menu) {

@@ -64,6 +64,8 @@ class Tdm {
   std::function<void(TRaceState ARaceState)> OnRaceEnabled;
   std::function<void(int32_t ASecondsLeft)> OnCountDown;
   std::function<void(int32_t ACarID, int32_t ACarType)> OnCarType;
+  // Messages of the course hand-out (course_messages.h), unread: the game handles them.
+  std::function<void(int32_t AFromID, const uint8_t* AData, size_t ASize)> OnCourseMessage;
 
   // --- platform hooks (the game sets them; tests record) ---
   // Shows a modal message box with the text; returns when the player closed it.

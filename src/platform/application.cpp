@@ -179,6 +179,7 @@ void TApplication::CreateNetworkModule() {
 
 int TApplication::Run() {
   if (!frmMain) throw std::logic_error("TApplication::Run before CreateMainWindow");
+  frmMain->StartCourse = StartCourse;
   Guarded([this] { frmMain->FormShow(); });
   RunLoop();
   if (!FHooks.ScreenshotFile.empty()) {
@@ -374,6 +375,7 @@ void TApplication::DrawFrame() {
   frame.Buffer = &frmMain->Buffer;
   frame.Terrain = &frmMain->TerrainRenderer1;
   frame.Materials = &frmMain->GLMaterialLibrary1;
+  frame.CourseMap = &frmMain->CourseMap;
   FWindow->DrawableSize(frame.ViewWidth, frame.ViewHeight);
   frame.Seconds = FClock->Seconds();
   FLastStats = FRenderer->Render(frame);

@@ -42,6 +42,8 @@ class TApplication {
 
   // The window's caption and the title of error boxes.
   std::string Title;
+  // A course file given on the command line: the game starts a local game on it.
+  std::string StartCourse;
 
   // Opens the window with its GL context, the renderer, the input and the sound, then
   // creates the main window's logic and raises its FormCreate. Throws when there is no

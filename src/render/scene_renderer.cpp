@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <glm/mat4x4.hpp>
 
+#include "game/course_map_view.h"
+#include "render/course_map_renderer.h"
 #include "render/frame_lighting.h"
 #include "render/frustum.h"
 #include "render/gl_check.h"
@@ -30,7 +32,8 @@ TSceneRenderer::TSceneRenderer(const std::string& fontFile)
       FTerrain(std::make_unique<TTerrainDrawer>()),
       FSky(std::make_unique<TSkyRenderer>()),
       FLensFlare(std::make_unique<TLensFlareRenderer>()),
-      FOverlay(std::make_unique<TOverlayRenderer>(fontFile)) {
+      FOverlay(std::make_unique<TOverlayRenderer>(fontFile)),
+      FCourseMap(std::make_unique<TCourseMapRenderer>()) {
   CheckGlError("creating the scene renderer");
 }
 
@@ -57,6 +60,10 @@ TRenderStats TSceneRenderer::Render(const TRenderFrame& frame) {
   if (frame.Root) {
     FOverlay->Draw(*frame.Root, frame.ViewWidth, frame.ViewHeight);
     FStats.DrawCalls += FOverlay->LastDrawCallCount();
+  }
+  if (frame.CourseMap && frame.CourseMap->Course) {
+    FCourseMap->Draw(*frame.CourseMap, frame.ViewWidth, frame.ViewHeight);
+    FStats.DrawCalls += 1;
   }
   return FStats;
 }

@@ -10,6 +10,7 @@
 
 namespace velmora {
 
+class TCourseMapRenderer;
 class TLensFlareRenderer;
 class TObjectRenderer;
 class TSkyRenderer;
@@ -52,6 +53,7 @@ class TSceneRenderer {
   std::unique_ptr<TSkyRenderer> FSky;
   std::unique_ptr<TLensFlareRenderer> FLensFlare;
   std::unique_ptr<TOverlayRenderer> FOverlay;
+  std::unique_ptr<TCourseMapRenderer> FCourseMap;
   TSceneContents FContents;
   TRenderStats FStats;
   // The skin the overlay was last given: the "Gui" material's picture and revision.

@@ -718,7 +718,8 @@ class FormKeysTest : public GameMenusTest {
 TEST_F(FormKeysTest, TabAndArrowsWalkTheShownButtonsAndEnterPressesTheFocusedOne) {
   // No game: Resume's row is hidden and skipped; the walk wraps round both ways.
   const std::vector<const TGuiButton*> order{frm->GLbtnStartLocalGame, frm->GLbtnJoinNetGame, frm->GLbtnHostNetGame,
-                                             frm->GLbtnOptions, frm->GLbtnAboutTarvokk, frm->GLbtnQuit};
+                                             frm->GLbtnOptions, frm->GLbtnAboutTarvokk, frm->GLbtnQuit,
+                                             frm->GLbtnChangeCourse};
   for (const TGuiButton* expected : order) {
     Key(VK_TAB);
     EXPECT_EQ(Focused(*frm->GLfrmMain), expected);
@@ -727,6 +728,7 @@ TEST_F(FormKeysTest, TabAndArrowsWalkTheShownButtonsAndEnterPressesTheFocusedOne
   EXPECT_EQ(Focused(*frm->GLfrmMain), order.front());
   Key(VK_UP);
   EXPECT_EQ(Focused(*frm->GLfrmMain), order.back());
+  Key(VK_UP);
   Key(VK_UP);
   Key(VK_RETURN);  // About
   ASSERT_TRUE(frm->GLfrmAbout->Visible);
@@ -944,7 +946,7 @@ TEST_F(GameMenusTest, FormsHaveTheirDesignedSizesAndColours) {
     const char* caption;
     float width, height;
   };
-  for (const Case& c : {Case{frm->GLfrmMain, "Velmora", 300, 250}, Case{frm->GLfrmSelectCar, "Select Car", 400, 215},
+  for (const Case& c : {Case{frm->GLfrmMain, "Velmora", 300, 280}, Case{frm->GLfrmSelectCar, "Select Car", 400, 215},
                         Case{frm->GLfrmAbout, "About", 250, 150}, Case{frm->GLfrmResults, "Results", 400, 150},
                         Case{frm->GLfrmJoinNetGame, "Join Net Game", 300, 160}}) {
     EXPECT_EQ(c.form->Caption, c.caption);
