@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velmora [COURSE.dat]   start the game (on that course: a local game)\n"
-    "       velmora --courses      list the courses the game sees and exit\n";
+    "       velmora --courses      list the courses the game sees and exit\n"
+    "In a race, M hides and shows the map of the course.\n";
 
 // One line per course: file, name, laps and "ok" or why it cannot be raced, tab-separated.
 int PrintCourses() {

@@ -107,17 +107,39 @@ void TfrmMain::NetCourseMessage(int32_t AFromID, const uint8_t* AData, size_t AS
       }
       break;
     case TCourseMessageType::Ready:
-      if (IsHost() && message->Hash == FOfferedCourseHash) FGuestsWithoutCourse.erase(AFromID);
+      if (IsHost() && message->Hash == FOfferedCourseHash) GuestDoneWithCourse(AFromID);
       break;
     case TCourseMessageType::Refuse:
       if (!IsHost()) break;
-      FGuestsWithoutCourse.erase(AFromID);
       AddMessage(dm->Session().PlayerName(static_cast<TPlayerId>(AFromID)) + " cannot race " + FCourseName);
+      GuestDoneWithCourse(AFromID);
       break;
   }
 }
 
+void TfrmMain::GuestDoneWithCourse(int32_t APlayerID) {
+  FGuestsWithoutCourse.erase(APlayerID);
+  // The restart held for the course goes ahead the moment the last guest is done.
+  if (FRestartWaitsForCourse && FGuestsWithoutCourse.empty()) {
+    FRestartWaitsForCourse = false;
+    RestartRace();
+  }
+}
+
+void TfrmMain::ServiceGuestWithoutOffer() {
+  if (FCourseOfferSeen) return;
+  const uint32_t now = FClock.TickCount();
+  if (!FJoinedAt) FJoinedAt = now;
+  if (now - *FJoinedAt <= kSilentGuestTime) return;
+  // A host of a build that hands out no course races the default one.
+  FCourseOfferSeen = true;
+  if (FCourseHash != DescribeCourseFile(kCourseFileName).Hash && LoadCourse(kCourseFileName)) {
+    AddMessage("The host races " + FCourseName);
+  }
+}
+
 void TfrmMain::GuestCourseMessage(const TCourseMessage& AMessage) {
+  if (AMessage.Type == TCourseMessageType::Offer) FCourseOfferSeen = true;
   if (!FCourseReceiver) {
     FCourseReceiver = std::make_unique<TCourseReceiver>(CourseCacheFolder(), FindListedCourse);
   }
@@ -176,11 +198,16 @@ void TfrmMain::ServiceCourseSharing() {
     FRestartWaitsForCourse = false;
     FWasCourseHost = false;
     FCourseOfferedTo.clear();
+    FCourseOfferSeen = false;
+    FJoinedAt.reset();
     if (FCourseReceiver) FCourseReceiver->Reset();
     return;
   }
   NetCourseHostChanged();
-  if (!IsHost()) return;
+  if (!IsHost()) {
+    ServiceGuestWithoutOffer();
+    return;
+  }
   // Newcomers hear of the course before they join the race.
   for (const TSessionPlayer& player : dm->Session().Players()) {
     const auto id = static_cast<int32_t>(player.Id);
@@ -204,10 +231,7 @@ void TfrmMain::ServiceCourseSharing() {
       ++it;
     }
   }
-  if (FRestartWaitsForCourse && FGuestsWithoutCourse.empty()) {
-    FRestartWaitsForCourse = false;
-    RestartRace();
-  }
+  if (FRestartWaitsForCourse && FGuestsWithoutCourse.empty()) GuestDoneWithCourse(0);
 }
 
 bool TfrmMain::HoldRestartForCourse() {

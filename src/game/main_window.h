@@ -168,6 +168,12 @@ class TfrmMain {
   void GuestCourseMessage(const TCourseMessage& AMessage);
   void LeaveOverCourse(const std::string& AHash, const std::string& AReason);
   void NetCourseHostChanged();
+  // A guest whose host never says which course: it races the default one, as that host does.
+  void ServiceGuestWithoutOffer();
+  bool FCourseOfferSeen = false;
+  std::optional<uint32_t> FJoinedAt;  // ms of the clock's tick count
+  // A guest has the course now, or will not have it: a held restart may go ahead.
+  void GuestDoneWithCourse(int32_t APlayerID);
   struct TGuestCourseWait {
     uint32_t Since = 0;     // ms of the clock's tick count: when the course was offered
     bool Answered = false;  // the guest asked for it: its build knows courses

@@ -188,6 +188,33 @@ def case_hostile_host(root, mode, reason):
         guest.close()
 
 
+def case_a_new_host_hands_out_the_course_a_transfer_was_cut_short_of(root):
+    course = course_file(root, "loop.dat", extra_rows=300)
+    port = free_port()
+    old_host = Peer("old-host", port, root)
+    keeper = Peer("keeper", port, root)
+    late = Peer("late", port, root)
+    try:
+        old_host.command("course " + course)
+        hosted = hash_of(old_host.expect("course loop "))
+        start_session(old_host, keeper)
+        assert hash_of(keeper.expect("course loop ")) == hosted
+        # The old host sends the late joiner no more than the first piece, then leaves.
+        old_host.command("hostile stall")
+        late.command("join 127.0.0.1")
+        late.expect("joined")
+        late.expect("msg Receiving course loop")
+        old_host.command("leave")
+        keeper.expect("host-flag 1")
+        assert hash_of(late.expect("course loop ")) == hosted
+        # The new host still races the course, and the count-down reaches everyone.
+        keeper.command("restart")
+        late.expect("command Restart")
+    finally:
+        for peer in (old_host, keeper, late):
+            peer.close()
+
+
 def measure_join_to_race(root):
     """Join to racing for a guest lacking map1.dat, then a 200 KB course, over loopback."""
     bare = os.path.join(root, "bare-data")
@@ -228,6 +255,8 @@ def main():
         ("hostile host: wrong hash", lambda r: case_hostile_host(r, "wrong-hash", "it does not match its hash")),
         ("hostile host: out of order", lambda r: case_hostile_host(r, "out-of-order", "its pieces came out of order")),
         ("hostile host: loader refuses", lambda r: case_hostile_host(r, "refused", "The course file")),
+        ("a new host hands out the course a transfer was cut short of",
+         case_a_new_host_hands_out_the_course_a_transfer_was_cut_short_of),
     ]
     if MEASURE:
         cases = [("measure", measure_join_to_race)]

@@ -147,7 +147,7 @@ TEST_F(GameMenusTest, StartUpShowsTheMainMenuWithEveryOtherFormHidden) {
     captions.push_back(static_cast<const TGuiButton*>(frm->GLfrmMain->Children(i))->Caption);
   }
   EXPECT_EQ(captions, (std::vector<std::string>{"Resume", "Start Local Game", "Join Net Game", "Host Net Game",
-                                                "Options", "About", "Quit"}));
+                                                "Options", "About", "Quit", "Course: map1"}));
 }
 
 TEST_F(GameMenusTest, MenuButtonsFollowTheGameMode) {
@@ -891,9 +891,9 @@ TEST_F(GameMenusTest, LayoutCentresTheFormsInAViewOf631Pixels) {
 
   EXPECT_FLOAT_EQ(frm->GLfrmMain->Left, 165.5f);
   EXPECT_FLOAT_EQ(frm->GLfrmMain->Top, 100.0f);
-  const float rows[] = {140.0f, 167.25f, 194.5f, 221.75f, 249.0f, 276.25f, 303.5f};
-  ASSERT_EQ(frm->GLfrmMain->Count(), 7);
-  for (int i = 0; i < 7; ++i) {
+  const float rows[] = {140.0f, 167.25f, 194.5f, 221.75f, 249.0f, 276.25f, 303.5f, 330.75f};
+  ASSERT_EQ(frm->GLfrmMain->Count(), 8);
+  for (int i = 0; i < 8; ++i) {
     const auto* button = static_cast<const TGuiButton*>(frm->GLfrmMain->Children(i));
     EXPECT_FLOAT_EQ(button->Left, 245.5f) << button->Caption;
     EXPECT_FLOAT_EQ(button->Top, rows[i]) << button->Caption;

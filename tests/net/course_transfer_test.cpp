@@ -154,7 +154,11 @@ TEST_F(CourseReceiverTest, AHostileHostsCourseIsRefusedWithAReason) {
       {"loader refuses",
        [&] {
          OfferOf(refused);
-         return PieceOf(ContentHash(refused), 0, refused);
+         TCourseStep step;
+         for (const std::vector<uint8_t>& bytes : BuildCoursePieces(ContentHash(refused), refused)) {
+           step = Receiver.Piece(Parsed(bytes));
+         }
+         return step;
        },
        "more than 100000 tiles"},
   };

@@ -37,7 +37,8 @@
 //   course FILE          this player races that course (a host hands it out) from now on
 //   hostile MODE         the host's course hand-out misbehaves from now on: "oversize" (a
 //                        course past the loader's size), "wrong-hash" (a piece changed),
-//                        "out-of-order" (pieces swapped), "refused" (a course the loader refuses)
+//                        "out-of-order" (pieces swapped), "refused" (a course the loader refuses),
+//                        "stall" (only a course's first piece is ever sent)
 //   quit                 -> "bye"
 // Events: "msg TEXT" (every line shown on screen, control characters escaped), "race-state N",
 // "countdown N", "command Restart|RaceEnabled:N|CountDown:N" (host commands obeyed),
@@ -553,6 +554,13 @@ class TGamePeer {
           std::swap(messages[0], messages[1]);
         }
       };
+    } else if (mode == "stall") {
+      // The course stays as it is; only the guests that still lack it wait for ever.
+      frm->TamperCourseMessagesForTesting = [](std::vector<std::vector<uint8_t>>& messages) {
+        const std::optional<TCourseMessage> m = ParseCourseMessage(messages.front().data(), messages.front().size());
+        if (m && m->Type == TCourseMessageType::Piece) messages.resize(1);
+      };
+      return;
     } else {
       Say("error unknown hostile mode " + mode);
       return;

@@ -120,17 +120,16 @@ TEST(CourseMapRendererTest, DrawsInItsCornerAndLeavesTheGlStateAsItFoundIt) {
   EXPECT_GT(road, 500);
   EXPECT_EQ(outside, 0);
 
-  // VELMORA_MEASURE_COURSE_MAP=N: N frames with the map and N without, each cleared and
-  // finished, and the difference per frame: what the map costs on this GL.
+  // VELMORA_MEASURE_COURSE_MAP=N: what the map costs on this GL. A frame waits for its
+  // drawing once, at the swap, so N maps are drawn over one cleared view and waited for
+  // together, against the clear alone: the difference over N is one map's share of a frame.
   if (const char* measure = std::getenv("VELMORA_MEASURE_COURSE_MAP")) {
     const int frames = std::max(1, std::atoi(measure));
     const auto timeFrames = [&](bool withMap) {
       const auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < frames; ++i) {
-        target.Clear({0, 0.5f, 0, 1});
-        if (withMap) renderer.Draw(view, 631, 758);
-        glFinish();
-      }
+      target.Clear({0, 0.5f, 0, 1});
+      for (int i = 0; withMap && i < frames; ++i) renderer.Draw(view, 631, 758);
+      glFinish();
       return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
     };
     timeFrames(true);  // warm up: shaders compiled, buffers sized
@@ -140,8 +139,8 @@ TEST(CourseMapRendererTest, DrawsInItsCornerAndLeavesTheGlStateAsItFoundIt) {
       without += timeFrames(false);
       with += timeFrames(true);
     }
-    std::printf("course map: %.4f ms a frame with, %.4f ms without, %.4f ms for the map (%d quads)\n", with / 5,
-                without / 5, (with - without) / 5, renderer.LastQuadCount());
+    std::printf("course map: %.4f ms a map (%d quads), from %d maps a round over 5 rounds\n", (with - without) / 5,
+                renderer.LastQuadCount(), frames);
   }
 }
 

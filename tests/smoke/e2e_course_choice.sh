@@ -29,9 +29,10 @@ cat >"$work/courses.txt" <<EOF2
 5.0 click 315 179
 7.0 key F9
 13.5 hold Up 3.0
-16.0 screenshot $work/course_choice_race.png
+22.0 screenshot $work/course_choice_race.png
 EOF2
-harness_run courses 170 VELMORA_INPUT_SCRIPT="$work/courses.txt" VELMORA_EXIT_AFTER_SECONDS=50 \
+# A lap of the hairpin takes a computer driver well under half a minute.
+harness_run courses 170 VELMORA_INPUT_SCRIPT="$work/courses.txt" VELMORA_EXIT_AFTER_SECONDS=55 \
   XDG_DATA_HOME="$work/xdg-data" XDG_CACHE_HOME="$work/xdg-cache"
 [ "$status" -eq 0 ] || fail "courses: the game exited with status $status"
 for shot in course_choice_form course_choice_race; do
