@@ -44,10 +44,10 @@ void TCourseMapRenderer::Draw(const TCourseMapView& AView, int AViewWidth, int A
   glUniform2f(FViewSize, static_cast<float>(AViewWidth), static_cast<float>(AViewHeight));
   const std::vector<TOverlayVertex>& vertices = FBatch.Vertices();
   const size_t bytes = vertices.size() * sizeof(TOverlayVertex);
-  FBufferBytes = std::max(FBufferBytes, bytes);
   glBindBuffer(GL_ARRAY_BUFFER, FBuffer.Name());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(FBufferBytes), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  // A fresh store with the data in it: a software driver need not wait for, or flush, the
+  // drawing that still reads the old one.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices.data(), GL_STREAM_DRAW);
   glBindVertexArray(FVertexArray.Name());
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
   glBindVertexArray(0);

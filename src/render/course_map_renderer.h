@@ -25,7 +25,6 @@ class TCourseMapRenderer {
   TGlVertexArray FVertexArray;
   TGlBuffer FBuffer;
   TQuadBatch FBatch;
-  size_t FBufferBytes = 0;
 };
 
 }  // namespace velmora
