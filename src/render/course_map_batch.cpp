@@ -12,11 +12,11 @@ namespace velmora {
 
 namespace {
 
-const glm::vec4 kBacking{0.0f, 0.0f, 0.0f, 0.45f};
-const glm::vec4 kRoad{0.85f, 0.85f, 0.85f, 1.0f};
+// Dark on the snow and on the menus' blue alike. The map is opaque and has no backing: a
+// software rasteriser pays for every pixel it blends, and a backing was most of the cost.
+const glm::vec4 kRoad{0.25f, 0.25f, 0.25f, 1.0f};
 const glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr float kBackingPad = 4.0f;   // pixels around the grid
 constexpr float kDotSize = 5.0f;      // pixels across a car's dot
 constexpr float kLocalDotSize = 9.0f;  // pixels across the player's own
 constexpr float kRingWidth = 1.5f;     // pixels of the ring round the player's dot
@@ -41,9 +41,6 @@ void AddCourseMapQuads(const TCourseMapView& AView, TQuadBatch& ABatch) {
   if (scale.Cell <= 0.0f) return;
   const auto corner = [&](float column, float row) { return scale.Origin + glm::vec2(column, row) * scale.Cell; };
 
-  ABatch.AddSolidQuad({corner(0, 0) - glm::vec2(kBackingPad),
-                       corner(static_cast<float>(columnCount), static_cast<float>(rowCount)) + glm::vec2(kBackingPad)},
-                      kBacking);
   // Neighbouring road cells of a row are one quad: a long straight costs one.
   for (int r = 0; r < rowCount; ++r) {
     const std::string& row = grid[static_cast<size_t>(r)];

@@ -37,8 +37,7 @@ void TCourseMapRenderer::Draw(const TCourseMapView& AView, int AViewWidth, int A
   glGetIntegerv(GL_POLYGON_MODE, polygonMode);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);  // every quad is opaque
   glViewport(0, 0, AViewWidth, AViewHeight);
   FProgram.Use();
   glUniform2f(FViewSize, static_cast<float>(AViewWidth), static_cast<float>(AViewHeight));
@@ -55,7 +54,7 @@ void TCourseMapRenderer::Draw(const TCourseMapView& AView, int AViewWidth, int A
   glUseProgram(0);
   glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(polygonMode[0]));
   if (depthTest) glEnable(GL_DEPTH_TEST);
-  if (!blend) glDisable(GL_BLEND);
+  if (blend) glEnable(GL_BLEND);
   CheckGlError("drawing the course map");
 }
 

@@ -10,12 +10,13 @@ namespace velmora {
 struct TCourseMapView;
 
 // Draws a course map (course_map_batch.h) over the finished frame: one buffer upload and one
-// draw call of plain-coloured quads, blended, without depth test. It holds GL objects, so it
+// draw call of opaque plain-coloured quads, without depth test. It holds GL objects, so it
 // lives inside the window's GL context.
 class TCourseMapRenderer {
  public:
   TCourseMapRenderer();
-  // Leaves depth test and blending as it found them; unbinds its program and buffers.
+  // Leaves depth test, blending and the polygon mode as it found them; unbinds its program
+  // and buffers.
   void Draw(const TCourseMapView& AView, int AViewWidth, int AViewHeight);
   int LastQuadCount() const { return FBatch.QuadCount(); }
 

@@ -27,20 +27,20 @@ TEST(CourseMapTest, RoadRunsGoalLineAndDotsFitTheBox) {
   TQuadBatch batch;
   AddCourseMapQuads(view, batch);
 
-  // Backing, a run per full row (2), the two ends of the middle row, four goal squares,
-  // a dot, and the local car's ring and dot.
-  EXPECT_EQ(batch.QuadCount(), 1 + 2 + 2 + 4 + 1 + 2);
+  // A run per full row (2), the two ends of the middle row, four goal squares, a dot, and
+  // the local car's ring and dot.
+  EXPECT_EQ(batch.QuadCount(), 2 + 2 + 4 + 1 + 2);
   const std::vector<TOverlayVertex>& v = batch.Vertices();
   // The first row's road spans the whole width, its top 15 pixels down the box.
-  EXPECT_EQ(v[6].Position, glm::vec2(100, 65));
-  EXPECT_EQ(v[8].Position, glm::vec2(160, 75));
+  EXPECT_EQ(v[0].Position, glm::vec2(100, 65));
+  EXPECT_EQ(v[2].Position, glm::vec2(160, 75));
   // The goal line's column 2, row 0: its first square's corner.
-  EXPECT_EQ(v[6 * 5].Position, glm::vec2(120, 65));
+  EXPECT_EQ(v[6 * 4].Position, glm::vec2(120, 65));
   // The local car is drawn last, larger than the other.
   const auto width = [&](int quad) { return v[quad * 6 + 2].Position.x - v[quad * 6].Position.x; };
   EXPECT_GT(width(batch.QuadCount() - 1), width(batch.QuadCount() - 3));
   EXPECT_EQ(v.back().Colour[2], 255);
-  for (size_t i = 6; i < v.size() - 12; ++i) {  // all but the backing and the dots stay inside
+  for (size_t i = 0; i < v.size() - 12; ++i) {  // all but the local car's dot stay inside
     EXPECT_GE(v[i].Position.x, 100);
     EXPECT_LE(v[i].Position.x, 160);
   }
@@ -93,17 +93,19 @@ TEST(CourseMapRendererTest, DrawsInItsCornerAndLeavesTheGlStateAsItFoundIt) {
   tests::TOffscreenTarget target(631, 758);
   target.Clear({0, 0.5f, 0, 1});
   glEnable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   TCourseMapRenderer renderer;
   renderer.Draw(view, 631, 758);
 
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
   GLint mode[2] = {0, 0};
   glGetIntegerv(GL_POLYGON_MODE, mode);
   EXPECT_EQ(mode[0], GL_LINE);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
 
   const tests::TPixels pixels = target.Read();
   int road = 0;
@@ -111,7 +113,7 @@ TEST(CourseMapRendererTest, DrawsInItsCornerAndLeavesTheGlStateAsItFoundIt) {
   for (int y = 0; y < pixels.Height; ++y) {
     for (int x = 0; x < pixels.Width; ++x) {
       const uint8_t* p = pixels.At(x, y);
-      const bool grey = p[0] > 150 && p[0] == p[1] && p[1] == p[2];
+      const bool grey = p[0] >= 62 && p[0] <= 66 && p[0] == p[1] && p[1] == p[2];
       const bool inBox = x >= 477 && x < 625 && y >= 604 && y < 752;
       road += grey && inBox;
       outside += !inBox && !(p[0] == 0 && p[1] >= 126 && p[1] <= 128 && p[2] == 0);
@@ -120,27 +122,42 @@ TEST(CourseMapRendererTest, DrawsInItsCornerAndLeavesTheGlStateAsItFoundIt) {
   EXPECT_GT(road, 500);
   EXPECT_EQ(outside, 0);
 
-  // VELMORA_MEASURE_COURSE_MAP=N: what the map costs on this GL. A frame waits for its
-  // drawing once, at the swap, so N maps are drawn over one cleared view and waited for
-  // together, against the clear alone: the difference over N is one map's share of a frame.
+  // VELMORA_MEASURE_COURSE_MAP=N: what the map costs on this GL. N frames of the view's size,
+  // each cleared, covered by something drawn over all of it (as a frame's 3D view is; a frame
+  // of nothing but a clear takes a software driver's shortcut, which any draw would end) and
+  // waited for as a swap would, with the map and without it, alternating.
   if (const char* measure = std::getenv("VELMORA_MEASURE_COURSE_MAP")) {
     const int frames = std::max(1, std::atoi(measure));
+    std::string reason;
+    const TCourseSummary wholeViewCourse = SummarizeCourse("-\n", "view", reason).value();
+    TCourseMapView wholeView;
+    wholeView.Course = &wholeViewCourse;
+    wholeView.Width = 631;
+    wholeView.Height = 758;
+    TCourseMapRenderer frameContents;
     const auto timeFrames = [&](bool withMap) {
       const auto start = std::chrono::steady_clock::now();
-      target.Clear({0, 0.5f, 0, 1});
-      for (int i = 0; withMap && i < frames; ++i) renderer.Draw(view, 631, 758);
-      glFinish();
+      for (int i = 0; i < frames; ++i) {
+        target.Clear({0, 0.5f, 0, 1});
+        frameContents.Draw(wholeView, 631, 758);
+        if (withMap) renderer.Draw(view, 631, 758);
+        glFinish();
+      }
       return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
     };
     timeFrames(true);  // warm up: shaders compiled, buffers sized
-    double without = 0;
+    // Alternating rounds, so a busy moment of the machine hits both; the median round counts.
+    std::vector<double> differences;
     double with = 0;
-    for (int round = 0; round < 5; ++round) {  // alternating, so a busy moment hits both
-      without += timeFrames(false);
-      with += timeFrames(true);
+    for (int round = 0; round < 9; ++round) {
+      const double without = timeFrames(false);
+      const double withMap = timeFrames(true);
+      with += withMap / 9;
+      differences.push_back(withMap - without);
     }
-    std::printf("course map: %.4f ms a map (%d quads), from %d maps a round over 5 rounds\n", (with - without) / 5,
-                renderer.LastQuadCount(), frames);
+    std::sort(differences.begin(), differences.end());
+    std::printf("course map: %.4f ms for the map a frame (median of 9 rounds of %d frames of %.2f ms; %d quads)\n",
+                differences[4], frames, with, renderer.LastQuadCount());
   }
 }
 

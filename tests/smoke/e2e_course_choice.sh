@@ -58,8 +58,8 @@ sys.path.insert(0, sys.argv[1])
 from png_probe import Picture
 
 folder = sys.argv[2]
-def road(r, g, b):  # the map's road: light grey
-    return abs(r - g) < 12 and abs(g - b) < 12 and r > 150
+def road(r, g, b):  # the map's road: an even dark grey
+    return r == g == b and 60 <= r <= 68
 problems = []
 form = Picture(f"{folder}/course_choice_form.png")
 # The picture beside the list: (490, 170) of the design, less the form's shift (114.5, 40).
