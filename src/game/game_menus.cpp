@@ -91,6 +91,7 @@ int32_t ShownMenuForm(const TfrmMain& frm) {
   if (frm.GLfrmOptions && frm.GLfrmOptions->Visible) return TfrmMain::kActiveOptions;
   const TGuiForm* replays = frm.FRaceKeeping ? frm.FRaceKeeping->ReplayListForm() : nullptr;
   if (replays && replays->Visible) return TfrmMain::kActiveReplays;
+  if (frm.GLfrmCourse && frm.GLfrmCourse->Visible) return TfrmMain::kActiveCourse;
   return TfrmMain::kActiveNone;
 }
 
@@ -127,6 +128,7 @@ TGuiForm* TfrmMain::ActiveFormNode() const {
     case kActiveAbout: return GLfrmAbout;
     case kActiveOptions: return GLfrmOptions;
     case kActiveReplays: return FRaceKeeping ? FRaceKeeping->ReplayListForm() : nullptr;
+    case kActiveCourse: return GLfrmCourse;
     default: return nullptr;
   }
 }
@@ -135,7 +137,7 @@ void TfrmMain::CreateForms() {
   if (GLfrmMain || !GLDummyCubeGUI || !GLDummyCubeSelectCar || !GLDummyCubeResults) return;
 
   // The main menu; its buttons are placed by the layout pass.
-  GLfrmMain = MakeForm(*GLDummyCubeGUI, "Velmora", 300, 280);
+  GLfrmMain = MakeForm(*GLDummyCubeGUI, "Velmora", 300, 307);
   const auto menuButton = [this](const std::string& caption, std::function<void()> onClick) {
     return MakeButton(*GLfrmMain, caption, kDesignLeft, kDesignTop, 140, 25, std::move(onClick));
   };
@@ -147,6 +149,7 @@ void TfrmMain::CreateForms() {
   GLbtnAboutTarvokk = menuButton("About", [this] { GLbtnAboutTarvokkButtonClick(); });
   GLbtnQuit = menuButton("Quit", [this] { GLbtnQuitButtonClick(); });
   // Last, so the rows above stay where players (and scripts) know them.
+  GLbtnChangeCourse = menuButton("Course", [this] { GLbtnChangeCourseButtonClick(); });
   GLbtnWatchReplay = menuButton("Watch Replay", [this] {
     GLbtnWatchReplay->Release();
     if (FRaceKeeping && GameMode() == kGameModeNone) FRaceKeeping->ShowReplayList(true);
@@ -189,6 +192,7 @@ void TfrmMain::CreateForms() {
   GLfrmResults = MakeForm(*GLDummyCubeResults, "Results", 400, 150);
 
   CreateOptionsForm();
+  CreateCourseForm();
 }
 
 // --- form visibility ---------------------------------------------------------------------
@@ -269,6 +273,7 @@ void TfrmMain::ShowMenu(bool Value) {
   // The join form belongs to the main menu: whichever way the menu goes, it closes.
   ShowJoinNetGameForm(false);
   ShowOptionsForm(false);
+  ShowCourseForm(false);
   if (Value) {
     ShowMainMenuForm(true);
     ShowAboutForm(false);
@@ -306,6 +311,10 @@ void TfrmMain::UpdateMenuButtons() {
   }
   GLbtnResume->Visible = inGame;
   GLbtnOptions->Visible = true;
+  // A guest races the host's course.
+  GLbtnChangeCourse->Visible = mode != kGameModeJoined;
+  GLbtnChangeCourse->Caption = "Course: " + (FPendingCourse.empty() ? FCourseName : DescribeCourseFile(FPendingCourse).Name);
+  GLbtnChangeCourse->Release();
   for (TGuiButton* button :
        {GLbtnStartLocalGame, GLbtnJoinNetGame, GLbtnHostNetGame, GLbtnResume, GLbtnOptions}) {
     button->Release();
@@ -338,6 +347,8 @@ void TfrmMain::RestartRace() {
   if (!RunsTheRace()) return;
   // A restart by hand replaces the one a finish armed; that one would cut this count-down short.
   tmrResetStartCountdown.SetEnabled(false);
+  TakePendingCourse();
+  if (HoldRestartForCourse()) return;
   AddMessage("Game Restart");
   if (GameMode() == kGameModeLocal) {
     ReadComputerDriverSettings();
@@ -395,7 +406,7 @@ void TfrmMain::GLbtnStartLocalGameButtonClick() {
     return;
   }
   if (!FCourseLoaded) {
-    AddMessage(std::string("No course to race on: ") + kCourseFileName + " could not be loaded");
+    AddMessage("No course to race on: " + FCourseFile + " could not be loaded");
     UpdateMenuButtons();
     return;
   }
@@ -526,7 +537,7 @@ void TfrmMain::LayoutForms() {
   };
   for (const TPlacement& p : {TPlacement{GLfrmResults, true}, TPlacement{GLfrmSelectCar, false},
                               TPlacement{GLfrmAbout, false}, TPlacement{GLfrmJoinNetGame, false},
-                              TPlacement{GLfrmOptions, true},
+                              TPlacement{GLfrmOptions, true}, TPlacement{GLfrmCourse, false},
                               TPlacement{GLfrmMain, true}}) {
     if (!p.Form) continue;
     if (p.Menu) {

@@ -43,6 +43,8 @@ void TfrmMain::FormKeyPress(char& Key) {
       FChatText += Key;
       UpdateSayLine();
     }
+  } else if (Key == 'M' || Key == 'm') {
+    ToggleCourseMap();
   } else if (!FViewKeys->KeyPress(Key) && (Key == 'T' || Key == 't')) {
     if (GameMode() == kGameModeJoined || GameMode() == kGameModeHosted) SetChatInput(true);
   }

@@ -11,6 +11,7 @@
 #include "common/settings.h"
 #include "game/collision_response.h"
 #include "game/race_keeping.h"
+#include "net/course_transfer.h"
 #include "net/network_module.h"
 #include "world/car.h"
 
@@ -121,19 +122,22 @@ void TfrmMain::FormShow() {
   if (dm) dm->World = &GLCarGameWorld1;
   // A course that cannot be read is reported and leaves the world empty: no car is placed,
   // and Start Local Game says why it cannot start. The menu and the network work as ever.
-  FCourseLoaded = Guarded([this] { GLCarGameWorld1.LoadMap(kCourseFileName); });
   FRaceKeeping = std::make_unique<TRaceKeeping>(*this);
-  if (FCourseLoaded) Guarded([this] { FRaceKeeping->CourseLoaded(kCourseFileName); });
+  // The course named on the command line, else the one chosen last, else the default; one
+  // that cannot be raced any more (a player's file deleted) gives way to the default.
+  const std::string chosen = StartCourse.empty() ? ChosenCourseFile() : StartCourse;
+  if (!LoadCourse(chosen) && chosen != kCourseFileName) LoadCourse(kCourseFileName);
+  if (!FCourseLoaded) FCourseFile = kCourseFileName;
   if (!ReplayToOpen.empty()) Guarded([this] { FRaceKeeping->StartViewing(ReplayToOpen); });
-  if (FCourseLoaded) {
-    SpawnCar();
-  } else {
+  if (!FCourseLoaded) {
     // With no car to follow, the camera stays where the scene put it, which on most terrains
     // is under the ground: the menu would stand over the ground's underside.
     LiftCameraAboveGround();
   }
   ConnectNetworkEvents();
+  ConnectCourseSharing();
   UpdateMenuButtons();
+  if (!StartCourse.empty() && FCourseLoaded && FCourseFile == StartCourse) GLbtnStartLocalGameButtonClick();
 }
 
 void TfrmMain::FormDestroy() {
@@ -165,7 +169,7 @@ void TfrmMain::GLCadencer1Progress(double deltaTime) {
   // The platform redraws the view after the frame.
   UpdateCamera(std::min(deltaTime, kMaxCameraStep));
   const bool playing = GameMode() != kGameModeNone;
-  if (playing && (!HasFocus || HasFocus())) {
+  if (playing && !CourseWaiting() && (!HasFocus || HasFocus())) {
     DriveLocalCar(PollInput ? PollInput() : TInputStates{}, deltaTime);
     const bool tabDown = IsTabDown && IsTabDown();
     ShowResults(tabDown || GLCarGameWorld1.RaceState() == RS_Finished);
@@ -175,6 +179,8 @@ void TfrmMain::GLCadencer1Progress(double deltaTime) {
   GLCarGameWorld1.FollowGround(deltaTime);
   UpdateRaceDisplay();
   if (FRaceKeeping) FRaceKeeping->Frame(deltaTime);
+  ServiceCourseSharing();
+  UpdateCourseMap();
 }
 
 void TfrmMain::ViewResized(int Width, int Height) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <glm/vec4.hpp>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "drivers/driver_roster.h"
 #include "game/chase_camera.h"
 #include "game/game_session_state.h"
+#include "game/course_map_view.h"
 #include "game/input_states.h"
 #include "game/race_display.h"
 #include "game/startup_assets.h"
@@ -29,6 +31,7 @@
 #include "scene/sound_library.h"
 #include "scene/terrain_renderer.h"
 #include "scene/viewer_buffer.h"
+#include "world/course_catalogue.h"
 #include "world/race_world.h"
 
 namespace velmora {
@@ -36,6 +39,8 @@ namespace velmora {
 class ISoundManager;
 class Tdm;
 class TRaceKeeping;
+class TCourseReceiver;
+struct TCourseMessage;
 
 // "59.8 FPS - 12288": frames per second with one decimal in the player's own decimal
 // separator, then the triangle count of the last frame.
@@ -112,6 +117,84 @@ class TfrmMain {
   static constexpr const char* kCourseFileName = "map1.dat";  // in the data folder
   // False when the course could not be read at start-up: there is nothing to race on.
   bool FCourseLoaded = false;
+
+  // ---------------------------------------------------------------------------------------
+  // Courses: which one the world holds, the form that chooses one, the map of it on screen
+  // (course_choice.cpp, course_map.cpp)
+  std::string StartCourse;  // from the command line: a local game starts on it at once
+  std::string FCourseFile;  // the course the world holds, as opened
+  std::string FCourseName;  // its name as listed
+  std::string FCourseHash;  // ContentHash of its bytes
+  std::optional<TCourseSummary> FCourseSummary;  // its grid, for the map
+  uint64_t FCourseVersion = 0;  // counts the loads, so the map knows when the road changed
+  // Chosen during a game: the next restart (F9) takes it.
+  std::string FPendingCourse;
+  // The course chosen last (kept in the settings), else the default one.
+  static std::string ChosenCourseFile();
+  // Loads a course into the world; a session's cars stay on it, a local game's car is placed
+  // anew. A course the game would not race is reported and leaves the world as it was.
+  bool LoadCourse(const std::string& AFile);
+  // The restart's step: a course chosen during the game replaces the one raced.
+  void TakePendingCourse();
+  // The course form, opened from the main menu: out of a game the choice is loaded at once
+  // (the next local game or session starts on it); during one the next restart takes it.
+  void CreateCourseForm();
+  void ShowCourseForm(bool Value);
+  void FillCourseRows();
+  void CourseRowClick(int ARow);
+  void GLbtnChangeCourseButtonClick();
+  TGuiForm* GLfrmCourse = nullptr;
+  std::vector<TGuiButton*> GLbtnCourseRows;
+  std::vector<TGuiLabel*> GLlblCourseRows;  // a course that cannot be chosen shows as a label
+  TGuiButton* GLbtnCourseMore = nullptr;
+  TGuiButton* GLbtnCourseBack = nullptr;
+  TGuiButton* GLbtnChangeCourse = nullptr;  // in the main menu during a game
+  std::vector<TCourseEntry> FCourses;  // as listed when the form opened
+  int FCourseFirstRow = 0;
+  // The map in a corner (course_map.cpp): drawn by the renderer from this, filled each frame.
+  void UpdateCourseMap();
+  void ToggleCourseMap();
+  TCourseMapView CourseMap;
+  bool FCourseMapShown = true;
+
+  // The host's course over the network (course_sharing.cpp): the host offers its course to
+  // every guest and sends it to those that lack it; a guest takes it or leaves.
+  void ConnectCourseSharing();
+  void NetCourseMessage(int32_t AFromID, const uint8_t* AData, size_t ASize);
+  // The host tells one player (or everyone: TSession::AllPlayers) which course the race is on.
+  void OfferCourse(int32_t AToID);
+  // Once a frame: offers to newcomers, guests that never answer, a restart held for a course.
+  void ServiceCourseSharing();
+  // The host's restart waits while a guest is still receiving the course; true when held.
+  bool HoldRestartForCourse();
+  // A guest receiving the course: its car waits on the grid.
+  bool CourseWaiting() const;
+  void SendCourseMessages(int32_t AToID, std::vector<std::vector<uint8_t>> AMessages);
+  void GuestCourseMessage(const TCourseMessage& AMessage);
+  void LeaveOverCourse(const std::string& AHash, const std::string& AReason);
+  void NetCourseHostChanged();
+  // A guest whose host never says which course: it races the default one, as that host does.
+  void ServiceGuestWithoutOffer();
+  bool FCourseOfferSeen = false;
+  std::optional<uint32_t> FJoinedAt;  // ms of the clock's tick count
+  // A guest has the course now, or will not have it: a held restart may go ahead.
+  void GuestDoneWithCourse(int32_t APlayerID);
+  struct TGuestCourseWait {
+    uint32_t Since = 0;     // ms of the clock's tick count: when the course was offered
+    bool Answered = false;  // the guest asked for it: its build knows courses
+  };
+  std::map<int32_t, TGuestCourseWait> FGuestsWithoutCourse;  // host: by player id
+  std::vector<int32_t> FCourseOfferedTo;  // host: the players told of the course in play
+  bool FRestartWaitsForCourse = false;
+  bool FWasCourseHost = false;
+  std::unique_ptr<TCourseReceiver> FCourseReceiver;
+  // The host's course file as it is offered and sent; nothing when it changed on disk.
+  std::optional<std::string> HostCourseBytes() const;
+  std::string FOfferedCourseHash;  // host: of the bytes offered last
+  // Test seams: bytes offered instead of the course's, and a look at (and a hand in) every
+  // course message before it is sent.
+  std::optional<std::string> CourseBytesForTesting;
+  std::function<void(std::vector<std::vector<uint8_t>>&)> TamperCourseMessagesForTesting;
 
   // ---------------------------------------------------------------------------------------
   // Camera (chase_camera.h) and view keys (view_keys.h)
@@ -205,6 +288,7 @@ class TfrmMain {
   static constexpr int32_t kActiveAbout = 3;
   static constexpr int32_t kActiveOptions = 4;
   static constexpr int32_t kActiveReplays = 5;  // the list of replays (race_keeping.h)
+  static constexpr int32_t kActiveCourse = 6;
   int32_t FActiveForm = kActiveNone;
   // The form named by FActiveForm, or null.
   TGuiForm* ActiveFormNode() const;

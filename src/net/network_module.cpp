@@ -9,6 +9,7 @@
 #include "common/string_convert.h"
 #include "common/version_info.h"
 #include "net/default_voice.h"
+#include "net/course_messages.h"
 #include "net/host_command.h"
 #include "net/net_messages.h"
 #include "net/session.h"
@@ -368,6 +369,10 @@ bool Tdm::MaySpeakForCar(int32_t FromID, int32_t ACarID) const {
 }
 
 void Tdm::DXPlay1Message(int32_t FromID, const uint8_t* Data, size_t DataSize) {
+  if (IsCourseMessage(Data, DataSize)) {
+    if (OnCourseMessage) OnCourseMessage(FromID, Data, DataSize);
+    return;
+  }
   const std::optional<TNetMessage> message = ParseNetMessage(Data, DataSize);
   if (!message) return;
   switch (message->Kind) {

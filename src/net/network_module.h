@@ -67,6 +67,8 @@ class Tdm {
   // The session made this peer its host (the host before it left); raised by Service once the
   // session's events of that pass are out.
   std::function<void()> OnBecameHost;
+  // Messages of the course hand-out (course_messages.h), unread: the game handles them.
+  std::function<void(int32_t AFromID, const uint8_t* AData, size_t ASize)> OnCourseMessage;
 
   // --- platform hooks (the game sets them; tests record) ---
   // Shows a modal message box with the text; returns when the player closed it.

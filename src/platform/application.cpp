@@ -190,6 +190,7 @@ void TApplication::CreateNetworkModule() {
 int TApplication::Run() {
   if (!frmMain) throw std::logic_error("TApplication::Run before CreateMainWindow");
   frmMain->ReplayToOpen = ReplayFile;
+  frmMain->StartCourse = StartCourse;
   Guarded([this] { frmMain->FormShow(); });
   RunLoop();
   if (!FHooks.ScreenshotFile.empty()) {
@@ -432,6 +433,7 @@ TFrameChange TApplication::PrepareFrame() {
   frame.Buffer = &frmMain->Buffer;
   frame.Terrain = &frmMain->TerrainRenderer1;
   frame.Materials = &frmMain->GLMaterialLibrary1;
+  frame.CourseMap = &frmMain->CourseMap;
   FWindow->DrawableSize(frame.ViewWidth, frame.ViewHeight);
   frame.Seconds = FClock->Seconds();
   return FRenderer->Prepare(frame);

@@ -46,6 +46,8 @@ class TApplication {
   std::string Title;
   // A replay to open in place of the menu once the game has started (velmora --replay FILE).
   std::string ReplayFile;
+  // A course file given on the command line: the game starts a local game on it.
+  std::string StartCourse;
 
   // Opens the window with its GL context, the renderer, the input and the sound, then
   // creates the main window's logic and raises its FormCreate. Throws when there is no

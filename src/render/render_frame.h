@@ -3,6 +3,7 @@
 namespace velmora {
 
 class TCamera;
+struct TCourseMapView;
 class TMaterialLibrary;
 class TSceneNode;
 class TTerrainRenderer;
@@ -19,6 +20,7 @@ struct TRenderFrame {
   int ViewWidth = 1;                            // pixels of the drawable
   int ViewHeight = 1;                           // pixels of the drawable
   double Seconds = 0.0;                         // s on any steady clock: the stars twinkle by it
+  const TCourseMapView* CourseMap = nullptr;    // drawn over everything; null: no map
 };
 
 // What the last frame cost.

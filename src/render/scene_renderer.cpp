@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <glm/mat4x4.hpp>
 
+#include "game/course_map_view.h"
+#include "render/course_map_renderer.h"
 #include "render/frame_lighting.h"
 #include "render/frustum.h"
 #include "render/gl_check.h"
@@ -31,7 +33,8 @@ TSceneRenderer::TSceneRenderer(const std::string& fontFile)
       FTerrain(std::make_unique<TTerrainDrawer>()),
       FSky(std::make_unique<TSkyRenderer>()),
       FLensFlare(std::make_unique<TLensFlareRenderer>()),
-      FOverlay(std::make_unique<TOverlayRenderer>(fontFile)) {
+      FOverlay(std::make_unique<TOverlayRenderer>(fontFile)),
+      FCourseMap(std::make_unique<TCourseMapRenderer>()) {
   CheckGlError("creating the scene renderer");
 }
 
@@ -92,6 +95,17 @@ TFrameChange TSceneRenderer::Prepare(const TRenderFrame& frame) {
     FOverlay->Build(*frame.Root, frame.ViewWidth);
     AddOverlay(FPreparedOverlay, FOverlay->Built());
   }
+  if (frame.CourseMap && frame.CourseMap->Course) {
+    // Field by field: a dot's padding bytes would make every frame look new.
+    const TCourseMapView& map = *frame.CourseMap;
+    FPreparedOverlay.Add(map.CourseVersion);
+    FPreparedOverlay.Add(glm::vec4(map.Left, map.Top, map.Width, map.Height));
+    for (const TCourseMapDot& dot : map.Dots) {
+      FPreparedOverlay.Add(dot.Cell);
+      FPreparedOverlay.Add(dot.Colour);
+      FPreparedOverlay.Add(dot.Local);
+    }
+  }
   return {!FDrewOnce || !(FPrepared == FDrawn), !FDrewOnce || !(FPreparedOverlay == FDrawnOverlay)};
 }
 
@@ -102,6 +116,10 @@ TRenderStats TSceneRenderer::DrawPrepared() {
   if (FFrame.Root) {
     FOverlay->DrawBuilt(FFrame.ViewWidth, FFrame.ViewHeight);
     FStats.DrawCalls += FOverlay->LastDrawCallCount();
+  }
+  if (FFrame.CourseMap && FFrame.CourseMap->Course) {
+    FCourseMap->Draw(*FFrame.CourseMap, FFrame.ViewWidth, FFrame.ViewHeight);
+    FStats.DrawCalls += 1;
   }
   FDrawn.Swap(FPrepared);
   FDrawnOverlay.Swap(FPreparedOverlay);

@@ -13,6 +13,7 @@
 
 namespace velmora {
 
+class TCourseMapRenderer;
 class TLensFlareRenderer;
 class TObjectRenderer;
 class TSkyRenderer;
@@ -77,6 +78,7 @@ class TSceneRenderer {
   std::unique_ptr<TSkyRenderer> FSky;
   std::unique_ptr<TLensFlareRenderer> FLensFlare;
   std::unique_ptr<TOverlayRenderer> FOverlay;
+  std::unique_ptr<TCourseMapRenderer> FCourseMap;
   TSceneContents FContents;
   // The prepared frame.
   TRenderFrame FFrame;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/random.h"
+#include "world/course_summary.h"
 #include "world/course_values.h"
 #include "world/race_world.h"
 #include "world/scenery.h"
@@ -21,33 +22,6 @@ namespace {
 
 constexpr float kTileSpacing = 100.0f;  // units between the centres of neighbouring grid cells
 constexpr int kMaxApartmentFloors = 4;       // extra storeys a block may get on top of its first
-// Every tile and waypoint is a scene object of its own (about 1 kB and a collision entry). The
-// default course has a few hundred and the terrain holds a few thousand, so this is far past
-// any real course; a bigger file (a million tiles took 1 GB) is refused before anything is placed.
-constexpr size_t kMaxCourseObjects = 100000;
-
-bool PlacesObject(char tile) {
-  switch (tile) {
-    case 'K': case '*': case '-': case '|': case 'F': case 'P': case 'T': return true;
-    default: return false;
-  }
-}
-
-// Tiles that place something, plus waypoint and goal-line directives.
-size_t CountCourseObjects(const std::vector<std::string_view>& lines) {
-  size_t count = 0;
-  for (const std::string_view line : lines) {
-    if (line.front() == '#') continue;
-    if (line.front() == '!') {
-      if (line.find("WAYPOINT") != std::string_view::npos || line.find("GOALLINE") != std::string_view::npos) {
-        count += 1;
-      }
-      continue;
-    }
-    for (const char tile : line) count += PlacesObject(tile) ? 1 : 0;
-  }
-  return count;
-}
 
 // The bytes of the file, or a runtime_error naming it.
 std::string ReadCourseFile(const std::string& fileName) {
@@ -59,6 +33,10 @@ std::string ReadCourseFile(const std::string& fileName) {
   char chunk[64 * 1024];
   while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
     bytes.append(chunk, static_cast<size_t>(file.gcount()));
+    if (bytes.size() > kMaxCourseFileBytes) {
+      throw std::runtime_error("The course file " + fileName + " is larger than " +
+                               std::to_string(kMaxCourseFileBytes / 1024) + " KiB; it is not loaded");
+    }
   }
   if (file.bad()) throw std::runtime_error("Cannot read the course file " + fileName);
   return bytes;
@@ -91,6 +69,8 @@ void TGLCarGameWorld::LoadMap(const std::string& AFileName) {
       continue;
     }
 
+    // A name may hold any word, so its line carries nothing else.
+    if (CourseNameDirective(line)) continue;
     // One directive line may carry several keywords; each is looked for anywhere in it.
     constexpr std::string_view kRoadHeight = "ROADHEIGHT";
     constexpr std::string_view kWaypoint = "WAYPOINT";

@@ -147,7 +147,7 @@ TEST_F(GameMenusTest, StartUpShowsTheMainMenuWithEveryOtherFormHidden) {
     captions.push_back(static_cast<const TGuiButton*>(frm->GLfrmMain->Children(i))->Caption);
   }
   EXPECT_EQ(captions, (std::vector<std::string>{"Resume", "Start Local Game", "Join Net Game", "Host Net Game",
-                                                "Options", "About", "Quit", "Watch Replay"}));
+                                                "Options", "About", "Quit", "Course: map1", "Watch Replay"}));
 }
 
 TEST_F(GameMenusTest, MenuButtonsFollowTheGameMode) {
@@ -735,7 +735,7 @@ TEST_F(FormKeysTest, TabAndArrowsWalkTheShownButtonsAndEnterPressesTheFocusedOne
   // No game: Resume's row is hidden and skipped; the walk wraps round both ways.
   const std::vector<const TGuiButton*> order{frm->GLbtnStartLocalGame, frm->GLbtnJoinNetGame, frm->GLbtnHostNetGame,
                                              frm->GLbtnOptions, frm->GLbtnAboutTarvokk, frm->GLbtnQuit,
-                                             frm->GLbtnWatchReplay};
+                                             frm->GLbtnChangeCourse, frm->GLbtnWatchReplay};
   for (const TGuiButton* expected : order) {
     Key(VK_TAB);
     EXPECT_EQ(Focused(*frm->GLfrmMain), expected);
@@ -1025,7 +1025,7 @@ TEST_F(GameMenusTest, FormsHaveTheirDesignedSizesAndColours) {
     const char* caption;
     float width, height;
   };
-  for (const Case& c : {Case{frm->GLfrmMain, "Velmora", 300, 280}, Case{frm->GLfrmSelectCar, "Select Car", 400, 215},
+  for (const Case& c : {Case{frm->GLfrmMain, "Velmora", 300, 307}, Case{frm->GLfrmSelectCar, "Select Car", 400, 215},
                         Case{frm->GLfrmAbout, "About", 250, 150}, Case{frm->GLfrmResults, "Results", 400, 150},
                         Case{frm->GLfrmJoinNetGame, "Join Net Game", 300, 160}}) {
     EXPECT_EQ(c.form->Caption, c.caption);

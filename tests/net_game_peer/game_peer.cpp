@@ -4,6 +4,8 @@
 // flushed at once, so a test or a script can wait for it.
 //
 // Usage: game_peer --name NAME --port PORT [--broadcast ADDRESS] [--folder FOLDER] [--drivers N]
+//                  [--data FOLDER]
+//   The game's assets come from the data FOLDER given, else the game's own.
 //   N computer drivers (the [ai] drivers setting) join a race this player hosts; default none.
 //   The program folder (settings.ini and a "data" link to the game's assets) is FOLDER, or a
 //   temporary one removed at exit. VELMORA_PEER_VERSION, when set, stands in for the version
@@ -34,11 +36,17 @@
 //   driving              "driving cars=ID,...": the host cars this peer drives
 //   frames               "frames count=N max-ms=MS max-net-ms=MS": game loop passes since the
 //                        last ask, the longest one and the longest time spent in the network
+//   course FILE          this player races that course (a host hands it out) from now on
+//   hostile MODE         the host's course hand-out misbehaves from now on: "oversize" (a
+//                        course past the loader's size), "wrong-hash" (a piece changed),
+//                        "out-of-order" (pieces swapped), "refused" (a course the loader refuses),
+//                        "stall" (only a course's first piece is ever sent)
 //   quit                 -> "bye"
 // Events: "msg TEXT" (every line shown on screen, control characters escaped), "race-state N",
 // "countdown N", "command Restart|RaceEnabled:N|CountDown:N" (host commands obeyed),
 // "car-type ID BODY", "player-added ID", "player-deleted ID", "local-player ID car=ID",
-// "connection-lost", "host-flag 0|1", "game-mode N", "error TEXT", "messagebox TEXT".
+// "connection-lost", "host-flag 0|1", "game-mode N", "error TEXT", "messagebox TEXT",
+// "course NAME HASH" (the race's course changed; also the one loaded at start).
 // Times (MS) are of the monotonic clock, comparable between processes.
 
 #include <poll.h>
@@ -68,11 +76,13 @@
 #include "game/input_states.h"
 #include "game/key_codes.h"
 #include "game/main_window.h"
+#include "net/course_messages.h"
 #include "net/network_module.h"
 #include "net/session.h"
 #include "socket_traffic.h"
 #include "world/car.h"
 #include "world/car_state.h"
+#include "world/course_summary.h"
 
 namespace velmora {
 namespace {
@@ -131,6 +141,7 @@ struct TOptions {
   std::string Broadcast = "127.0.0.1";
   std::string Folder;
   std::string Drivers = "0";
+  std::string Data = VELMORA_GAME_DATA_DIR;
 };
 
 TOptions ReadOptions(int argc, char** argv) {
@@ -148,6 +159,8 @@ TOptions ReadOptions(int argc, char** argv) {
       options.Folder = value;
     } else if (key == "--drivers") {
       options.Drivers = value;
+    } else if (key == "--data") {
+      options.Data = value;
     }
   }
   return options;
@@ -168,7 +181,7 @@ class TProgramFolder {
     }
     std::error_code ignored;
     std::filesystem::remove(FPath / "data", ignored);
-    std::filesystem::create_directory_symlink(VELMORA_GAME_DATA_DIR, FPath / "data");
+    std::filesystem::create_directory_symlink(options.Data, FPath / "data");
     SetProgramFolderForTesting(FPath.string() + "/");
     WriteSetting("network", "port", options.Port);
     WriteSetting("network", "broadcast", options.Broadcast);
@@ -354,6 +367,10 @@ class TGamePeer {
       FGameMode = dm->GameMode;
       Say("game-mode " + std::to_string(FGameMode));
     }
+    if (frm->FCourseHash != FCourseHash) {
+      FCourseHash = frm->FCourseHash;
+      Say("course " + frm->FCourseName + " " + FCourseHash);
+    }
   }
 
   void ReportMovingCars() {
@@ -503,6 +520,16 @@ class TGamePeer {
       FFrames = 0;
       FLongestFrame = 0;
       FLongestNet = 0;
+    } else if (command == "course") {
+      std::string file;
+      in >> file;
+      std::error_code ignored;
+      frm->FPendingCourse = std::filesystem::absolute(file, ignored).string();
+      frm->TakePendingCourse();
+    } else if (command == "hostile") {
+      std::string mode;
+      in >> mode;
+      BeHostile(mode);
     } else if (command == "quit") {
       Say("bye");
       return false;
@@ -512,6 +539,42 @@ class TGamePeer {
     return true;
   }
 
+  // The course hand-out of a host that means harm, for the guest's checks.
+  void BeHostile(const std::string& mode) {
+    if (mode == "oversize") {
+      frm->CourseBytesForTesting = "!GOALLINE 0,0\n" + std::string(kMaxCourseFileBytes, ' ');
+    } else if (mode == "refused") {
+      frm->CourseBytesForTesting = "!GOALLINE 0,0\n" + std::string(kMaxCourseObjects + 1, 'P') + "\n";
+    } else if (mode == "wrong-hash" || mode == "out-of-order") {
+      // A course the guests lack, of more than one piece, so they must fetch it.
+      frm->CourseBytesForTesting = frm->HostCourseBytes().value_or("") + "# changed\n" + std::string(kCoursePieceBytes, '#');
+      frm->TamperCourseMessagesForTesting = [mode](std::vector<std::vector<uint8_t>>& messages) {
+        const auto pieceAt = [&](size_t i) {
+          const std::optional<TCourseMessage> m = ParseCourseMessage(messages[i].data(), messages[i].size());
+          return m && m->Type == TCourseMessageType::Piece;
+        };
+        if (messages.empty() || !pieceAt(0)) return;
+        if (mode == "wrong-hash") {
+          messages[0].back() ^= 0x20;
+        } else if (messages.size() > 1) {
+          std::swap(messages[0], messages[1]);
+        }
+      };
+    } else if (mode == "stall") {
+      // The course stays as it is; only the guests that still lack it wait for ever.
+      frm->TamperCourseMessagesForTesting = [](std::vector<std::vector<uint8_t>>& messages) {
+        const std::optional<TCourseMessage> m = ParseCourseMessage(messages.front().data(), messages.front().size());
+        if (m && m->Type == TCourseMessageType::Piece) messages.resize(1);
+      };
+      return;
+    } else {
+      Say("error unknown hostile mode " + mode);
+      return;
+    }
+    // Every guest hears of the course again, as after a change of course.
+    frm->OfferCourse(static_cast<int32_t>(TSession::AllPlayers));
+  }
+
   const IClock& FClock = SystemClock();
   TProgramFolder FFolder;
   std::unique_ptr<TfrmMain> frm;
@@ -519,6 +582,7 @@ class TGamePeer {
   double FLastFrame = 0;  // s
   std::size_t FPrinted = 0;
   bool FWasHost = false;
+  std::string FCourseHash;
   uint8_t FGameMode = kGameModeNone;
   bool FDriving = false;
   bool FDriveAnnounced = false;

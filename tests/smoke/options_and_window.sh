@@ -35,7 +35,7 @@ PY
 }
 
 # --- every row of the options form, by keyboard -----------------------------------------
-# Main menu with no game: Start, Join, Host, Options, About, Quit, Watch Replay; the first Tab
+# Main menu with no game: Start, Join, Host, Options, About, Quit, Course, Watch Replay; the first Tab
 # focuses Start.
 # The pointer goes to a corner first: a button under it would be focused by the mouse.
 cat >"$work/opts.txt" <<EOF
@@ -77,10 +77,11 @@ cat >"$work/opts.txt" <<EOF
 4.3 key Left
 4.7 key Escape
 5.0 screenshot $work/menu_again.png
-# Quit, the button above the last (Watch Replay): the run ends when the script is done, not
-# on a timer
+# Quit, two buttons above the last (Course, Watch Replay): the run ends when the script is
+# done, not on a timer
 5.2 key Up
 5.25 key Up
+5.28 key Up
 5.3 key Return
 EOF
 harness_run opts 200 VELMORA_INPUT_SCRIPT="$work/opts.txt"

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "world/course_summary.h"
+
+namespace velmora {
+
+// The courses a player can choose: the game's own (map1.dat and courses/*.dat in the data
+// folder) and the player's (courses/*.dat in the user data folder). Nothing is kept between
+// looks, so a file dropped into a folder shows at the next one.
+struct TCourseEntry {
+  std::string File;     // the path the game opens
+  std::string Name;     // the file's `!NAME`, else its name without folder and ".dat"
+  int32_t Laps = 0;     // 0 for a course that cannot be raced
+  std::string Status;   // kCourseOk, or the reason the game will not race it
+  std::string Hash;     // ContentHash of the bytes; empty when they could not be read
+  std::optional<TCourseSummary> Summary;  // set for a course that can be raced
+  bool Ok() const { return Summary.has_value(); }
+};
+inline constexpr const char* kCourseOk = "ok";
+
+// The course every fresh game starts on, in the data folder.
+inline constexpr const char* kDefaultCourseFile = "map1.dat";
+
+// The player's own courses: UserDataFolder() + "courses/"; "" when there is no user folder.
+std::string UserCoursesFolder();
+// Courses received from hosts, by hash: UserCacheFolder() + "courses/"; "" as above.
+std::string CourseCacheFolder();
+
+// One file, read and judged as the loader will.
+TCourseEntry DescribeCourseFile(const std::string& path);
+
+// Every course of the data folder (map1.dat first, then courses/ by file name) and of the user
+// folder (by file name); missing folders give no entries. Both folders end in '/'.
+std::vector<TCourseEntry> ListCourses(const std::string& dataFolder, const std::string& userCoursesFolder);
+
+// A course file's identity, for whatever is kept per course (records, received copies): the
+// content hash of its bytes and its name as listed. Nothing when the file cannot be read.
+struct TCourseIdentity {
+  std::string Hash;
+  std::string Name;
+};
+std::optional<TCourseIdentity> CourseIdentity(const std::string& path);
+
+// One catalogue line: file, name, laps and status, separated by tabs.
+std::string FormatCourseLine(const TCourseEntry& entry);
+
+}  // namespace velmora

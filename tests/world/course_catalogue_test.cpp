@@ -1,0 +1,120 @@
+// The courses a player can choose, from the game's data folder and the player's own.
+#include "world/course_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/content_hash.h"
+#include "common/temp_folder.h"
+#include "world/race_world.h"
+
+namespace velmora {
+namespace {
+
+const std::string kSmallCourse = "!LAPS 4\n!GOALLINE 1,0\n!WAYPOINT 3,0\n-----\n";
+
+class CourseCatalogueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Data = Temp.File("data") + "/";
+    User = Temp.File("user") + "/";
+    std::filesystem::create_directories(Data + "courses");
+    std::filesystem::create_directories(User);
+  }
+  static void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  tests::TTempFolder Temp;
+  std::string Data;
+  std::string User;
+};
+
+TEST_F(CourseCatalogueTest, ListsTheDefaultCourseFirstThenDataCoursesThenTheUsersByFileName) {
+  Write(Data + "map1.dat", kSmallCourse);
+  Write(Data + "courses/b.dat", kSmallCourse);
+  Write(Data + "courses/a.dat", "!NAME  Long\tLoop  \n" + kSmallCourse);
+  Write(Data + "courses/notes.txt", kSmallCourse);
+  Write(User + "mine.dat", "!LAPS 7\n!GOALLINE 0,0\n--\n");
+
+  const std::vector<TCourseEntry> list = ListCourses(Data, User);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(FormatCourseLine(list[0]), Data + "map1.dat\tmap1\t4\tok");
+  // A `!NAME` directive names the course, control characters shown as spaces.
+  EXPECT_EQ(FormatCourseLine(list[1]), Data + "courses/a.dat\tLong Loop\t4\tok");
+  EXPECT_EQ(list[2].Name, "b");
+  EXPECT_EQ(FormatCourseLine(list[3]), User + "mine.dat\tmine\t7\tok");
+  EXPECT_EQ(list[3].Hash, ContentHash("!LAPS 7\n!GOALLINE 0,0\n--\n"));
+}
+
+TEST_F(CourseCatalogueTest, AFileDroppedIntoTheUserFolderShowsAtTheNextLook) {
+  Write(Data + "map1.dat", kSmallCourse);
+  EXPECT_EQ(ListCourses(Data, User).size(), 1u);
+  Write(User + "new.dat", kSmallCourse);
+  EXPECT_EQ(ListCourses(Data, User).back().Name, "new");
+  // A missing user folder gives no entries and no error.
+  EXPECT_EQ(ListCourses(Data, Temp.File("nowhere") + "/").size(), 1u);
+}
+
+TEST_F(CourseCatalogueTest, ACourseTheGameWouldNotRaceIsListedWithItsReason) {
+  // map1.dat is missing: it is still listed, as the course a game would start on.
+  Write(User + "huge.dat", "!GOALLINE 0,0\n" + std::string(kMaxCourseObjects + 1, 'P') + "\n");
+  Write(User + "toolarge.dat", std::string(kMaxCourseFileBytes + 1, ' '));
+  std::filesystem::create_directories(User + "folder.dat");
+
+  const std::vector<TCourseEntry> list = ListCourses(Data, User);
+  ASSERT_EQ(list.size(), 4u);
+  struct TCase {
+    const TCourseEntry& Entry;
+    std::string Reason;
+  };
+  for (const TCase& c : {TCase{list[0], "Cannot open the course file"}, TCase{list[1], "Cannot open the course file"},
+                         TCase{list[2], "more than 100000 tiles and waypoints"},
+                         TCase{list[3], "larger than 4096 KiB"}}) {
+    EXPECT_FALSE(c.Entry.Ok()) << c.Entry.File;
+    EXPECT_EQ(c.Entry.Laps, 0);
+    EXPECT_NE(c.Entry.Status.find(c.Reason), std::string::npos) << c.Entry.Status;
+    EXPECT_NE(c.Entry.Status.find(c.Entry.File), std::string::npos) << c.Entry.Status;
+  }
+}
+
+TEST_F(CourseCatalogueTest, TheLoaderRefusesWhatTheListRefusesAndSkipsTheNameLine) {
+  TGLCarGameWorld world;
+  // A name holding directive words places nothing and sets nothing.
+  Write(User + "named.dat", "!NAME LAPS 2 WAYPOINT 5,5 GOALLINE 9,9\n!GOALLINE 1,0\n--\n");
+  world.NumOfLaps = 3;
+  world.LoadMap(User + "named.dat");
+  EXPECT_EQ(world.WaypointCount(), 1);
+  EXPECT_EQ(world.NumOfLaps, 3);
+  EXPECT_EQ(DescribeCourseFile(User + "named.dat").Name, "LAPS 2 WAYPOINT 5,5 GOALLINE 9,9");
+
+  Write(User + "toolarge.dat", "!GOALLINE 0,0\n" + std::string(kMaxCourseFileBytes, ' '));
+  EXPECT_THROW(world.LoadMap(User + "toolarge.dat"), std::runtime_error);
+}
+
+TEST_F(CourseCatalogueTest, IdentityIsTheHashOfTheBytesAndTheListedName) {
+  Write(User + "x.dat", "!NAME Shared\n" + kSmallCourse);
+  Write(User + "y.dat", "!NAME Shared\n" + kSmallCourse + "P\n");
+  const auto x = CourseIdentity(User + "x.dat");
+  const auto y = CourseIdentity(User + "y.dat");
+  ASSERT_TRUE(x && y);
+  EXPECT_EQ(x->Name, "Shared");
+  EXPECT_EQ(x->Hash, ContentHash("!NAME Shared\n" + kSmallCourse));
+  EXPECT_NE(x->Hash, y->Hash);
+  EXPECT_FALSE(CourseIdentity(User + "missing.dat"));
+}
+
+TEST(CourseCatalogue, TheShippedCoursesAllLoad) {
+  const std::string data = std::string(VELMORA_SOURCE_DIR) + "/data/";
+  const std::vector<TCourseEntry> list = ListCourses(data, "");
+  ASSERT_EQ(list.size(), 4u);
+  for (const TCourseEntry& entry : list) {
+    EXPECT_TRUE(entry.Ok()) << entry.Status;
+    EXPECT_EQ(entry.Laps, 3) << entry.File;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
