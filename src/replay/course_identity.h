@@ -2,16 +2,13 @@
 
 #include <string>
 
+#include "world/course_catalogue.h"
+
 namespace velmora {
 
 // What names a course in records, ghosts and replays: the hash of its file's bytes, so an
-// edited course starts with a clean slate, and its file name without folder for people.
-struct TCourseIdentity {
-  std::string Hash;  // ContentHash of the file; "" when the file cannot be read
-  std::string Name;  // "map1.dat"
-};
-
-// Reads the course file (bounded, as every file) and names it.
+// edited course starts with a clean slate, and its name as the course list shows it. A file
+// that cannot be read gets an empty hash and its file name, so nothing is kept for it.
 TCourseIdentity IdentifyCourse(const std::string& AFileName);
 
 }  // namespace velmora
