@@ -369,6 +369,9 @@ class TfrmMain {
   THUDText* HUDtxtRace = nullptr;
   THUDText* HUDtxtHint = nullptr;
   THUDText* HUDtxtPlayers = nullptr;
+  // A dark copy under each of the three, a pixel down and right: white text alone is lost on
+  // the snow.
+  std::array<THUDText*, 3> FHudShadows{};
   TGuiForm* GLfrmFinish = nullptr;
   TGuiLabel* GLlblFinishNotes = nullptr;
 

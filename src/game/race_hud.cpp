@@ -41,11 +41,17 @@ THUDText* AddHudLine(TSceneNode& root) {
   return text;
 }
 
-void ShowLine(THUDText* line, const std::string& text, float top) {
-  if (!line) return;
-  line->Visible = !text.empty();
-  line->Text = text;
-  line->TextPosition = {kHudMargin, top};
+constexpr glm::vec4 kShadowColour{0.0f, 0.0f, 0.1f, 0.85f};
+constexpr float kShadowOffset = 1.0f;  // pixels
+
+void ShowLine(THUDText* line, THUDText* shadow, const std::string& text, float top) {
+  for (THUDText* node : {shadow, line}) {
+    if (!node) continue;
+    node->Visible = !text.empty();
+    if (node->Text != text) node->Text = text;
+    node->TextPosition = {kHudMargin, top};
+  }
+  if (shadow) shadow->TextPosition += glm::vec2(kShadowOffset);
 }
 
 }  // namespace
@@ -62,9 +68,15 @@ void TfrmMain::CreateRaceDisplay() {
   GLlblFinishNotes->DefaultColor = kFinishHeadingColour;
   // Among the other texts over the view, so the menus, which the layout puts near the root's
   // end, are drawn over all of them.
+  for (THUDText*& shadow : FHudShadows) {
+    shadow = AddHudLine(root);
+    shadow->ModulateColor = kShadowColour;
+  }
   if (HUDtxtSay && root.IndexOfChild(HUDtxtSay) >= 0) {
     int at = root.IndexOfChild(HUDtxtSay);
-    for (TSceneNode* node : std::initializer_list<TSceneNode*>{HUDtxtRace, HUDtxtHint, HUDtxtPlayers, GLfrmFinish}) {
+    // The shadows first: drawn under the lines.
+    for (TSceneNode* node : std::initializer_list<TSceneNode*>{FHudShadows[0], FHudShadows[1], FHudShadows[2],
+                                                               HUDtxtRace, HUDtxtHint, HUDtxtPlayers, GLfrmFinish}) {
       root.MoveChildTo(node, ++at);
     }
   }
@@ -128,11 +140,11 @@ void TfrmMain::UpdateRaceDisplay() {
     hud = RaceHudText(input);
     hudPlace = RaceHudPlaceText(input);
   }
-  ShowLine(HUDtxtRace, hud, top);
+  ShowLine(HUDtxtRace, FHudShadows[0], hud, top);
   if (!hud.empty()) top -= kHudLineHeight;
 
   const std::string hint = FStartHint.Text(GameMode(), RunsTheRace(), FSelectCarOpen);
-  ShowLine(HUDtxtHint, hint, top);
+  ShowLine(HUDtxtHint, FHudShadows[1], hint, top);
   if (!hint.empty()) top -= kHudLineHeight;
 
   std::string players;
@@ -141,7 +153,7 @@ void TfrmMain::UpdateRaceDisplay() {
     for (const TRacerProgress& racer : order) names.push_back(racer.Name);
     players = PlayersLineText(names);
   }
-  ShowLine(HUDtxtPlayers, players, top);
+  ShowLine(HUDtxtPlayers, FHudShadows[2], players, top);
 
   const bool finished =
       playing && (GLCarGameWorld1.RaceState() == RS_Finished || (car && car->LapCount() >= GLCarGameWorld1.NumOfLaps));

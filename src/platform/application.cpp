@@ -310,6 +310,11 @@ void TApplication::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         FWindow->SizeChanged();
+        if (FHooks.LogMessages) {
+          std::printf("window: %d x %d, kept %d x %d\n", event.window.data1, event.window.data2,
+                      FWindow->WindowedWidth(), FWindow->WindowedHeight());
+          std::fflush(stdout);
+        }
         FollowViewSize();
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !SDL_IsTextInputActive()) {
         SDL_StartTextInput();
@@ -398,6 +403,7 @@ void TApplication::FollowViewSize() {
   int width = 0, height = 0;
   FWindow->DrawableSize(width, height);
   if (width == frmMain->ViewWidth && height == frmMain->ViewHeight) return;
+  FWindow->FollowDrawableSize();
   Guarded([this, width, height] {
     frmMain->ViewResized(width, height);
     // Laid out for the new size now, not at the next second's pass.

@@ -1,5 +1,7 @@
 #include "platform/sdl_window.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <epoxy/gl.h>
 
 #include <stdexcept>
@@ -37,6 +39,7 @@ TSdlWindow::TSdlWindow(const std::string& caption, int clientWidth, int clientHe
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
                                      (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
   if (!FWindow) ThrowSdlError("Cannot create the window");
+  if (fullScreen) CoverDisplay();
 
   FContext.reset(SDL_GL_CreateContext(FWindow.get()));
   if (!FContext) ThrowSdlError("Cannot create an OpenGL 3.3 core context");
@@ -51,9 +54,38 @@ TSdlWindow::TSdlWindow(const std::string& caption, int clientWidth, int clientHe
 
 void TSdlWindow::SetFullScreen(bool fullScreen) {
   if (fullScreen == FWindowed.FullScreen()) return;
+  // The size the window has now is its own: SDL drops a size report still queued when the next
+  // one comes, so a resize just before full screen may never be reported.
+  if (fullScreen) SizeChanged();
   FWindowed.FullScreenChanged(fullScreen);
   SDL_SetWindowFullscreen(FWindow.get(), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (!fullScreen) SDL_SetWindowSize(FWindow.get(), FWindowed.Width(), FWindowed.Height());
+  if (fullScreen) {
+    CoverDisplay();
+  } else {
+    SDL_SetWindowSize(FWindow.get(), FWindowed.Width(), FWindowed.Height());
+  }
+}
+
+void TSdlWindow::CoverDisplay() {
+  // SDL asks the window manager for full screen and takes the screen's size as granted. With
+  // no window manager nobody grants it: the window keeps its size while SDL, and the game,
+  // draw for the whole screen. On X the window is therefore also placed over the display
+  // directly; a window manager that did its work finds it there already.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(FWindow.get(), &info) || info.subsystem != SDL_SYSWM_X11) return;
+  SDL_Rect bounds{};
+  const int display = SDL_GetWindowDisplayIndex(FWindow.get());
+  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
+  XMoveResizeWindow(info.info.x11.display, info.info.x11.window, bounds.x, bounds.y,
+                    static_cast<unsigned>(bounds.w), static_cast<unsigned>(bounds.h));
+  XFlush(info.info.x11.display);
+}
+
+void TSdlWindow::FollowDrawableSize() {
+  // Making the context current again makes the driver ask the window system for the
+  // drawable's size afresh.
+  SDL_GL_MakeCurrent(FWindow.get(), FContext.get());
 }
 
 void TSdlWindow::SizeChanged() {

@@ -35,6 +35,10 @@ class TSdlWindow {
   void SetFullScreen(bool fullScreen);
   // Called on every size the window system reports for the window.
   void SizeChanged();
+  // Has GL take the window's present size for its frame buffer. Mesa's software driver with
+  // no window manager otherwise keeps drawing into the buffer of the size before a change, and
+  // only a corner of the full screen shows the frame.
+  void FollowDrawableSize();
   // The size to keep in the settings: the window's own, never the one full screen lends it.
   int WindowedWidth() const { return FWindowed.Width(); }
   int WindowedHeight() const { return FWindowed.Height(); }
@@ -57,6 +61,9 @@ class TSdlWindow {
   struct TContextDeleter {
     void operator()(void* context) const { SDL_GL_DeleteContext(context); }
   };
+
+  // Puts the window over the whole display it is on, whoever manages the windows.
+  void CoverDisplay();
 
   // Declared in the order they are created, so they are destroyed in reverse.
   TSdlSubsystems FSubsystems;

@@ -228,6 +228,7 @@ TEST_F(NetHandlersTest, TheHostsRaceStatesPauseAndResumeAGuestWhatEverCountDownW
     EXPECT_EQ(World().RaceState(), RS_Idle) << c.name;
   }
 
+  World().SetRaceState(RS_CountDown);  // the pause below is a change, so it is announced
   game->frm->FMessages->clear();
   game->dm->HandleHostCommand("RaceEnabled:0");
   EXPECT_EQ(World().RaceState(), RS_Idle);

@@ -30,10 +30,10 @@ printf '[ai]\ndrivers=3\nskill=3\n[player]\nname=Nina\n' >"$work/race/settings.i
 # Main menu: "Start Local Game" is row 1 at (315, 179); the car selection closes 5 s later.
 cat >"$work/race.txt" <<EOF2
 2.0 click 315 179
-7.5 screenshot $work/start_hint.png
-8.0 key F9
-16.0 hold Tab 1.0
-16.5 screenshot $work/race_hud.png
+9.0 screenshot $work/start_hint.png
+11.0 key F9
+19.0 hold Tab 1.5
+19.5 screenshot $work/race_hud.png
 EOF2
 # The run ends a second after the race did, with a picture of the finish; however slow the
 # machine, the automatic restart ten seconds later has not come yet.
