@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "world/course_summary.h"
 #include "world/course_values.h"
 
 namespace velmora::tools {
@@ -102,6 +103,8 @@ inline Course read_course(const std::string_view bytes) {
       course.grid.emplace_back(line);
       continue;
     }
+    // A line naming the course holds nothing else, whatever words its name has.
+    if (CourseNameDirective(line)) continue;
     bool known = false;
     if (const std::size_t at = line.find("ROADHEIGHT"); at != std::string_view::npos) {
       known = true;

@@ -23,8 +23,11 @@ namespace velmora {
 namespace {
 
 // Two small loops that tell apart by their laps and their waypoint count.
-const char* const kDefaultCourse = "!LAPS 3\n!GOALLINE 1,0\n--------\n";
-const char* const kHairpin = "!NAME Paperclip\n!LAPS 4\n!GOALLINE 1,0\n!WAYPOINT 5,0\n--------\n";
+const char* const kDefaultCourse = "!LAPS 3\n!GOALLINE 1,0\n!WAYPOINT 5,1\n--------\n--------\n--------\n";
+// Both courses give computer drivers a road between their waypoints; the number of waypoints
+// tells which course the world holds.
+const char* const kHairpin =
+    "!NAME Paperclip\n!LAPS 4\n!GOALLINE 1,0\n!WAYPOINT 5,1\n!WAYPOINT 3,2\n--------\n--------\n--------\n";
 
 class CourseChoiceTest : public ::testing::Test {
  protected:
@@ -124,14 +127,14 @@ TEST_F(CourseChoiceTest, AChoiceOutOfAGameLoadsAtOnceAndIsTheNextStartsCourse) {
   EXPECT_FALSE(frm->GLfrmCourse->Visible);
   EXPECT_TRUE(frm->GLfrmMain->Visible);
   EXPECT_EQ(frm->GLCarGameWorld1.NumOfLaps, 4);
-  EXPECT_EQ(frm->GLCarGameWorld1.WaypointCount(), 2);
+  EXPECT_EQ(frm->GLCarGameWorld1.WaypointCount(), 3);
   ASSERT_TRUE(frm->GLCarGameWorld1.CarByID(frm->LocalCarID));  // the player's car placed anew
   EXPECT_EQ(frm->GLCarGameWorld1.CarCount(), 1);
   EXPECT_EQ(ReadSetting("course", "file"), "courses/hairpin.dat");
 
   Start();
   EXPECT_EQ(frm->FCourseName, "Paperclip");
-  EXPECT_EQ(frm->GLCarGameWorld1.WaypointCount(), 2);
+  EXPECT_EQ(frm->GLCarGameWorld1.WaypointCount(), 3);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
@@ -153,10 +156,10 @@ TEST_F(CourseChoiceTest, DuringALocalGameTheNextRestartTakesTheChoice) {
   EXPECT_EQ(frm->GLCarGameWorld1.CarCount(), 3);
 
   Choose("Paperclip");
-  EXPECT_EQ(frm->GLCarGameWorld1.WaypointCount(), 1);  // the race under way goes on
+  EXPECT_EQ(frm->GLCarGameWorld1.WaypointCount(), 2);  // the race under way goes on
   EXPECT_EQ(frm->GLbtnChangeCourse->Caption, "Course: Paperclip");
   frm->RestartRace();
-  EXPECT_EQ(frm->GLCarGameWorld1.WaypointCount(), 2);
+  EXPECT_EQ(frm->GLCarGameWorld1.WaypointCount(), 3);
   EXPECT_EQ(frm->GLCarGameWorld1.CarCount(), 3);  // the player's car and two computer cars again
   EXPECT_EQ(frm->GLCarGameWorld1.RaceState(), RS_CountDown);
   for (int i = 0; i < frm->GLCarGameWorld1.CarCount(); ++i) {

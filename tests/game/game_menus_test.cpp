@@ -746,6 +746,7 @@ TEST_F(FormKeysTest, TabAndArrowsWalkTheShownButtonsAndEnterPressesTheFocusedOne
   EXPECT_EQ(Focused(*frm->GLfrmMain), order.back());
   Key(VK_UP);
   Key(VK_UP);
+  Key(VK_UP);
   Key(VK_RETURN);  // About
   ASSERT_TRUE(frm->GLfrmAbout->Visible);
   Key(VK_ESCAPE);  // leaves the about box as Ok does
@@ -970,9 +971,9 @@ TEST_F(GameMenusTest, LayoutCentresTheFormsInAViewOf631Pixels) {
 
   EXPECT_FLOAT_EQ(frm->GLfrmMain->Left, 165.5f);
   EXPECT_FLOAT_EQ(frm->GLfrmMain->Top, 100.0f);
-  const float rows[] = {140.0f, 167.25f, 194.5f, 221.75f, 249.0f, 276.25f, 303.5f, 330.75f};
-  ASSERT_EQ(frm->GLfrmMain->Count(), 8);
-  for (int i = 0; i < 8; ++i) {
+  const float rows[] = {140.0f, 167.25f, 194.5f, 221.75f, 249.0f, 276.25f, 303.5f, 330.75f, 358.0f};
+  ASSERT_EQ(frm->GLfrmMain->Count(), 9);
+  for (int i = 0; i < 9; ++i) {
     const auto* button = static_cast<const TGuiButton*>(frm->GLfrmMain->Children(i));
     EXPECT_FLOAT_EQ(button->Left, 245.5f) << button->Caption;
     EXPECT_FLOAT_EQ(button->Top, rows[i]) << button->Caption;

@@ -133,7 +133,7 @@ TEST_F(RaceKeepingTest, ALocalLapBecomesARecordAGhostASplitAndAReplay) {
   ASSERT_EQ(replays.size(), 1u);
   const TReplay replay = ReadReplayFile(replays[0].string());
   EXPECT_EQ(replay.CourseHash, ContentHashOfCourse());
-  EXPECT_EQ(replay.CourseName, "map1.dat");
+  EXPECT_EQ(replay.CourseName, "map1");
   ASSERT_EQ(replay.Cars.size(), 1u);
   EXPECT_EQ(replay.Cars[0].Name, "Player");
   int laps = 0;
@@ -153,7 +153,7 @@ TEST_F(RaceKeepingTest, ALocalLapBecomesARecordAGhostASplitAndAReplay) {
     if (list->Children(i)->Kind() == TNodeKind::GuiButton && !entry) entry = static_cast<TGuiButton*>(list->Children(i));
   }
   ASSERT_NE(entry, nullptr);
-  EXPECT_NE(entry->Caption.find("map1.dat  no winner"), std::string::npos) << entry->Caption;  // 10 laps to go
+  EXPECT_NE(entry->Caption.find("map1  no winner"), std::string::npos) << entry->Caption;  // 10 laps to go
   Guarded([&] { entry->OnButtonClick(); });
   ASSERT_TRUE(keeping.Viewing());
   EXPECT_FALSE(list->Visible);
