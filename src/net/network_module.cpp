@@ -54,7 +54,8 @@ Tdm::Tdm(const IClock& Clock, IVoiceService* Voice)
       tmrDisconnect(Clock, kDisconnectDelay, false),
       FClock(Clock),
       FVoice(Voice),
-      DXPlay1(std::make_unique<TSession>(Clock)) {
+      DXPlay1(std::make_unique<TSession>(Clock)),
+      FVersionText(ReadVersionText(ExecutablePath())) {
   DXPlay1->ApplicationId = TSession::DefaultApplicationId;
   DXPlay1->TcpIpEnabled = false;
   DXPlay1->TcpIpPort = 0;
@@ -110,6 +111,8 @@ bool Tdm::StartSession(bool AHost) {
   DXPlay1->TcpIpEnabled = true;
   DXPlay1->SelectProvider(TSession::ProviderName);
 
+  // What bodies the cars of an earlier session had says nothing about this one's.
+  FCarTypes.Clear();
   if (AHost) {
     // Player ids start again at 1 in every session: bindings of an earlier one would name
     // strangers.
@@ -160,6 +163,10 @@ void Tdm::tmrDisconnectTimer() {
 }
 
 void Tdm::tmrUpdateTimer() {
+  // Body changes that waited for their player's turn.
+  for (const TCarTypeGate::TChange& change : FCarTypes.Due(FClock.TickCount())) {
+    HandleCarType(change.CarId, change.CarType);
+  }
   if (DXPlay1->IsHost() && OnBroadcastStates) OnBroadcastStates();
 }
 
@@ -211,10 +218,9 @@ void Tdm::ShowText(const std::string& AText) {
   if (OnText) OnText(AText);
 }
 
-// Read afresh each time: it is needed once per player joining, never per frame.
 std::string Tdm::VersionText() const {
   if (VersionTextForTesting) return *VersionTextForTesting;
-  return ReadVersionText(ExecutablePath());
+  return FVersionText;
 }
 
 // --- the session's roster ---
@@ -387,6 +393,9 @@ void Tdm::DXPlay1Message(int32_t FromID, const uint8_t* Data, size_t DataSize) {
       break;
     case mkCarType:
       if (!MaySpeakForCar(FromID, message->Parameter)) break;
+      // Only a change, and a few a second per player: the same body again rebuilds nothing,
+      // and what waits for its turn goes from the update timer.
+      if (!FCarTypes.Offer(FromID, message->Parameter, message->CarType, FClock.TickCount())) break;
       HandleCarType(message->Parameter, message->CarType);
       break;
   }

@@ -8,6 +8,7 @@
 
 #include "common/clock.h"
 #include "common/timer.h"
+#include "net/car_type_gate.h"
 #include "world/car_state.h"
 #include "world/race_state.h"
 
@@ -120,6 +121,8 @@ class Tdm {
   void SendHostCommand(const std::string& AText);
   void SendCarType(int32_t ACarID, int32_t ACarType);
   void HandleHostCommand(const std::string& AText);
+  // Raises OnCarType and, on the host, passes the change on. Received changes come here only
+  // when they change a car, and a few a second per player at most (TCarTypeGate).
   void HandleCarType(int32_t ACarID, int32_t ACarType);
   // The session's message handler: FromID is the sender as the session layer knows it.
   void DXPlay1Message(int32_t FromID, const uint8_t* Data, size_t DataSize);
@@ -160,6 +163,10 @@ class Tdm {
   const IClock& FClock;
   IVoiceService* FVoice;
   std::unique_ptr<TSession> DXPlay1;
+  // Read once at start-up: the executable does not change while it runs, and reading it per
+  // message let a flood of version requests stall the host.
+  std::string FVersionText;
+  TCarTypeGate FCarTypes;
 };
 
 }  // namespace velmora
