@@ -39,6 +39,13 @@ constexpr std::size_t MaxRelayBacklog = 256 * 1024;  // bytes
 // How far past the next id it knows a new host believes a member's word: the ids the old host
 // may have given without telling it, and no more.
 constexpr uint32_t MaxIdsMissed = 2 * MaxSessionPlayers;
+// How long a member waits for the new host it agreed on to send its roster; the new host needs
+// as long as the member did to notice the old one gone.
+constexpr uint32_t HostConfirmTime = 10000;  // ms
+// A member that heard its host this recently knows it is alive, and says so to a peer that
+// claims to have taken over; for that long after taking over a new host listens.
+constexpr uint32_t HostHeardTime = 2000;        // ms
+constexpr uint32_t TakeOverContestTime = 15000;  // ms
 // The largest packet: a relayed game message with its kind byte and id.
 constexpr std::size_t MaxPacketSize = MaxApplicationMessageSize + 5;  // bytes
 // How long joining waits for the host's welcome and the links to every member.
@@ -230,6 +237,8 @@ void TSession::Open(const std::string& sessionName, const std::string& playerNam
   FRoster.StartHosting(FLocalId, playerName);
   FHostId = FLocalId;
   FIsHost = true;
+  FTookOverAt = 0;
+  FHostConfirmed = true;
   FLinks.clear();
   FRelayBacklogs.clear();
   FOpen = true;
@@ -258,6 +267,8 @@ void TSession::Join(const std::string& sessionName, const std::string& playerNam
   FLocalName = playerName;
   FLocalId = 0;
   FIsHost = false;
+  FTookOverAt = 0;
+  FHostConfirmed = true;
   FRoster.Clear();
   FLinks.clear();
   FRelayBacklogs.clear();
@@ -394,6 +405,11 @@ void TSession::Service() {
     if (!FHost) {
       return;
     }
+  }
+  if (!FHostConfirmed && FClock.TickCount() - FElectedAt >= HostConfirmTime) {
+    // The one we agreed on never took over: the others went on without us.
+    LoseSession();
+    return;
   }
   ExpireStrangers();
   ServiceLinks();
@@ -688,6 +704,9 @@ void TSession::HandlePacket(_ENetPeer* peer, const uint8_t* data, const std::siz
       case TSessionMessageKind::RosterAck:
         HandleRosterAck(from, data, size);
         break;
+      case TSessionMessageKind::Refuse:
+        HandleTakeOverRefused(from, data, size);
+        break;
       default:
         break;
     }
@@ -915,10 +934,20 @@ void TSession::HandlePlayerLeft(const TPlayerId sender, const uint8_t* data,
 
 void TSession::HandleRoster(const TPlayerId sender, const uint8_t* data, const std::size_t size) {
   const auto roster = DecodeRoster(data, size);
-  // The host we all agreed on speaks for the session, and names itself as host.
-  if (!roster || sender != FHostId || roster->HostId != sender || FIsHost) {
+  if (!roster || roster->HostId != sender || FIsHost) {
     return;
   }
+  if (sender != FHostId) {
+    // It thinks our host gone, but we hear it: its link to the host broke, not the host. Told
+    // so, it gives up instead of splitting the session. If we have not heard the host either,
+    // we wait until we notice ourselves, and then ask whoever we agree on for its roster.
+    if (FHostConfirmed && HostHeardLately()) {
+      SendTo(FLinks.at(sender).Peer, EncodeRefuse(TRefuseMessage{TRefuseReason::NotHost}));
+    }
+    return;
+  }
+  // The host we all agreed on speaks for the session.
+  FHostConfirmed = true;
   const std::vector<TSessionPlayer> entries = FromRosterMessage(*roster);
   if (std::none_of(entries.begin(), entries.end(),
                    [this](const TSessionPlayer& e) { return e.Id == FLocalId && !e.HostDriven; })) {
@@ -945,6 +974,26 @@ void TSession::HandleRoster(const TPlayerId sender, const uint8_t* data, const s
     AddListed(added);
   }
   FRoster.NoteNextId(roster->NextId);
+}
+
+bool TSession::HostHeardLately() const {
+  const auto link = FLinks.find(FHostId);
+  if (link == FLinks.end() || link->second.Peer == nullptr || !FHost) {
+    return false;
+  }
+  return FHost->serviceTime - link->second.Peer->lastReceiveTime < HostHeardTime;
+}
+
+void TSession::HandleTakeOverRefused(const TPlayerId sender, const uint8_t* data,
+                                     const std::size_t size) {
+  const auto refuse = DecodeRefuse(data, size);
+  if (!refuse || refuse->Reason != TRefuseReason::NotHost || !FIsHost || FTookOverAt == 0 ||
+      FClock.TickCount() - FTookOverAt >= TakeOverContestTime || sender == FLocalId) {
+    return;
+  }
+  Log("player " + std::to_string(sender) + " still hears the host we took over from: our link "
+      "to it broke; leaving the session");
+  FLost = true;
 }
 
 void TSession::HandleRosterAck(const TPlayerId sender, const uint8_t* data, const std::size_t size) {
@@ -1090,11 +1139,19 @@ void TSession::ForgetPlayer(const TPlayerId id) {
     return;
   }
   SetHost(next);
+  if (!FHostConfirmed) {
+    // The one we agreed on went before it took over: we cannot tell who leads the others now.
+    FLost = true;
+    return;
+  }
   if (next == FLocalId) {
     FIsHost = true;
     FTakeOverPending = true;
+    FTookOverAt = std::max<uint32_t>(FClock.TickCount(), 1);
     return;
   }
+  FHostConfirmed = false;
+  FElectedAt = FClock.TickCount();
   const TMemberLink* link = FindLink(next);
   if (link == nullptr || link->Path() != TLinkPath::Direct || link->Peer == nullptr) {
     // Nobody else passes our messages on: we cannot play on with the others.
@@ -1113,6 +1170,14 @@ void TSession::TakeOver() {
     if (link.Path() != TLinkPath::Direct || link.Peer == nullptr) {
       unlinked.push_back(id);
     }
+  }
+  if (!FLinks.empty() && unlinked.size() == FLinks.size()) {
+    // Players are left and we reach none of them: it is we who are cut off, not they; hosting
+    // a session of our own would split the game in two.
+    Log("took over as host but reach none of the " + std::to_string(FLinks.size()) +
+        " players left; leaving the session");
+    LoseSession();
+    return;
   }
   for (const TPlayerId id : unlinked) {
     if (!FHost) {

@@ -190,6 +190,10 @@ private:
   void HandleHostCarAdded(TPlayerId sender, const uint8_t* data, std::size_t size);
   void HandleRoster(TPlayerId sender, const uint8_t* data, std::size_t size);
   void HandleRosterAck(TPlayerId sender, const uint8_t* data, std::size_t size);
+  // A member says our taking over was wrong: it still hears the host we thought gone.
+  void HandleTakeOverRefused(TPlayerId sender, const uint8_t* data, std::size_t size);
+  // Whether the host we follow was heard from just now.
+  bool HostHeardLately() const;
   TRosterMessage RosterMessage() const;
   void Deliver(TPlayerId from, const uint8_t* data, std::size_t size);
   void AddListed(const TSessionPlayer& entry);
@@ -262,6 +266,11 @@ private:
   // We became the host: the next Service lets go of members we have no link to and sends our
   // roster.
   bool FTakeOverPending = false;
+  uint32_t FTookOverAt = 0;  // ticks; 0: we host as we opened the session
+  // We agreed on a new host that has not sent its roster yet: until it does, we follow nobody
+  // else, and if it does not in time, we are cut off.
+  bool FHostConfirmed = true;
+  uint32_t FElectedAt = 0;  // ticks
 };
 
 }  // namespace velmora

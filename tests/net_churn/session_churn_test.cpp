@@ -33,6 +33,7 @@ struct TChurnPeer {
   std::string Name;
   std::string Port;     // where it listens, once in a session
   bool Joined = false;  // in a session (hosting or joined) and not lost since
+  int Generation = 0;   // which session: ids start again in a new one
 };
 
 struct TRosterLine {
@@ -87,6 +88,7 @@ protected:
     TChurnPeer peer;
     peer.Name = "P" + std::to_string(++FNamed);
     peer.Process = std::make_unique<TPeerProcess>(peer.Name);
+    peer.Generation = FGeneration;
     FPeers.push_back(std::move(peer));
     return FPeers.back();
   }
@@ -95,13 +97,16 @@ protected:
     return std::uniform_int_distribution<int>(from, to)(FRandom);
   }
 
-  // Ids and the names they were given, from every peer's whole output, the dead ones' too.
+  // Ids and the names they were given in this session, from every peer's whole output, the
+  // dead ones' too.
   void CheckNoIdGivenTwice() {
-    for (const TChurnPeer& peer : FPeers) RecordAdds(peer);
-    for (const std::string& transcript : FGone) RecordAddsFrom(transcript);
+    for (const TChurnPeer& peer : FPeers) {
+      if (peer.Generation == FGeneration) RecordAddsFrom(peer.Process->Transcript());
+    }
+    for (const auto& [generation, transcript] : FGone) {
+      if (generation == FGeneration) RecordAddsFrom(transcript);
+    }
   }
-
-  void RecordAdds(const TChurnPeer& peer) { RecordAddsFrom(peer.Process->Transcript()); }
 
   void RecordAddsFrom(const std::string& transcript) {
     std::istringstream lines(transcript);
@@ -118,7 +123,7 @@ protected:
   }
 
   void Retire(TChurnPeer& peer) {
-    FGone.push_back(peer.Process->Transcript());
+    FGone.emplace_back(peer.Generation, peer.Process->Transcript());
     peer.Process->Kill();
     peer.Joined = false;
   }
@@ -154,23 +159,39 @@ protected:
         rosters.push_back(roster);
         ids.push_back(IdOf(state));
       }
-      bool same = !rosters.empty();
-      for (const TRosterLine& roster : rosters) {
-        same = same && roster.HostId == rosters[0].HostId && roster.Players == rosters[0].Players;
+      if (rosters.empty()) {
+        // Everyone is gone (joins failed while the host died): the next round starts afresh.
+        *agreed = "nobody left";
+        return true;
+      }
+      // A peer that lists no other player and hosts only itself was cut off by the loss (its
+      // links died for want of acknowledgements) and plays alone; it is counted, not asked to
+      // agree with the session it lost.
+      const auto players = [](const TRosterLine& roster) {
+        std::size_t count = 0;
+        std::istringstream entries(roster.Players);
+        std::string entry;
+        while (std::getline(entries, entry, ',')) count += entry.ends_with(":H") ? 0 : 1;
+        return count;
+      };
+      std::vector<std::size_t> inSession;
+      for (std::size_t i = 0; i < rosters.size(); ++i) {
+        if (rosters.size() == 1 || players(rosters[i]) > 1) inSession.push_back(i);
+      }
+      bool same = !inSession.empty();
+      bool hostAmong = false;
+      for (const std::size_t i : inSession) {
+        const TRosterLine& first = rosters[inSession[0]];
+        same = same && rosters[i].HostId == first.HostId && rosters[i].Players == first.Players;
+        hostAmong = hostAmong || ids[i] == first.HostId;
       }
       // Everyone listed as a player is among the peers asked, and the host is one of them.
-      bool hostAmong = false;
-      for (const std::string& id : ids) hostAmong = hostAmong || id == rosters[0].HostId;
-      if (same && hostAmong) {
-        const std::string players = rosters[0].Players;
-        std::size_t listedPlayers = 0;
-        std::istringstream entries(players);
-        std::string entry;
-        while (std::getline(entries, entry, ',')) listedPlayers += entry.ends_with(":H") ? 0 : 1;
-        if (listedPlayers == rosters.size()) {
-          *agreed = "host " + rosters[0].HostId + ": " + players;
-          return true;
-        }
+      if (same && hostAmong && players(rosters[inSession[0]]) == inSession.size()) {
+        const std::size_t alone = rosters.size() - inSession.size();
+        FCutOff += alone;
+        *agreed = "host " + rosters[inSession[0]].HostId + ": " + rosters[inSession[0]].Players +
+                  (alone > 0 ? " (" + std::to_string(alone) + " cut off, alone)" : "");
+        return true;
       }
       last.clear();
       for (std::size_t i = 0; i < rosters.size(); ++i) {
@@ -205,8 +226,10 @@ protected:
   std::mt19937 FRandom;
   int FNamed = 0;
   std::vector<TChurnPeer> FPeers;
-  std::vector<std::string> FGone;
+  std::vector<std::pair<int, std::string>> FGone;
+  int FGeneration = 0;
   std::map<std::string, std::string> FNames;  // id -> name
+  std::size_t FCutOff = 0;
 };
 
 TEST_F(SessionChurnTest, SurvivorsAgreeOnRosterCarsAndHostAfterEveryRound) {
@@ -216,9 +239,11 @@ TEST_F(SessionChurnTest, SurvivorsAgreeOnRosterCarsAndHostAfterEveryRound) {
     DropRetired();
     TChurnPeer* host = Host();
     if (host == nullptr) {
-      // Everyone is gone: a new session.
+      // Everyone is gone: a new session, whose ids start again.
       for (TChurnPeer& peer : FPeers) Retire(peer);
       DropRetired();
+      ++FGeneration;
+      FNames.clear();
       TChurnPeer& first = NewPeer();
       first.Process->Command("host Tarvokk " + first.Name + " " + std::to_string(FreeUdpPort()));
       std::string opened;
@@ -255,16 +280,28 @@ TEST_F(SessionChurnTest, SurvivorsAgreeOnRosterCarsAndHostAfterEveryRound) {
     for (const std::size_t index : joining) {
       TChurnPeer& peer = FPeers[index];
       std::string joined;
-      // A search or join that fails on this network is a player who tries again another day.
-      const auto end = Clock::now() + std::chrono::seconds(15);
-      while (Clock::now() < end && peer.Process->Count("joined ") + peer.Process->Count("error ") +
-                                           peer.Process->Count("found-end 0") == 0) {
+      // A search lost on this network is tried again, as a player would; a join that still
+      // fails is a player who gives up.
+      const auto end = Clock::now() + std::chrono::seconds(20);
+      for (std::size_t tries = 1; Clock::now() < end && peer.Process->Count("joined ") == 0;) {
+        const std::size_t errors = peer.Process->Count("error ");
+        if (errors >= tries) {
+          if (tries == 3) break;
+          ++tries;
+          peer.Process->Command("find " + hostPort + " 3000");
+          peer.Process->Command("join Tarvokk " + peer.Name);
+        }
         peer.Process->Count("", 100);
       }
       if (peer.Process->Expect("joined ", 0, &joined)) {
         peer.Port = PortOf(joined);
         peer.Joined = true;
       } else {
+        std::string why;
+        while (peer.Process->Expect("error ", 0, &why)) {
+        }
+        std::printf("round %d: %s did not get in: %s\n", round, peer.Name.c_str(),
+                    why.empty() ? "no session found" : why.c_str());
         Retire(peer);
       }
     }
@@ -287,7 +324,8 @@ TEST_F(SessionChurnTest, SurvivorsAgreeOnRosterCarsAndHostAfterEveryRound) {
     CheckNoIdGivenTwice();
   }
   RecordProperty("rounds_passed", passed);
-  std::printf("churn rounds passed: %d of %d\n", passed, FRounds);
+  std::printf("churn rounds passed: %d of %d; peers cut off and left alone: %zu\n", passed,
+              FRounds, FCutOff);
   EXPECT_EQ(passed, FRounds);
 }
 
