@@ -22,6 +22,7 @@ namespace {
 constexpr const char* kSessionName = "Tarvokk";
 constexpr uint32_t kUpdateInterval = 100;   // ms
 constexpr uint32_t kDisconnectDelay = 500;  // ms
+constexpr uint32_t kVersionAnswerInterval = 1000;  // ms
 constexpr int kErrorBeepFrequency = 1000;   // Hz
 constexpr int kErrorBeepDuration = 100;     // ms
 constexpr int32_t kSpeechOff = -2;
@@ -113,6 +114,7 @@ bool Tdm::StartSession(bool AHost) {
 
   // What bodies the cars of an earlier session had says nothing about this one's.
   FCarTypes.Clear();
+  FVersionAnswered.clear();
   if (AHost) {
     // Player ids start again at 1 in every session: bindings of an earlier one would name
     // strangers.
@@ -355,11 +357,17 @@ void Tdm::DXPlay1Message(int32_t FromID, const uint8_t* Data, size_t DataSize) {
     case mkChat:
       ShowText(DXPlay1->PlayerName(static_cast<TPlayerId>(FromID)) + "> " + ShownText(message->Text));
       break;
-    case mkVersionRequest:
+    case mkVersionRequest: {
       // Only the one who asked needs the answer: a reply to everyone would make one request
-      // cost a message per pair of peers.
+      // cost a message per pair of peers. And one answer a second is enough for anyone: a
+      // flood of requests would otherwise queue a reply for each.
+      const uint32_t now = FClock.TickCount();
+      const auto answered = FVersionAnswered.find(FromID);
+      if (answered != FVersionAnswered.end() && now - answered->second < kVersionAnswerInterval) break;
+      FVersionAnswered[FromID] = now;
       SendVersionReply(FromID);
       break;
+    }
     case mkVersionReply: {
       const std::string own = VersionText();
       if (message->Text == own) break;

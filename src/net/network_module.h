@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -167,6 +168,8 @@ class Tdm {
   // message let a flood of version requests stall the host.
   std::string FVersionText;
   TCarTypeGate FCarTypes;
+  // When each player's version request was last answered (ticks): one answer a second at most.
+  std::map<int32_t, uint32_t> FVersionAnswered;
 };
 
 }  // namespace velmora

@@ -280,6 +280,22 @@ TEST_F(NetworkModulePeersTest, AGuestsVersionRequestIsAnsweredToThatGuestAlone) 
   EXPECT_FALSE(ivo.HasText("Version mismatch"));
 }
 
+// A flood of requests gets one answer: answering each would make a peer queue thousands of
+// replies for the flooder, which every pass of the network then walks.
+TEST_F(NetworkModulePeersTest, AFloodOfVersionRequestsIsAnsweredOnce) {
+  auto [hana, ivo, jun] = StartThreePeers();
+  ServiceFor(200ms);
+  ivo.dm->VersionTextForTesting = "9.9.9.9 ";
+  for (int i = 0; i < 200; ++i) {
+    jun.SendRaw(ivo.dm->Session().LocalPlayerId(), BuildTextMessage(mkVersionRequest, "0.5.1.17 "));
+  }
+  ASSERT_TRUE(ServiceUntil([&] { return jun.CountTexts(kMismatchPrefix) >= 1; }));
+  jun.dm->SendChat("done");
+  ASSERT_TRUE(ServiceUntil([&] { return ivo.HasText("Jun> done"); }));
+  ServiceFor(300ms);
+  EXPECT_EQ(jun.CountTexts(kMismatchPrefix), 1u);
+}
+
 TEST_F(NetworkModulePeersTest, GuestsObeyTheHostAndNobodyElse) {
   auto [hana, ivo, jun] = StartThreePeers();
 
