@@ -46,6 +46,8 @@ constexpr uint32_t HostConfirmTime = 10000;  // ms
 // claims to have taken over; for that long after taking over a new host listens.
 constexpr uint32_t HostHeardTime = 2000;        // ms
 constexpr uint32_t TakeOverContestTime = 15000;  // ms
+// How long a member waits before it contests a claim to have taken over.
+constexpr uint32_t ClaimCheckTime = 1000;  // ms
 // The largest packet: a relayed game message with its kind byte and id.
 constexpr std::size_t MaxPacketSize = MaxApplicationMessageSize + 5;  // bytes
 // How long joining waits for the host's welcome and the links to every member.
@@ -239,6 +241,7 @@ void TSession::Open(const std::string& sessionName, const std::string& playerNam
   FIsHost = true;
   FTookOverAt = 0;
   FHostConfirmed = true;
+  FClaimedBy = 0;
   FLinks.clear();
   FRelayBacklogs.clear();
   FOpen = true;
@@ -269,6 +272,7 @@ void TSession::Join(const std::string& sessionName, const std::string& playerNam
   FIsHost = false;
   FTookOverAt = 0;
   FHostConfirmed = true;
+  FClaimedBy = 0;
   FRoster.Clear();
   FLinks.clear();
   FRelayBacklogs.clear();
@@ -410,6 +414,15 @@ void TSession::Service() {
     // The one we agreed on never took over: the others went on without us.
     LoseSession();
     return;
+  }
+  if (FClaimedBy != 0 && FClock.TickCount() - FClaimedAt >= ClaimCheckTime) {
+    // A host that was only leaving is gone by now, and we follow the claimer already.
+    const TPlayerId claimer = std::exchange(FClaimedBy, 0);
+    const TMemberLink* link = FindLink(claimer);
+    if (claimer != FHostId && FHostConfirmed && HostHeardLately() && link != nullptr &&
+        link->Peer != nullptr) {
+      SendTo(link->Peer, EncodeRefuse(TRefuseMessage{TRefuseReason::NotHost}));
+    }
   }
   ExpireStrangers();
   ServiceLinks();
@@ -942,7 +955,8 @@ void TSession::HandleRoster(const TPlayerId sender, const uint8_t* data, const s
     // so, it gives up instead of splitting the session. If we have not heard the host either,
     // we wait until we notice ourselves, and then ask whoever we agree on for its roster.
     if (FHostConfirmed && HostHeardLately()) {
-      SendTo(FLinks.at(sender).Peer, EncodeRefuse(TRefuseMessage{TRefuseReason::NotHost}));
+      FClaimedBy = sender;
+      FClaimedAt = FClock.TickCount();
     }
     return;
   }
@@ -978,7 +992,8 @@ void TSession::HandleRoster(const TPlayerId sender, const uint8_t* data, const s
 
 bool TSession::HostHeardLately() const {
   const auto link = FLinks.find(FHostId);
-  if (link == FLinks.end() || link->second.Peer == nullptr || !FHost) {
+  if (link == FLinks.end() || link->second.Peer == nullptr || !FHost ||
+      link->second.Peer->state != ENET_PEER_STATE_CONNECTED) {
     return false;
   }
   return FHost->serviceTime - link->second.Peer->lastReceiveTime < HostHeardTime;

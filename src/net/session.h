@@ -271,6 +271,10 @@ private:
   // else, and if it does not in time, we are cut off.
   bool FHostConfirmed = true;
   uint32_t FElectedAt = 0;  // ticks
+  // A member claimed to have taken over while our host still answered: if it still does a
+  // moment later (it was not just leaving), we tell the claimer so.
+  TPlayerId FClaimedBy = 0;
+  uint32_t FClaimedAt = 0;  // ticks
 };
 
 }  // namespace velmora
