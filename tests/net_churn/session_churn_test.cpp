@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -178,6 +179,15 @@ protected:
       for (std::size_t i = 0; i < rosters.size(); ++i) {
         if (rosters.size() == 1 || players(rosters[i]) > 1) inSession.push_back(i);
       }
+      if (inSession.empty()) {
+        // Every one of them alone: the session fell apart, as a network this bad may make it.
+        FCutOff += rosters.size();
+        for (TChurnPeer& peer : FPeers) {
+          if (peer.Joined) Retire(peer);
+        }
+        *agreed = "nobody left (" + std::to_string(rosters.size()) + " cut off, alone)";
+        return true;
+      }
       bool same = !inSession.empty();
       bool hostAmong = false;
       for (const std::size_t i : inSession) {
@@ -189,6 +199,15 @@ protected:
       if (same && hostAmong && players(rosters[inSession[0]]) == inSession.size()) {
         const std::size_t alone = rosters.size() - inSession.size();
         FCutOff += alone;
+        // They play on alone; a new player must not find one of them and start a second
+        // session beside this one.
+        for (std::size_t i = 0, asked = 0; i < FPeers.size(); ++i) {
+          if (!FPeers[i].Joined) continue;
+          if (std::find(inSession.begin(), inSession.end(), asked) == inSession.end()) {
+            Retire(FPeers[i]);
+          }
+          ++asked;
+        }
         *agreed = "host " + rosters[inSession[0]].HostId + ": " + rosters[inSession[0]].Players +
                   (alone > 0 ? " (" + std::to_string(alone) + " cut off, alone)" : "");
         return true;
