@@ -25,6 +25,7 @@ namespace {
 constexpr const char* kSessionName = "Tarvokk";
 constexpr uint32_t kUpdateInterval = 100;   // ms
 constexpr uint32_t kDisconnectDelay = 500;  // ms
+constexpr uint32_t kVersionAnswerInterval = 1000;  // ms
 constexpr int kErrorBeepFrequency = 1000;   // Hz
 constexpr int kErrorBeepDuration = 100;     // ms
 constexpr int32_t kSpeechOff = -2;
@@ -57,7 +58,8 @@ Tdm::Tdm(const IClock& Clock, IVoiceService* Voice)
       tmrDisconnect(Clock, kDisconnectDelay, false),
       FClock(Clock),
       FVoice(Voice),
-      DXPlay1(std::make_unique<TSession>(Clock)) {
+      DXPlay1(std::make_unique<TSession>(Clock)),
+      FVersionText(ReadVersionText(ExecutablePath())) {
   DXPlay1->ApplicationId = TSession::DefaultApplicationId;
   DXPlay1->TcpIpEnabled = false;
   DXPlay1->TcpIpPort = 0;
@@ -116,6 +118,9 @@ bool Tdm::StartSession(bool AHost) {
   DXPlay1->TcpIpEnabled = true;
   DXPlay1->SelectProvider(TSession::ProviderName);
 
+  // What bodies the cars of an earlier session had says nothing about this one's.
+  FCarTypes.Clear();
+  FVersionAnswered.clear();
   if (AHost) {
     // Player ids start again at 1 in every session: bindings of an earlier one would name
     // strangers.
@@ -178,6 +183,10 @@ void Tdm::tmrDisconnectTimer() {
 }
 
 void Tdm::tmrUpdateTimer() {
+  // Body changes that waited for their player's turn.
+  for (const TCarTypeGate::TChange& change : FCarTypes.Due(FClock.TickCount())) {
+    HandleCarType(change.CarId, change.CarType);
+  }
   if (DXPlay1->IsHost() && OnBroadcastStates) OnBroadcastStates();
 }
 
@@ -237,10 +246,9 @@ void Tdm::ShowText(const std::string& AText) {
   if (OnText) OnText(AText);
 }
 
-// Read afresh each time: it is needed once per player joining, never per frame.
 std::string Tdm::VersionText() const {
   if (VersionTextForTesting) return *VersionTextForTesting;
-  return ReadVersionText(ExecutablePath());
+  return FVersionText;
 }
 
 // --- the session's roster ---
@@ -379,11 +387,17 @@ void Tdm::DXPlay1Message(int32_t FromID, const uint8_t* Data, size_t DataSize) {
     case mkChat:
       ShowText(DXPlay1->PlayerName(static_cast<TPlayerId>(FromID)) + "> " + ShownText(message->Text));
       break;
-    case mkVersionRequest:
+    case mkVersionRequest: {
       // Only the one who asked needs the answer: a reply to everyone would make one request
-      // cost a message per pair of peers.
+      // cost a message per pair of peers. And one answer a second is enough for anyone: a
+      // flood of requests would otherwise queue a reply for each.
+      const uint32_t now = FClock.TickCount();
+      const auto answered = FVersionAnswered.find(FromID);
+      if (answered != FVersionAnswered.end() && now - answered->second < kVersionAnswerInterval) break;
+      FVersionAnswered[FromID] = now;
       SendVersionReply(FromID);
       break;
+    }
     case mkVersionReply: {
       const std::string own = VersionText();
       if (message->Text == own) break;
@@ -417,6 +431,9 @@ void Tdm::DXPlay1Message(int32_t FromID, const uint8_t* Data, size_t DataSize) {
       break;
     case mkCarType:
       if (!MaySpeakForCar(FromID, message->Parameter)) break;
+      // Only a change, and a few a second per player: the same body again rebuilds nothing,
+      // and what waits for its turn goes from the update timer.
+      if (!FCarTypes.Offer(FromID, message->Parameter, message->CarType, FClock.TickCount())) break;
       HandleCarType(message->Parameter, message->CarType);
       break;
   }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "common/clock.h"
 #include "common/timer.h"
+#include "net/car_type_gate.h"
 #include "world/car_state.h"
 #include "world/race_state.h"
 
@@ -128,6 +130,8 @@ class Tdm {
   void SendHostCommand(const std::string& AText);
   void SendCarType(int32_t ACarID, int32_t ACarType);
   void HandleHostCommand(const std::string& AText);
+  // Raises OnCarType and, on the host, passes the change on. Received changes come here only
+  // when they change a car, and a few a second per player at most (TCarTypeGate).
   void HandleCarType(int32_t ACarID, int32_t ACarType);
   // The session's message handler: FromID is the sender as the session layer knows it.
   void DXPlay1Message(int32_t FromID, const uint8_t* Data, size_t DataSize);
@@ -170,6 +174,12 @@ class Tdm {
   std::unique_ptr<TSession> DXPlay1;
   // The pending close is the player's own doing (EndGame).
   bool FEndedByPlayer = false;
+  // Read once at start-up: the executable does not change while it runs, and reading it per
+  // message let a flood of version requests stall the host.
+  std::string FVersionText;
+  TCarTypeGate FCarTypes;
+  // When each player's version request was last answered (ticks): one answer a second at most.
+  std::map<int32_t, uint32_t> FVersionAnswered;
 };
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/content_hash.h"
 #include "net/lan_discovery.h"
 #include "net/lan_discovery_protocol.h"
 #include "net/session_protocol.h"
@@ -17,8 +18,11 @@ namespace velmora {
 
 namespace {
 
-// Connections that have not said who they are yet, at most; more wait for a slot.
+// Connections that have not said who they are yet, at most, and from one IP address (whatever
+// its ports): a new one takes the place of the oldest, so silent connections cannot keep a
+// real player from saying hello.
 constexpr std::size_t MaxStrangers = 16;
+constexpr std::size_t MaxStrangersPerAddress = 4;
 // ENet's peer slots bound how many connections one peer holds at once: a link to every player
 // and room for strangers, so a flood of strangers cannot take a real player's place.
 constexpr std::size_t PeerSlots = MaxSessionPlayers + MaxStrangers;
@@ -29,10 +33,21 @@ constexpr std::size_t MaxWaitingData = 2 * 1024 * 1024;  // bytes
 // Messages that come while Join is still busy are held up to this much; later ones are dropped,
 // as a member that floods a joiner cannot expect them to arrive anyway.
 constexpr std::size_t MaxHeldData = 1024 * 1024;  // bytes
-// How long messages to a member wait for our link to it before they go through the host.
-constexpr uint32_t LinkWaitTime = 1000;  // ms
-// And how much of them may wait.
-constexpr std::size_t MaxPendingData = 256 * 1024;  // bytes
+// What the host holds relayed to one member at most, like what a member holds for a link that
+// is not up yet (TMemberLink::MaxHeldData); past it, relays to that member are dropped.
+constexpr std::size_t MaxRelayBacklog = 256 * 1024;  // bytes
+// How far past the next id it knows a new host believes a member's word: the ids the old host
+// may have given without telling it, and no more.
+constexpr uint32_t MaxIdsMissed = 2 * MaxSessionPlayers;
+// How long a member waits for the new host it agreed on to send its roster; the new host needs
+// as long as the member did to notice the old one gone.
+constexpr uint32_t HostConfirmTime = 10000;  // ms
+// A member that heard its host this recently knows it is alive, and says so to a peer that
+// claims to have taken over; for that long after taking over a new host listens.
+constexpr uint32_t HostHeardTime = 2000;        // ms
+constexpr uint32_t TakeOverContestTime = 15000;  // ms
+// How long a member waits before it contests a claim to have taken over.
+constexpr uint32_t ClaimCheckTime = 1000;  // ms
 // The largest packet: a relayed game message with its kind byte and id.
 constexpr std::size_t MaxPacketSize = MaxApplicationMessageSize + 5;  // bytes
 // How long joining waits for the host's welcome and the links to every member.
@@ -88,8 +103,29 @@ std::string RefuseText(const TRefuseReason reason) {
       return "that peer no longer hosts the session";
     case TRefuseReason::Full:
       return "session full (" + std::to_string(MaxSessionPlayers) + " players)";
+    case TRefuseReason::Busy:
+      return "the host is busy with too many connections from this address; try again";
   }
   return "refused";
+}
+
+// ENet lets go of a relayed packet once the target acknowledged it: the backlog shrinks then.
+void ReleaseRelayedPacket(ENetPacket* packet) {
+  auto* backlog = static_cast<std::shared_ptr<std::size_t>*>(packet->userData);
+  if (backlog != nullptr) {
+    **backlog -= std::min(**backlog, packet->dataLength);
+    delete backlog;
+    packet->userData = nullptr;
+  }
+}
+
+std::vector<TSessionPlayer> FromRosterMessage(const TRosterMessage& message) {
+  std::vector<TSessionPlayer> entries;
+  entries.reserve(message.Entries.size());
+  for (const TRosterEntryMessage& entry : message.Entries) {
+    entries.push_back(TSessionPlayer{entry.Id, entry.Name, entry.HostDriven});
+  }
+  return entries;
 }
 
 }  // namespace
@@ -200,10 +236,14 @@ void TSession::Open(const std::string& sessionName, const std::string& playerNam
   FSessionName = sessionName;
   FLocalName = playerName;
   FLocalId = 1;
+  FRoster.StartHosting(FLocalId, playerName);
   FHostId = FLocalId;
-  FNextId = FLocalId + 1;
   FIsHost = true;
-  FPlayers = {TPlayer{FLocalId, playerName, nullptr, false, false}};
+  FTookOverAt = 0;
+  FHostConfirmed = true;
+  FClaimedBy = 0;
+  FLinks.clear();
+  FRelayBacklogs.clear();
   FOpen = true;
   if (OnAddPlayer) {
     OnAddPlayer(FLocalId, playerName);
@@ -230,6 +270,12 @@ void TSession::Join(const std::string& sessionName, const std::string& playerNam
   FLocalName = playerName;
   FLocalId = 0;
   FIsHost = false;
+  FTookOverAt = 0;
+  FHostConfirmed = true;
+  FClaimedBy = 0;
+  FRoster.Clear();
+  FLinks.clear();
+  FRelayBacklogs.clear();
   FJoinError.clear();
   FJoinHostPeer = enet_host_connect(FHost.get(), &address, ChannelCount, 0);
   if (FJoinHostPeer == nullptr) {
@@ -300,11 +346,13 @@ void TSession::Shutdown() {
   }
   enet_host_flush(host);
   FHost.reset();
-  FPlayers.clear();
+  FRoster.Clear();
+  FLinks.clear();
+  FRelayBacklogs.clear();
   FStrangers.clear();
   FHeld.clear();
   FHeldSize = 0;
-  FLetGoPending = false;
+  FTakeOverPending = false;
   FJoinHostPeer = nullptr;
   FJoinStage = TJoinStage::Idle;
   FLost = false;
@@ -321,20 +369,22 @@ bool TSession::Send(const TPlayerId toId, const void* data, const std::size_t si
     }
     return true;
   }
+  // One packet for every direct link, made once.
   TEnetPacketPtr packet(enet_packet_create(nullptr, size + 1, ENET_PACKET_FLAG_RELIABLE));
   if (!packet) {
     return true;
   }
   packet->data[0] = static_cast<uint8_t>(TSessionMessageKind::Application);
   std::memcpy(packet->data + 1, bytes, size);
-  for (TPlayer& player : FPlayers) {
+  for (const TSessionPlayer& player : FRoster.Entries()) {
     if (player.Id == FLocalId || player.HostDriven || (toId != AllPlayers && player.Id != toId)) {
       continue;
     }
-    if (player.Peer != nullptr && player.Linked && !player.Relayed) {
-      enet_peer_send(player.Peer, Channel, packet.get());
+    TMemberLink* link = FindLink(player.Id);
+    if (link != nullptr && link->Path() == TLinkPath::Direct && link->Peer != nullptr) {
+      enet_peer_send(link->Peer, Channel, packet.get());
     } else {
-      SendToPlayer(player, bytes, size);
+      SendToPlayer(player.Id, bytes, size);
     }
   }
   ReleaseIfQueued(packet);
@@ -353,48 +403,58 @@ void TSession::Service() {
   if (!FHost) {
     return;
   }
-  if (FLetGoPending) {
-    FLetGoPending = false;
-    LetGoOfUnlinkedMembers();
+  if (FTakeOverPending) {
+    FTakeOverPending = false;
+    TakeOver();
     if (!FHost) {
       return;
     }
   }
+  if (!FHostConfirmed && FClock.TickCount() - FElectedAt >= HostConfirmTime) {
+    // The one we agreed on never took over: the others went on without us.
+    LoseSession();
+    return;
+  }
+  if (FClaimedBy != 0 && FClock.TickCount() - FClaimedAt >= ClaimCheckTime) {
+    // A host that was only leaving is gone by now, and we follow the claimer already.
+    const TPlayerId claimer = std::exchange(FClaimedBy, 0);
+    const TMemberLink* link = FindLink(claimer);
+    if (claimer != FHostId && FHostConfirmed && HostHeardLately() && link != nullptr &&
+        link->Peer != nullptr) {
+      SendTo(link->Peer, EncodeRefuse(TRefuseMessage{TRefuseReason::NotHost}));
+    }
+  }
   ExpireStrangers();
-  GiveUpSlowLinks();
+  ServiceLinks();
 }
 
-std::vector<TSessionPlayer> TSession::Players() const {
-  std::vector<TSessionPlayer> players;
-  players.reserve(FPlayers.size());
-  for (const TPlayer& player : FPlayers) {
-    players.push_back(TSessionPlayer{player.Id, player.Name, player.HostDriven});
-  }
-  return players;
-}
+std::vector<TSessionPlayer> TSession::Players() const { return FRoster.Entries(); }
 
 bool TSession::IsHostDriven(const TPlayerId id) const {
-  const auto it =
-      std::find_if(FPlayers.begin(), FPlayers.end(), [id](const TPlayer& p) { return p.Id == id; });
-  return it != FPlayers.end() && it->HostDriven;
+  const TSessionPlayer* entry = FRoster.Find(id);
+  return entry != nullptr && entry->HostDriven;
 }
 
 bool TSession::HasDirectLink(const TPlayerId id) const {
-  const auto it =
-      std::find_if(FPlayers.begin(), FPlayers.end(), [id](const TPlayer& p) { return p.Id == id; });
-  return it != FPlayers.end() && it->Peer != nullptr && it->Linked;
+  const auto it = FLinks.find(id);
+  return it != FLinks.end() && it->second.Path() == TLinkPath::Direct && it->second.Peer != nullptr;
+}
+
+std::size_t TSession::RelayBacklog(const TPlayerId id) const {
+  const auto it = FRelayBacklogs.find(id);
+  return it == FRelayBacklogs.end() ? 0 : *it->second.Bytes;
 }
 
 TPlayerId TSession::AddHostCar(const std::string& name) {
-  const auto cars = std::count_if(FPlayers.begin(), FPlayers.end(),
-                                  [](const TPlayer& p) { return p.HostDriven; });
-  if (!FOpen || !FIsHost || !IsValidName(name) || !IsValidPlayerId(FNextId) ||
-      static_cast<std::size_t>(cars) >= MaxSessionPlayers) {
+  if (!FOpen || !FIsHost || !IsValidName(name) || FRoster.HostCarCount() >= MaxSessionPlayers) {
     return 0;
   }
-  const TPlayerId id = FNextId++;
-  SendToMembers(EncodeHostCarAdded(TPlayerJoinedMessage{id, name}), AllPlayers);
-  AddListed(TPlayer{id, name, nullptr, false, true});
+  const TPlayerId id = FRoster.IssueId();
+  if (id == 0) {
+    return 0;
+  }
+  SendToMembers(EncodeHostCarAdded(TPlayerJoinedMessage{id, name, {}}), AllPlayers);
+  AddListed(TSessionPlayer{id, name, true});
   return id;
 }
 
@@ -407,9 +467,8 @@ bool TSession::RemoveHostCar(const TPlayerId id) {
 }
 
 std::string TSession::PlayerName(const TPlayerId id) const {
-  const auto it =
-      std::find_if(FPlayers.begin(), FPlayers.end(), [id](const TPlayer& p) { return p.Id == id; });
-  return it == FPlayers.end() ? std::string() : it->Name;
+  const TSessionPlayer* entry = FRoster.Find(id);
+  return entry == nullptr ? std::string() : entry->Name;
 }
 
 uint16_t TSession::LocalPort() const {
@@ -422,6 +481,19 @@ uint16_t TSession::LocalPort() const {
 
 bool TSession::Joining() const {
   return FJoinStage != TJoinStage::Idle;
+}
+
+void TSession::Log(const std::string& line) const {
+  if (OnLog) {
+    OnLog(line);
+  } else {
+    std::fprintf(stderr, "velmora session: %s\n", line.c_str());
+  }
+}
+
+void TSession::SetHost(const TPlayerId id) {
+  FHostId = id;
+  FRoster.SetHost(id);
 }
 
 int TSession::InterceptDatagram(_ENetHost* host, _ENetEvent* /*event*/) {
@@ -446,7 +518,7 @@ void TSession::AnswerDiscovery(const _ENetAddress& from, const uint8_t* data,
     return;
   }
   std::vector<uint8_t> answer = EncodeDiscoveryAnswer(TDiscoveryAnswer{
-      FApplicationId, query->Nonce, static_cast<uint32_t>(FPlayers.size()), FSessionName});
+      FApplicationId, query->Nonce, static_cast<uint32_t>(FRoster.Size()), FSessionName});
   ENetBuffer buffer{};
   buffer.data = answer.data();
   buffer.dataLength = answer.size();
@@ -461,11 +533,17 @@ void TSession::PumpEvents(const uint32_t waitMs) {
   const uint32_t start = FClock.TickCount();
   for (std::size_t handled = 0; result > 0; ++handled) {
     HandleEvent(event);
+    // Checked after every event, however long its handler took: one that overran ends this
+    // pass, and what is left waits for the next.
     if (!FHost || FLost || handled + 1 >= MaxEventsPerService ||
         FClock.TickCount() - start >= MaxServiceTime) {
       break;
     }
-    result = enet_host_service(FHost.get(), &event, 0);
+    // Only what is queued already: receiving more would take time we may not have.
+    result = enet_host_check_events(FHost.get(), &event);
+    if (result == 0 && FClock.TickCount() - start < MaxServiceTime) {
+      result = enet_host_service(FHost.get(), &event, 0);
+    }
   }
   if (FHost && (result < 0 || FLost)) {
     LoseSession();
@@ -496,7 +574,7 @@ void TSession::HandleEvent(_ENetEvent& event) {
       HandleConnect(event.peer);
       break;
     case ENET_EVENT_TYPE_DISCONNECT:
-      HandleDisconnect(event.peer);
+      HandleDisconnect(event.peer, event.data);
       break;
     case ENET_EVENT_TYPE_RECEIVE: {
       const TEnetPacketPtr packet(event.packet);
@@ -514,62 +592,86 @@ void TSession::HandleConnect(_ENetPeer* peer) {
     FJoinStage = TJoinStage::AwaitingWelcome;
     return;
   }
-  if (FindPlayerByPeer(peer) != nullptr) {
-    // A link we opened to a member while joining: introduce ourselves.
-    SendTo(peer, EncodeMeshHello(
-                     TMeshHelloMessage{SessionProtocolVersion, FSessionId, FLocalId, FLocalName}));
+  if (const TPlayerId id = FindPlayerByPeer(peer); id != 0) {
+    // A link we opened to a member: show it the host's token for us two.
+    const TMemberLink& link = FLinks.at(id);
+    SendTo(peer, EncodeMeshHello(TMeshHelloMessage{SessionProtocolVersion, FSessionId, FLocalId,
+                                                   FLocalName, link.Token}));
     return;
   }
-  if (RefuseConnection(peer)) {
-    // Gone at once, without an event: the slot is free for someone else.
-    enet_peer_disconnect_now(peer, 0);
+  if (!AdmitStranger(peer)) {
+    // Gone at once, without an event: the slot is free for someone else. The reason goes with
+    // the goodbye, so a joiner can say why it was not let in.
+    enet_peer_disconnect_now(peer, static_cast<uint32_t>(TRefuseReason::Busy));
     return;
   }
   ShortenPeerTimeouts(peer);
-  FStrangers.push_back(TStranger{peer, FClock.TickCount(), 0, {}});
+  FStrangers.push_back(TStranger{peer, FClock.TickCount()});
 }
 
-bool TSession::RefuseConnection(const _ENetPeer* peer) const {
-  if (FStrangers.size() >= MaxStrangers) {
-    return true;
-  }
+bool TSession::AdmitStranger(_ENetPeer* peer) {
   if (RefuseMemberLinksForTesting && !FIsHost) {
-    return true;
+    return false;
   }
-  // A real peer opens one connection to us from its one port; more from the same address are
-  // somebody making us do a handshake's work over and over.
-  const auto sameAddress = [peer](const _ENetPeer* other) {
+  // A real peer opens one connection to us from its one port; more from the same address and
+  // port are somebody making us do a handshake's work over and over.
+  const auto sameEndpoint = [peer](const _ENetPeer* other) {
     return other != nullptr && other != peer && other->address.host == peer->address.host &&
            other->address.port == peer->address.port;
   };
-  return std::any_of(FStrangers.begin(), FStrangers.end(),
-                     [&](const TStranger& s) { return sameAddress(s.Peer); }) ||
-         std::any_of(FPlayers.begin(), FPlayers.end(),
-                     [&](const TPlayer& p) { return sameAddress(p.Peer); });
+  if (std::any_of(FStrangers.begin(), FStrangers.end(),
+                  [&](const TStranger& s) { return sameEndpoint(s.Peer); }) ||
+      std::any_of(FLinks.begin(), FLinks.end(),
+                  [&](const auto& link) { return sameEndpoint(link.second.Peer); })) {
+    return false;
+  }
+  // Past a cap, the oldest silent connection (of this address, else of any) makes room: a
+  // real player says hello at once, so it is never the oldest for long, while connections
+  // that only sit there keep losing their place.
+  const auto fromThisAddress = [peer](const TStranger& s) {
+    return s.Peer->address.host == peer->address.host;
+  };
+  const auto sameAddress =
+      static_cast<std::size_t>(std::count_if(FStrangers.begin(), FStrangers.end(), fromThisAddress));
+  std::vector<TStranger>::iterator oldest = FStrangers.end();
+  if (sameAddress >= MaxStrangersPerAddress) {
+    oldest = std::find_if(FStrangers.begin(), FStrangers.end(), fromThisAddress);
+  } else if (FStrangers.size() >= MaxStrangers) {
+    oldest = FStrangers.begin();
+  }
+  if (oldest != FStrangers.end()) {
+    enet_peer_disconnect_now(oldest->Peer, static_cast<uint32_t>(TRefuseReason::Busy));
+    FStrangers.erase(oldest);
+  }
+  return true;
 }
 
-void TSession::HandleDisconnect(_ENetPeer* peer) {
+void TSession::HandleDisconnect(_ENetPeer* peer, const uint32_t reason) {
   if (peer == FJoinHostPeer) {
     FJoinHostPeer = nullptr;
     if (FJoinStage == TJoinStage::Connecting || FJoinStage == TJoinStage::AwaitingWelcome) {
-      FailJoin("the host did not answer or closed the connection");
+      const auto refusal = static_cast<TRefuseReason>(reason);
+      FailJoin(reason == static_cast<uint32_t>(TRefuseReason::Busy)
+                   ? RefuseText(refusal)
+                   : "the host did not answer or closed the connection");
       return;
     }
   }
-  if (TPlayer* player = FindPlayerByPeer(peer)) {
-    if (FIsHost || player->Id == FHostId) {
-      DropPlayer(player->Id, false);
+  if (const TPlayerId id = FindPlayerByPeer(peer); id != 0) {
+    if (FIsHost || id == FHostId) {
+      DropPlayer(id, false);
       return;
     }
-    // Only the host says who left; until it does, the member is reached through the host.
-    player->Peer = nullptr;
-    player->Linked = false;
-    RelayFromNowOn(*player);
+    // Only the host says who left; until it does, the member is reached through the host and
+    // the link is tried again.
+    TMemberLink& link = FLinks.at(id);
+    link.Down(FClock.TickCount());
+    if (link.Path() == TLinkPath::Relayed) {
+      RelayFromNowOn(id);
+    }
     return;
   }
-  FStrangers.erase(std::remove_if(FStrangers.begin(), FStrangers.end(),
-                                  [peer](const TStranger& s) { return s.Peer == peer; }),
-                   FStrangers.end());
+  DropStranger(peer);
 }
 
 void TSession::HandlePacket(_ENetPeer* peer, const uint8_t* data, const std::size_t size) {
@@ -585,9 +687,14 @@ void TSession::HandlePacket(_ENetPeer* peer, const uint8_t* data, const std::siz
     }
     return;
   }
-  if (const TPlayer* sender = FindPlayerByPeer(peer)) {
-    // Kept by value: a handler may change the player list.
-    const TPlayerId from = sender->Id;
+  if (const TPlayerId from = FindPlayerByPeer(peer); from != 0) {
+    // A link we opened counts only once the member acknowledged our token.
+    if (FLinks.at(from).Path() != TLinkPath::Direct) {
+      if (*kind == TSessionMessageKind::MeshAck) {
+        HandleMeshAck(from, data, size);
+      }
+      return;
+    }
     switch (*kind) {
       case TSessionMessageKind::Application:
         HandleApplication(from, data, size);
@@ -598,14 +705,20 @@ void TSession::HandlePacket(_ENetPeer* peer, const uint8_t* data, const std::siz
       case TSessionMessageKind::PlayerLeft:
         HandlePlayerLeft(from, data, size);
         break;
-      case TSessionMessageKind::MeshAck:
-        HandleMeshAck(from, data, size);
-        break;
       case TSessionMessageKind::Relay:
         HandleRelay(from, data, size);
         break;
       case TSessionMessageKind::HostCarAdded:
         HandleHostCarAdded(from, data, size);
+        break;
+      case TSessionMessageKind::Roster:
+        HandleRoster(from, data, size);
+        break;
+      case TSessionMessageKind::RosterAck:
+        HandleRosterAck(from, data, size);
+        break;
+      case TSessionMessageKind::Refuse:
+        HandleTakeOverRefused(from, data, size);
         break;
       default:
         break;
@@ -630,37 +743,48 @@ void TSession::HandleWelcome(const uint8_t* data, const std::size_t size) {
   FSessionId = welcome->SessionId;
   FLocalId = welcome->YourId;
   FHostId = welcome->HostId;
-  FNextId = std::max(welcome->NextId, FLocalId + 1);
+  std::vector<TSessionPlayer> present;
+  present.reserve(welcome->Players.size());
+  for (const TWelcomeEntry& entry : welcome->Players) {
+    present.push_back(TSessionPlayer{entry.Id, entry.Name, false});
+  }
+  FRoster.StartJoined(FLocalId, FLocalName, FHostId, welcome->NextId, present);
+  const uint32_t now = FClock.TickCount();
   const uint32_t hostIp = FJoinHostPeer->address.host;
-  FPlayers.clear();
+  FLinks.clear();
   for (const TWelcomeEntry& entry : welcome->Players) {
     if (entry.Id == FHostId) {
-      FPlayers.push_back(TPlayer{entry.Id, entry.Name, FJoinHostPeer, true, false});
+      FLinks.emplace(entry.Id, TMemberLink::Established(now, FJoinHostPeer));
       continue;
     }
+    // We are the later of the two: we open the link and show the host's token.
+    TMemberLink link(now, true);
+    link.Token = entry.Token;
+    link.HasToken = true;
     // The host wrote the addresses as it sees them; one of its own machine's must be reached at
     // the address we see the host at.
-    ENetAddress address{};
-    address.host = entry.Ip;
-    if (entry.Ip == 0 || (IsLoopbackIp(entry.Ip) && !IsLoopbackIp(hostIp))) {
-      address.host = hostIp;
-    }
-    address.port = entry.Port;
-    // Without a link of our own the member is still in: we reach it through the host.
-    ENetPeer* peer = enet_host_connect(FHost.get(), &address, ChannelCount, 0);
-    if (peer != nullptr) {
-      ShortenPeerTimeouts(peer);
-    }
-    TPlayer member{entry.Id, entry.Name, peer, false, false};
-    member.Since = FClock.TickCount();
-    member.Relayed = peer == nullptr;
-    FPlayers.push_back(std::move(member));
+    link.Ip = entry.Ip == 0 || (IsLoopbackIp(entry.Ip) && !IsLoopbackIp(hostIp)) ? hostIp : entry.Ip;
+    link.Port = entry.Port;
+    auto [it, added] = FLinks.emplace(entry.Id, link);
+    StartLinkAttempt(entry.Id, it->second);
   }
-  FPlayers.push_back(TPlayer{FLocalId, FLocalName, nullptr, false, false});
-  std::sort(FPlayers.begin(), FPlayers.end(),
-            [](const TPlayer& a, const TPlayer& b) { return a.Id < b.Id; });
   // The host's word is all a join needs; links to the members come up while we play.
   FJoinStage = TJoinStage::Done;
+}
+
+void TSession::StartLinkAttempt(const TPlayerId id, TMemberLink& link) {
+  ENetAddress address{};
+  address.host = link.Ip;
+  address.port = link.Port;
+  link.RetryStarted();
+  link.Peer = enet_host_connect(FHost.get(), &address, ChannelCount, 0);
+  if (link.Peer == nullptr) {
+    // No slot for it now; the next attempt may find one. Until then it goes through the host.
+    link.Down(FClock.TickCount());
+    return;
+  }
+  ShortenPeerTimeouts(link.Peer);
+  (void)id;
 }
 
 void TSession::HandleRefuse(const uint8_t* data, const std::size_t size) {
@@ -681,10 +805,7 @@ void TSession::HandleHello(TStranger& stranger, const uint8_t* data, const std::
     refusal = TRefuseReason::WrongVersion;
   } else if (hello->ApplicationId != FApplicationId) {
     refusal = TRefuseReason::WrongApplication;
-  } else if (!IsValidPlayerId(FNextId) ||
-             static_cast<std::size_t>(std::count_if(FPlayers.begin(), FPlayers.end(), [](const TPlayer& p) {
-               return !p.HostDriven;
-             })) >= MaxSessionPlayers) {
+  } else if (!IsValidPlayerId(FRoster.NextId()) || FRoster.PlayerCount() >= MaxSessionPlayers) {
     refusal = TRefuseReason::Full;
   }
   if (refusal) {
@@ -694,30 +815,40 @@ void TSession::HandleHello(TStranger& stranger, const uint8_t* data, const std::
     return;
   }
 
-  const TPlayerId id = FNextId++;
-  TWelcomeMessage welcome{FSessionId, id, FLocalId, FNextId, {}};
-  welcome.Players.reserve(FPlayers.size());
-  for (const TPlayer& player : FPlayers) {
+  const TPlayerId id = FRoster.IssueId();
+  TWelcomeMessage welcome{FSessionId, id, FLocalId, FRoster.NextId(), {}};
+  std::vector<std::pair<TPlayerId, TLinkToken>> tokens;
+  for (const TSessionPlayer& player : FRoster.Entries()) {
     if (player.HostDriven) {
       continue;
     }
-    welcome.Players.push_back(TWelcomeEntry{player.Id,
-                                            player.Peer != nullptr ? player.Peer->address.host : 0,
-                                            player.Peer != nullptr ? player.Peer->address.port
-                                                                   : uint16_t{0},
-                                            player.Name});
+    const TMemberLink* link = FindLink(player.Id);
+    TWelcomeEntry entry{player.Id, 0, 0, player.Name, {}};
+    if (link != nullptr && link->Peer != nullptr) {
+      entry.Ip = link->Peer->address.host;
+      entry.Port = link->Peer->address.port;
+      // A secret for this pair alone: the newcomer shows it to the member, who learns it from
+      // us, so no other member can pose as the newcomer.
+      FillSecureRandom(entry.Token.data(), entry.Token.size());
+      tokens.emplace_back(player.Id, entry.Token);
+    }
+    welcome.Players.push_back(std::move(entry));
   }
   SendTo(peer, EncodeWelcome(welcome));
   // The cars nobody drives have no address to go in the welcome; they follow it.
-  for (const TPlayer& player : FPlayers) {
+  for (const TSessionPlayer& player : FRoster.Entries()) {
     if (player.HostDriven) {
-      SendTo(peer, EncodeHostCarAdded(TPlayerJoinedMessage{player.Id, player.Name}));
+      SendTo(peer, EncodeHostCarAdded(TPlayerJoinedMessage{player.Id, player.Name, {}}));
     }
   }
-  SendToMembers(EncodePlayerJoined(TPlayerJoinedMessage{id, hello->PlayerName}), AllPlayers);
+  for (const auto& [member, token] : tokens) {
+    SendTo(FLinks.at(member).Peer,
+           EncodePlayerJoined(TPlayerJoinedMessage{id, hello->PlayerName, token}));
+  }
   const std::string name = hello->PlayerName;
   DropStranger(peer);
-  AddListed(TPlayer{id, name, peer, true, false});
+  FLinks.emplace(id, TMemberLink::Established(FClock.TickCount(), peer));
+  AddListed(TSessionPlayer{id, name, false});
 }
 
 void TSession::HandleMeshHello(TStranger& stranger, const uint8_t* data, const std::size_t size) {
@@ -726,26 +857,31 @@ void TSession::HandleMeshHello(TStranger& stranger, const uint8_t* data, const s
     return;
   }
   ENetPeer* peer = stranger.Peer;
-  TPlayer* listed = FindPlayer(hello->Id);
-  const bool acceptable =
-      hello->Version == SessionProtocolVersion && hello->SessionId == FSessionId &&
-      (listed == nullptr || (!listed->HostDriven && listed->Id != FLocalId &&
-                             listed->Peer == nullptr && listed->Name == hello->Name));
-  if (!acceptable) {
+  const TSessionPlayer* listed = FRoster.Find(hello->Id);
+  TMemberLink* link = FindLink(hello->Id);
+  // Only a player the host announced to us, showing the token the host told us to expect, on
+  // a link that is not up already: knowing the session and a name proves nothing.
+  const bool proved = hello->Version == SessionProtocolVersion && hello->SessionId == FSessionId &&
+                      listed != nullptr && !listed->HostDriven && listed->Id != FLocalId &&
+                      listed->Id != FHostId && listed->Name == hello->Name && link != nullptr &&
+                      !link->Opener() && link->HasToken && link->Peer == nullptr &&
+                      SecretsEqual(std::string_view(reinterpret_cast<const char*>(link->Token.data()),
+                                                    link->Token.size()),
+                                   std::string_view(reinterpret_cast<const char*>(hello->Token.data()),
+                                                    hello->Token.size()));
+  if (!proved) {
+    Log("closed a link from " + IpText(peer->address.host) + ":" +
+        std::to_string(peer->address.port) + " claiming to be player " +
+        std::to_string(hello->Id) + ": " +
+        (listed == nullptr ? "no such player announced" : "it could not prove it"));
     enet_peer_disconnect_later(peer, 0);
     DropStranger(peer);
     return;
   }
-  if (listed == nullptr) {
-    // The host's word on this member may still be on its way; wait for it.
-    stranger.ClaimedId = hello->Id;
-    stranger.ClaimedName = hello->Name;
-    return;
-  }
   DropStranger(peer);
-  listed->Peer = peer;
+  link->Peer = peer;
   SendTo(peer, EncodeMeshAck(TMeshAckMessage{FLocalId}));
-  LinkUp(*listed);
+  LinkUp(hello->Id);
 }
 
 void TSession::HandleMeshAck(const TPlayerId sender, const uint8_t* data, const std::size_t size) {
@@ -753,62 +889,43 @@ void TSession::HandleMeshAck(const TPlayerId sender, const uint8_t* data, const 
   if (!ack || ack->Id != sender) {
     return;
   }
-  if (TPlayer* player = FindPlayer(sender)) {
-    LinkUp(*player);
-  }
+  LinkUp(sender);
 }
 
 void TSession::HandlePlayerJoined(const TPlayerId sender, const uint8_t* data, const std::size_t size) {
   const auto joined = DecodePlayerJoined(data, size);
   // Only the host lets players in; a member's word would also move the next id, and one far
   // enough ahead would shut the session to every newcomer.
-  if (!joined || sender != FHostId || joined->Id == FLocalId || FindPlayer(joined->Id) != nullptr ||
-      FPlayers.size() >= 2 * MaxSessionPlayers) {
+  if (!joined || sender != FHostId || joined->Id == FLocalId || FRoster.Contains(joined->Id) ||
+      FRoster.Size() >= 2 * MaxSessionPlayers) {
     return;
   }
-  TPlayer player{joined->Id, joined->Name, nullptr, false, false};
-  player.Since = FClock.TickCount();
-  const auto claimed = std::find_if(FStrangers.begin(), FStrangers.end(), [&](const TStranger& s) {
-    return s.ClaimedId == joined->Id;
-  });
-  if (claimed != FStrangers.end()) {
-    ENetPeer* peer = claimed->Peer;
-    const bool same = claimed->ClaimedName == joined->Name;
-    DropStranger(peer);
-    if (same) {
-      player.Peer = peer;
-      player.Linked = true;
-      SendTo(peer, EncodeMeshAck(TMeshAckMessage{FLocalId}));
-    } else {
-      enet_peer_disconnect_later(peer, 0);
-    }
-  }
-  // Listed now, in the host's order, whether or not its link has come: until it does, it is
-  // reached through the host.
-  AddListed(std::move(player));
+  // The newcomer opens the link and must show this token; until then it is reached through the
+  // host.
+  TMemberLink link(FClock.TickCount(), false);
+  link.Token = joined->Token;
+  link.HasToken = true;
+  FLinks.insert_or_assign(joined->Id, link);
+  AddListed(TSessionPlayer{joined->Id, joined->Name, false});
 }
 
 void TSession::HandleHostCarAdded(const TPlayerId sender, const uint8_t* data,
                                   const std::size_t size) {
   const auto added = DecodeHostCarAdded(data, size);
-  if (!added || sender != FHostId || added->Id == FLocalId || FindPlayer(added->Id) != nullptr ||
-      FPlayers.size() >= 2 * MaxSessionPlayers) {
+  if (!added || sender != FHostId || added->Id == FLocalId || FRoster.Contains(added->Id) ||
+      FRoster.Size() >= 2 * MaxSessionPlayers) {
     return;
   }
-  AddListed(TPlayer{added->Id, added->Name, nullptr, false, true});
+  AddListed(TSessionPlayer{added->Id, added->Name, true});
 }
 
-void TSession::AddListed(TPlayer player) {
-  const TPlayerId id = player.Id;
-  const std::string name = player.Name;
-  player.Since = FClock.TickCount();
-  const auto at = std::find_if(FPlayers.begin(), FPlayers.end(),
-                               [id](const TPlayer& p) { return p.Id > id; });
-  FPlayers.insert(at, std::move(player));
-  FNextId = std::max(FNextId, id + 1);
+void TSession::AddListed(const TSessionPlayer& entry) {
+  if (!FRoster.Add(entry)) {
+    return;
+  }
   // Someone who joins while we are still joining is simply there when Join returns.
   if (!Joining() && OnAddPlayer) {
-    OnAddPlayer(id, name);
+    OnAddPlayer(entry.Id, entry.Name);
   }
 }
 
@@ -828,6 +945,95 @@ void TSession::HandlePlayerLeft(const TPlayerId sender, const uint8_t* data,
   }
 }
 
+void TSession::HandleRoster(const TPlayerId sender, const uint8_t* data, const std::size_t size) {
+  const auto roster = DecodeRoster(data, size);
+  if (!roster || roster->HostId != sender || FIsHost) {
+    return;
+  }
+  if (sender != FHostId) {
+    // It thinks our host gone, but we hear it: its link to the host broke, not the host. Told
+    // so, it gives up instead of splitting the session. If we have not heard the host either,
+    // we wait until we notice ourselves, and then ask whoever we agree on for its roster.
+    if (FHostConfirmed && HostHeardLately()) {
+      FClaimedBy = sender;
+      FClaimedAt = FClock.TickCount();
+    }
+    return;
+  }
+  // The host we all agreed on speaks for the session.
+  FHostConfirmed = true;
+  const std::vector<TSessionPlayer> entries = FromRosterMessage(*roster);
+  if (std::none_of(entries.begin(), entries.end(),
+                   [this](const TSessionPlayer& e) { return e.Id == FLocalId && !e.HostDriven; })) {
+    // The new host does not know us: we are out of the session.
+    FLost = true;
+    return;
+  }
+  SendTo(FLinks.at(sender).Peer, EncodeRosterAck(TRosterAckMessage{FRoster.NextId(), false}));
+  const TSessionRoster::TChange change = FRoster.Diff(entries);
+  for (const TSessionPlayer& gone : change.Removed) {
+    DropPlayer(gone.Id, true);
+    if (!FHost) {
+      return;
+    }
+  }
+  for (const TSessionPlayer& added : change.Added) {
+    if (!added.HostDriven) {
+      // The old host never told us of it, so we have no token for a link of our own: the new
+      // host passes its messages on.
+      TMemberLink link(FClock.TickCount(), false);
+      link.GiveUpWaiting(FClock.TickCount());
+      FLinks.insert_or_assign(added.Id, link);
+    }
+    AddListed(added);
+  }
+  FRoster.NoteNextId(roster->NextId);
+}
+
+bool TSession::HostHeardLately() const {
+  const auto link = FLinks.find(FHostId);
+  if (link == FLinks.end() || link->second.Peer == nullptr || !FHost ||
+      link->second.Peer->state != ENET_PEER_STATE_CONNECTED) {
+    return false;
+  }
+  return FHost->serviceTime - link->second.Peer->lastReceiveTime < HostHeardTime;
+}
+
+void TSession::HandleTakeOverRefused(const TPlayerId sender, const uint8_t* data,
+                                     const std::size_t size) {
+  const auto refuse = DecodeRefuse(data, size);
+  if (!refuse || refuse->Reason != TRefuseReason::NotHost || !FIsHost || FTookOverAt == 0 ||
+      FClock.TickCount() - FTookOverAt >= TakeOverContestTime || sender == FLocalId) {
+    return;
+  }
+  Log("player " + std::to_string(sender) + " still hears the host we took over from: our link "
+      "to it broke; leaving the session");
+  FLost = true;
+}
+
+void TSession::HandleRosterAck(const TPlayerId sender, const uint8_t* data, const std::size_t size) {
+  const auto ack = DecodeRosterAck(data, size);
+  if (!ack || !FIsHost || sender == FLocalId) {
+    return;
+  }
+  // A member may have heard of ids the old host gave that we never did; none may come again.
+  // It cannot push the next id further than the old host could have gone unheard.
+  FRoster.NoteNextId(std::min(ack->NextId, FRoster.NextId() + MaxIdsMissed));
+  if (ack->WantRoster) {
+    if (const TMemberLink* link = FindLink(sender); link != nullptr && link->Peer != nullptr) {
+      SendTo(link->Peer, EncodeRoster(RosterMessage()));
+    }
+  }
+}
+
+TRosterMessage TSession::RosterMessage() const {
+  TRosterMessage roster{FLocalId, FRoster.NextId(), {}};
+  for (const TSessionPlayer& entry : FRoster.Entries()) {
+    roster.Entries.push_back(TRosterEntryMessage{entry.Id, entry.Name, entry.HostDriven});
+  }
+  return roster;
+}
+
 void TSession::HandleApplication(const TPlayerId sender, const uint8_t* data,
                                  const std::size_t size) {
   Deliver(sender, data + 1, size - 1);
@@ -843,19 +1049,55 @@ void TSession::HandleRelay(const TPlayerId sender, const uint8_t* data, const st
       Deliver(sender, relay->Payload.data(), relay->Payload.size());
       return;
     }
-    const TPlayer* target = FindPlayer(relay->Id);
-    if (target != nullptr && target->Id != sender && target->Peer != nullptr) {
-      // The sender is named as its link says, whatever it wrote.
-      SendTo(target->Peer, EncodeRelay(TRelayMessage{sender, relay->Payload}));
+    if (relay->Id != sender) {
+      PassOnRelay(sender, relay->Id, relay->Payload);
     }
     return;
   }
   // Passed on by the host, who vouches for the sender.
-  const TPlayer* from = FindPlayer(relay->Id);
+  const TSessionPlayer* from = FRoster.Find(relay->Id);
   if (sender != FHostId || from == nullptr || from->HostDriven || from->Id == FLocalId) {
     return;
   }
   Deliver(relay->Id, relay->Payload.data(), relay->Payload.size());
+}
+
+void TSession::PassOnRelay(const TPlayerId from, const TPlayerId to,
+                           const std::vector<uint8_t>& payload) {
+  const TMemberLink* target = FindLink(to);
+  if (target == nullptr || target->Peer == nullptr) {
+    return;
+  }
+  TRelayBacklog& backlog = FRelayBacklogs[to];
+  // The sender is named as its link says, whatever it wrote.
+  const std::vector<uint8_t> bytes = EncodeRelay(TRelayMessage{from, payload});
+  if (*backlog.Bytes + bytes.size() > MaxRelayBacklog) {
+    if (!backlog.Dropping) {
+      Log("player " + std::to_string(to) + " reads too slowly: " +
+          std::to_string(*backlog.Bytes / 1024) + " KB relayed to it wait; dropping what others "
+          "send it through us until it catches up");
+      backlog.Dropping = true;
+    }
+    ++backlog.Dropped;
+    return;
+  }
+  if (backlog.Dropping) {
+    Log("player " + std::to_string(to) + " caught up; " + std::to_string(backlog.Dropped) +
+        " relayed messages to it were dropped");
+    backlog.Dropping = false;
+    backlog.Dropped = 0;
+  }
+  TEnetPacketPtr packet = MakeReliablePacket(bytes.data(), bytes.size());
+  if (!packet) {
+    return;
+  }
+  packet->userData = new std::shared_ptr<std::size_t>(backlog.Bytes);
+  packet->freeCallback = &ReleaseRelayedPacket;
+  *backlog.Bytes += packet->dataLength;
+  if (enet_peer_send(target->Peer, Channel, packet.get()) != 0) {
+    return;  // the pointer frees it, and the callback takes its bytes off
+  }
+  ReleaseIfQueued(packet);
 }
 
 void TSession::Deliver(const TPlayerId from, const uint8_t* data, const std::size_t size) {
@@ -871,22 +1113,21 @@ void TSession::Deliver(const TPlayerId from, const uint8_t* data, const std::siz
   }
 }
 
-
-
 void TSession::DropPlayer(const TPlayerId id, const bool disconnect) {
-  TPlayer* player = FindPlayer(id);
-  if (player == nullptr || id == FLocalId) {
+  const TSessionPlayer* entry = FRoster.Find(id);
+  if (entry == nullptr || id == FLocalId) {
     return;
   }
-  const std::string name = player->Name;
-  if (player->Peer != nullptr && disconnect) {
-    enet_peer_disconnect_now(player->Peer, 0);
+  const std::string name = entry->Name;
+  if (TMemberLink* link = FindLink(id)) {
+    if (link->Peer != nullptr && disconnect) {
+      enet_peer_disconnect_now(link->Peer, 0);
+    }
+    if (link->Peer == FJoinHostPeer) {
+      FJoinHostPeer = nullptr;
+    }
+    link->Peer = nullptr;
   }
-  if (player->Peer == FJoinHostPeer) {
-    FJoinHostPeer = nullptr;
-  }
-  player->Peer = nullptr;
-  player->Linked = false;
   if (FIsHost && FOpen) {
     // Members keep their own links, but they go by the host's word, so all agree on who is in.
     SendToMembers(EncodePlayerLeft(TPlayerLeftMessage{id}), id);
@@ -899,43 +1140,59 @@ void TSession::DropPlayer(const TPlayerId id, const bool disconnect) {
 }
 
 void TSession::ForgetPlayer(const TPlayerId id) {
-  FPlayers.erase(std::remove_if(FPlayers.begin(), FPlayers.end(),
-                                [id](const TPlayer& p) { return p.Id == id; }),
-                 FPlayers.end());
+  FRoster.Remove(id);
+  FLinks.erase(id);
+  FRelayBacklogs.erase(id);
   if (!FHost || id != FHostId) {
     return;
   }
-  // The host is gone. Everyone left holds the same list, so everyone picks the same successor:
-  // the player with the lowest id, who has been in the session longest. Cars nobody drives
-  // stay, and the successor drives them.
-  const auto next = std::find_if(FPlayers.begin(), FPlayers.end(),
-                                 [](const TPlayer& p) { return !p.HostDriven; });
-  if (next == FPlayers.end()) {
+  // The host is gone. Everyone left mostly holds the same list, so everyone picks the same
+  // successor; cars nobody drives stay, and the successor drives them. The successor's roster
+  // then settles whatever the old host told some of us and not others.
+  const TPlayerId next = FRoster.ElectHost();
+  if (next == 0) {
     return;
   }
-  FHostId = next->Id;
-  // The host is reached over its link whatever went before: there is nobody else to relay.
-  next->Relayed = false;
-  if (FHostId == FLocalId) {
+  SetHost(next);
+  if (!FHostConfirmed) {
+    // The one we agreed on went before it took over: we cannot tell who leads the others now.
+    FLost = true;
+    return;
+  }
+  if (next == FLocalId) {
     FIsHost = true;
-    for (TPlayer& player : FPlayers) {
-      player.Relayed = false;
-    }
-    FNextId = std::max(FNextId, FPlayers.back().Id + 1);
-    // Members it cannot reach would hear nothing from it; it lets them go after this event.
-    FLetGoPending = true;
-  } else if (next->Peer == nullptr || !next->Linked) {
+    FTakeOverPending = true;
+    FTookOverAt = std::max<uint32_t>(FClock.TickCount(), 1);
+    return;
+  }
+  FHostConfirmed = false;
+  FElectedAt = FClock.TickCount();
+  const TMemberLink* link = FindLink(next);
+  if (link == nullptr || link->Path() != TLinkPath::Direct || link->Peer == nullptr) {
     // Nobody else passes our messages on: we cannot play on with the others.
     FLost = true;
+    return;
   }
+  // Its roster may have come before we agreed it was host; it sends it again, and learns the
+  // ids we knew of.
+  SendTo(link->Peer, EncodeRosterAck(TRosterAckMessage{FRoster.NextId(), true}));
 }
 
-void TSession::LetGoOfUnlinkedMembers() {
+void TSession::TakeOver() {
+  // Members we cannot reach would hear nothing from us.
   std::vector<TPlayerId> unlinked;
-  for (const TPlayer& player : FPlayers) {
-    if (player.Id != FLocalId && !player.HostDriven && (player.Peer == nullptr || !player.Linked)) {
-      unlinked.push_back(player.Id);
+  for (const auto& [id, link] : FLinks) {
+    if (link.Path() != TLinkPath::Direct || link.Peer == nullptr) {
+      unlinked.push_back(id);
     }
+  }
+  if (!FLinks.empty() && unlinked.size() == FLinks.size()) {
+    // Players are left and we reach none of them: it is we who are cut off, not they; hosting
+    // a session of our own would split the game in two.
+    Log("took over as host but reach none of the " + std::to_string(FLinks.size()) +
+        " players left; leaving the session");
+    LoseSession();
+    return;
   }
   for (const TPlayerId id : unlinked) {
     if (!FHost) {
@@ -943,6 +1200,10 @@ void TSession::LetGoOfUnlinkedMembers() {
     }
     DropPlayer(id, true);
   }
+  if (!FHost) {
+    return;
+  }
+  SendToMembers(EncodeRoster(RosterMessage()), AllPlayers);
 }
 
 void TSession::DropStranger(_ENetPeer* peer) {
@@ -982,6 +1243,9 @@ void TSession::FailJoin(const std::string& reason) {
 }
 
 void TSession::SendTo(_ENetPeer* peer, const std::vector<uint8_t>& data) {
+  if (peer == nullptr) {
+    return;
+  }
   TEnetPacketPtr packet = MakeReliablePacket(data.data(), data.size());
   if (packet) {
     enet_peer_send(peer, Channel, packet.get());
@@ -994,94 +1258,104 @@ void TSession::SendToMembers(const std::vector<uint8_t>& data, const TPlayerId e
   if (!packet) {
     return;
   }
-  for (const TPlayer& player : FPlayers) {
-    if (player.Peer != nullptr && player.Id != except) {
-      enet_peer_send(player.Peer, Channel, packet.get());
+  for (const auto& [id, link] : FLinks) {
+    if (link.Peer != nullptr && link.Path() == TLinkPath::Direct && id != except) {
+      enet_peer_send(link.Peer, Channel, packet.get());
     }
   }
   ReleaseIfQueued(packet);
 }
 
-void TSession::SendToPlayer(TPlayer& player, const uint8_t* bytes, const std::size_t size) {
-  if (player.Relayed) {
-    SendRelayed(player.Id, bytes, size);
+void TSession::SendToPlayer(const TPlayerId id, const uint8_t* bytes, const std::size_t size) {
+  TMemberLink* link = FindLink(id);
+  if (link == nullptr) {
     return;
   }
-  if (player.Peer != nullptr && player.Linked) {
-    SendTo(player.Peer, [&] {
-      std::vector<uint8_t> packet{static_cast<uint8_t>(TSessionMessageKind::Application)};
-      packet.insert(packet.end(), bytes, bytes + size);
-      return packet;
-    }());
-    return;
+  switch (link->Path()) {
+    case TLinkPath::Direct:
+      if (link->Peer != nullptr) {
+        std::vector<uint8_t> packet{static_cast<uint8_t>(TSessionMessageKind::Application)};
+        packet.insert(packet.end(), bytes, bytes + size);
+        SendTo(link->Peer, packet);
+      }
+      return;
+    case TLinkPath::Relayed:
+      SendRelayed(id, bytes, size);
+      return;
+    case TLinkPath::Pending:
+      if (FIsHost) {
+        // Every member linked to us; one that is not has no way to hear us at all.
+        return;
+      }
+      if (!link->Hold(bytes, size)) {
+        link->GiveUpWaiting(FClock.TickCount());
+        RelayFromNowOn(id);
+        SendRelayed(id, bytes, size);
+      }
+      return;
   }
-  if (FIsHost) {
-    // Every member linked to us; one that is not has no way to hear us at all.
-    return;
-  }
-  if (player.PendingSize + size > MaxPendingData) {
-    RelayFromNowOn(player);
-    SendRelayed(player.Id, bytes, size);
-    return;
-  }
-  player.Pending.emplace_back(bytes, bytes + size);
-  player.PendingSize += size;
 }
 
-void TSession::LinkUp(TPlayer& player) {
-  player.Linked = true;
-  if (player.Relayed) {
+void TSession::LinkUp(const TPlayerId id) {
+  TMemberLink* link = FindLink(id);
+  if (link == nullptr) {
     return;
   }
-  while (!player.Pending.empty()) {
-    const std::vector<uint8_t> message = std::move(player.Pending.front());
-    player.Pending.pop_front();
-    SendToPlayer(player, message.data(), message.size());
+  link->Up();
+  for (const std::vector<uint8_t>& message : link->TakeHeld()) {
+    SendToPlayer(id, message.data(), message.size());
   }
-  player.PendingSize = 0;
 }
 
-void TSession::RelayFromNowOn(TPlayer& player) {
-  player.Relayed = true;
-  while (!player.Pending.empty()) {
-    const std::vector<uint8_t> message = std::move(player.Pending.front());
-    player.Pending.pop_front();
-    SendRelayed(player.Id, message.data(), message.size());
+void TSession::RelayFromNowOn(const TPlayerId id) {
+  TMemberLink* link = FindLink(id);
+  if (link == nullptr) {
+    return;
   }
-  player.PendingSize = 0;
+  for (const std::vector<uint8_t>& message : link->TakeHeld()) {
+    SendRelayed(id, message.data(), message.size());
+  }
 }
 
-void TSession::GiveUpSlowLinks() {
+void TSession::ServiceLinks() {
   if (FIsHost) {
     return;
   }
   const uint32_t now = FClock.TickCount();
-  for (TPlayer& player : FPlayers) {
-    if (player.Id != FLocalId && player.Id != FHostId && !player.HostDriven && !player.Relayed &&
-        !player.Linked && now - player.Since >= LinkWaitTime) {
-      RelayFromNowOn(player);
+  for (auto& [id, link] : FLinks) {
+    if (id == FHostId) {
+      continue;
+    }
+    if (link.WaitOver(now)) {
+      link.GiveUpWaiting(now);
+      RelayFromNowOn(id);
+    }
+    if (link.RetryDue(now)) {
+      StartLinkAttempt(id, link);
     }
   }
 }
 
 void TSession::SendRelayed(const TPlayerId toId, const uint8_t* bytes, const std::size_t size) {
-  const TPlayer* host = FindPlayer(FHostId);
+  const TMemberLink* host = FindLink(FHostId);
   if (host == nullptr || host->Peer == nullptr) {
     return;
   }
   SendTo(host->Peer, EncodeRelay(TRelayMessage{toId, std::vector<uint8_t>(bytes, bytes + size)}));
 }
 
-TSession::TPlayer* TSession::FindPlayer(const TPlayerId id) {
-  const auto it =
-      std::find_if(FPlayers.begin(), FPlayers.end(), [id](const TPlayer& p) { return p.Id == id; });
-  return it == FPlayers.end() ? nullptr : &*it;
+TMemberLink* TSession::FindLink(const TPlayerId id) {
+  const auto it = FLinks.find(id);
+  return it == FLinks.end() ? nullptr : &it->second;
 }
 
-TSession::TPlayer* TSession::FindPlayerByPeer(const _ENetPeer* peer) {
-  const auto it = std::find_if(FPlayers.begin(), FPlayers.end(),
-                               [peer](const TPlayer& p) { return p.Peer == peer; });
-  return it == FPlayers.end() ? nullptr : &*it;
+TPlayerId TSession::FindPlayerByPeer(const _ENetPeer* peer) const {
+  for (const auto& [id, link] : FLinks) {
+    if (link.Peer == peer) {
+      return id;
+    }
+  }
+  return 0;
 }
 
 TSession::TStranger* TSession::FindStranger(const _ENetPeer* peer) {

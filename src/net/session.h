@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,23 +13,14 @@
 #include "net/session_enet.h"
 #include "net/session_guid.h"
 #include "net/session_info.h"
+#include "net/session_link.h"
+#include "net/session_protocol.h"
+#include "net/session_roster.h"
 
 struct _ENetAddress;
 struct _ENetEvent;
 
 namespace velmora {
-
-using TPlayerId = uint32_t;
-
-struct TSessionPlayer {
-  TPlayerId Id = 0;
-  std::string Name;
-  // A car of the session no player drives: whoever hosts drives it, the next host after a
-  // migration.
-  bool HostDriven = false;
-
-  friend bool operator==(const TSessionPlayer&, const TSessionPlayer&) = default;
-};
 
 // A peer-to-peer game session on the local network, over ENet.
 //
@@ -36,11 +29,13 @@ struct TSessionPlayer {
 // the same entries in the same order whatever order links come up in.
 //
 // Peers also try to link to every other one (a full mesh) through one ENet host that listens on
-// its own port; the joiner learns everyone's address from the host and connects to each. Where a
+// its own port; the joiner learns everyone's address from the host and connects to each,
+// showing the token the host made for that pair, so nobody else can take its place. Where a
 // link cannot be made (a firewall, a peer that never answers), messages go through the host,
-// which every peer is linked to. So when the host leaves or dies the others mostly talk to each
-// other already and simply agree that the player with the lowest id is the new host; a peer
-// without a link to the new host has lost the session, and the new host lets go of them.
+// which every peer is linked to, and the joiner keeps trying (TMemberLink). So when the host
+// leaves or dies the others mostly talk to each other already and simply agree that the player
+// with the lowest id is the new host; a peer without a link to the new host has lost the
+// session, the new host lets go of them and sends everyone its whole roster, which they adopt.
 //
 // Nothing runs in the background: Service() polls the network and raises every event on the
 // calling thread. Open, Join and FindSessions block for a bounded time.
@@ -83,6 +78,9 @@ public:
   std::function<void()> OnSessionLost;
   // Raised by Close when the session had been open.
   std::function<void()> OnClose;
+  // What a host operator should know of: links that failed to prove themselves, relays
+  // dropped for a member that reads too slowly. Standard error when not set.
+  std::function<void(const std::string& line)> OnLog;
 
   // The installed service providers: exactly one, ProviderName.
   std::vector<std::string> Providers() const;
@@ -120,14 +118,18 @@ public:
   TPlayerId LocalPlayerId() const { return FLocalId; }
   // The player who hosts the session now (it changes when the host leaves); 0 before any.
   TPlayerId HostPlayerId() const { return FHostId; }
+  // Above every id this peer ever saw given in the session.
+  TPlayerId NextPlayerId() const { return FRoster.NextId(); }
   // The name of a listed player, the local one included; empty for an id nobody has.
   std::string PlayerName(TPlayerId id) const;
-  std::size_t PlayerCount() const { return FPlayers.size(); }
+  std::size_t PlayerCount() const { return FRoster.Size(); }
   // In join order (ids grow with it), the local player and the host's cars included.
   std::vector<TSessionPlayer> Players() const;
   bool IsHostDriven(TPlayerId id) const;
   // Whether messages to that player go over a link of our own rather than through the host.
   bool HasDirectLink(TPlayerId id) const;
+  // Bytes the host holds relayed to that player and not yet acknowledged.
+  std::size_t RelayBacklog(TPlayerId id) const;
 
   // --- Cars no player drives (the host drives them). ---
   // Adds one to the roster of every peer with the next id, raising OnAddPlayer here and on every
@@ -146,33 +148,21 @@ public:
   uint16_t LocalPort() const;
 
 private:
-  struct TPlayer {
-    TPlayerId Id = 0;
-    std::string Name;
-    // Null for the local player, a host car, and a member we have no link to.
-    _ENetPeer* Peer = nullptr;
-    // The link is up and the member knows it is ours.
-    bool Linked = false;
-    bool HostDriven = false;
-    // For good through the host: the link never came in time, or went. Messages to one player
-    // keep one path, so they stay in order.
-    bool Relayed = false;
-    uint32_t Since = 0;  // ticks: listed then
-    // Messages for the member while its link may still come, in order; at most MaxPendingData.
-    std::deque<std::vector<uint8_t>> Pending{};
-    std::size_t PendingSize = 0;  // bytes
-  };
   // A connection that has not said who it is yet.
   struct TStranger {
     _ENetPeer* Peer = nullptr;
     uint32_t Since = 0;  // ticks
-    // Set when it introduced itself as a new member before the host announced that member.
-    TPlayerId ClaimedId = 0;
-    std::string ClaimedName;
   };
   struct THeldMessage {
     TPlayerId From = 0;
     std::vector<uint8_t> Data;
+  };
+  // What the host holds relayed to one member: packets ENet has not let go of yet.
+  struct TRelayBacklog {
+    // Shared with the packets in flight, which take their bytes off when ENet frees them.
+    std::shared_ptr<std::size_t> Bytes = std::make_shared<std::size_t>(0);
+    bool Dropping = false;  // said so in the log; says so again when it ends
+    std::size_t Dropped = 0;
   };
   enum class TJoinStage { Idle, Connecting, AwaitingWelcome, Done, Failed };
 
@@ -186,7 +176,7 @@ private:
   void PumpEvents(uint32_t waitMs);
   void HandleEvent(_ENetEvent& event);
   void HandleConnect(_ENetPeer* peer);
-  void HandleDisconnect(_ENetPeer* peer);
+  void HandleDisconnect(_ENetPeer* peer, uint32_t reason);
   void HandlePacket(_ENetPeer* peer, const uint8_t* data, std::size_t size);
   void HandleWelcome(const uint8_t* data, std::size_t size);
   void HandleRefuse(const uint8_t* data, std::size_t size);
@@ -198,16 +188,27 @@ private:
   void HandleApplication(TPlayerId sender, const uint8_t* data, std::size_t size);
   void HandleRelay(TPlayerId sender, const uint8_t* data, std::size_t size);
   void HandleHostCarAdded(TPlayerId sender, const uint8_t* data, std::size_t size);
+  void HandleRoster(TPlayerId sender, const uint8_t* data, std::size_t size);
+  void HandleRosterAck(TPlayerId sender, const uint8_t* data, std::size_t size);
+  // A member says our taking over was wrong: it still hears the host we thought gone.
+  void HandleTakeOverRefused(TPlayerId sender, const uint8_t* data, std::size_t size);
+  // Whether the host we follow was heard from just now.
+  bool HostHeardLately() const;
+  TRosterMessage RosterMessage() const;
   void Deliver(TPlayerId from, const uint8_t* data, std::size_t size);
-  void AddListed(TPlayer player);
-  void LetGoOfUnlinkedMembers();
+  void AddListed(const TSessionPlayer& entry);
+  // We took over as host: members we cannot reach go, and everyone hears our roster.
+  void TakeOver();
   // The link is up: what waited for it goes now, in order.
-  void LinkUp(TPlayer& player);
+  void LinkUp(TPlayerId id);
   // No link: what waited goes through the host, and so does everything after it.
-  void RelayFromNowOn(TPlayer& player);
-  void GiveUpSlowLinks();
-  void SendToPlayer(TPlayer& player, const uint8_t* bytes, std::size_t size);
-  bool RefuseConnection(const _ENetPeer* peer) const;
+  void RelayFromNowOn(TPlayerId id);
+  void ServiceLinks();
+  void StartLinkAttempt(TPlayerId id, TMemberLink& link);
+  void SendToPlayer(TPlayerId id, const uint8_t* bytes, std::size_t size);
+  // Makes room for a new connection, or says why it gets none.
+  bool AdmitStranger(_ENetPeer* peer);
+  void Log(const std::string& line) const;
   void AnswerDiscovery(const _ENetAddress& from, const uint8_t* data, std::size_t size);
 
   void DropPlayer(TPlayerId id, bool disconnect);
@@ -216,6 +217,7 @@ private:
   void ExpireStrangers();
   void DeliverHeldMessages();
   void FailJoin(const std::string& reason);
+  void SetHost(TPlayerId id);
   void LoseSession();
   bool Joining() const;
 
@@ -223,8 +225,11 @@ private:
   // Through the host, to a member we have no link to.
   void SendRelayed(TPlayerId toId, const uint8_t* bytes, std::size_t size);
   void SendToMembers(const std::vector<uint8_t>& data, TPlayerId except);
-  TPlayer* FindPlayer(TPlayerId id);
-  TPlayer* FindPlayerByPeer(const _ENetPeer* peer);
+  // The host passes a member's message on, holding at most MaxRelayBacklog for each target.
+  void PassOnRelay(TPlayerId from, TPlayerId to, const std::vector<uint8_t>& payload);
+  TMemberLink* FindLink(TPlayerId id);
+  // The player whose link that connection is, 0 for none.
+  TPlayerId FindPlayerByPeer(const _ENetPeer* peer) const;
   TStranger* FindStranger(const _ENetPeer* peer);
 
   const IClock& FClock;
@@ -242,10 +247,13 @@ private:
   TGuid FSessionId;
   std::string FSessionName;
   std::string FLocalName;
+  // Kept after Close, as the roster is not.
   TPlayerId FLocalId = 0;
   TPlayerId FHostId = 0;
-  TPlayerId FNextId = 1;
-  std::vector<TPlayer> FPlayers;  // sorted by id
+  TSessionRoster FRoster;
+  // One for every other player (not the host's cars).
+  std::map<TPlayerId, TMemberLink> FLinks;
+  std::map<TPlayerId, TRelayBacklog> FRelayBacklogs;
   std::vector<TStranger> FStrangers;
 
   TJoinStage FJoinStage = TJoinStage::Idle;
@@ -255,8 +263,18 @@ private:
   // MaxHeldData bytes of them, whatever a member sends meanwhile.
   std::deque<THeldMessage> FHeld;
   std::size_t FHeldSize = 0;  // bytes
-  // We became the host: members we have no link to are let go by the next Service.
-  bool FLetGoPending = false;
+  // We became the host: the next Service lets go of members we have no link to and sends our
+  // roster.
+  bool FTakeOverPending = false;
+  uint32_t FTookOverAt = 0;  // ticks; 0: we host as we opened the session
+  // We agreed on a new host that has not sent its roster yet: until it does, we follow nobody
+  // else, and if it does not in time, we are cut off.
+  bool FHostConfirmed = true;
+  uint32_t FElectedAt = 0;  // ticks
+  // A member claimed to have taken over while our host still answered: if it still does a
+  // moment later (it was not just leaving), we tell the claimer so.
+  TPlayerId FClaimedBy = 0;
+  uint32_t FClaimedAt = 0;  // ticks
 };
 
 }  // namespace velmora

@@ -9,8 +9,21 @@ namespace velmora {
 namespace {
 
 constexpr uint32_t MaxPlayerId = 0x7FFFFFFF;
-// Id, address, port and a one-byte name: the least one Welcome entry can take.
-constexpr std::size_t MinWelcomeEntrySize = 4 + 4 + 2 + 1 + 1;  // bytes
+// Id, address, port, a one-byte name and a token: the least one Welcome entry can take.
+constexpr std::size_t MinWelcomeEntrySize = 4 + 4 + 2 + 1 + 1 + LinkTokenSize;  // bytes
+// Id, flags and a one-byte name: the least one Roster entry can take.
+constexpr std::size_t MinRosterEntrySize = 4 + 1 + 1 + 1;  // bytes
+// Roster entries: the players and the host's cars.
+constexpr std::size_t MaxRosterEntries = 2 * MaxSessionPlayers;
+constexpr uint8_t HostDrivenFlag = 1;
+
+bool IsContinuationByte(const char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+void WriteToken(TWireWriter& writer, const TLinkToken& token) {
+  writer.Bytes(token.data(), token.size());
+}
+
+bool ReadToken(TWireReader& reader, TLinkToken& out) { return reader.Bytes(out.data(), out.size()); }
 
 TWireWriter Start(const TSessionMessageKind kind) {
   TWireWriter writer;
@@ -60,7 +73,14 @@ std::string CleanPlayerName(const std::string_view raw) {
     return "Player";
   }
   name.erase(0, first);
-  name.resize(std::min(name.size(), MaxNameSize));
+  if (name.size() > MaxNameSize) {
+    // Never half a character: a peer showing the name would print a broken one.
+    std::size_t end = MaxNameSize;
+    while (end > 0 && IsContinuationByte(name[end])) {
+      --end;
+    }
+    name.resize(end);
+  }
   name.erase(name.find_last_not_of(' ') + 1);
   return name;
 }
@@ -71,7 +91,7 @@ std::optional<TSessionMessageKind> PeekMessageKind(const uint8_t* data, const st
   }
   const uint8_t kind = data[0];
   if (kind < static_cast<uint8_t>(TSessionMessageKind::Hello) ||
-      kind > static_cast<uint8_t>(TSessionMessageKind::HostCarAdded)) {
+      kind > static_cast<uint8_t>(TSessionMessageKind::RosterAck)) {
     return std::nullopt;
   }
   return static_cast<TSessionMessageKind>(kind);
@@ -98,6 +118,7 @@ std::vector<uint8_t> EncodeWelcome(const TWelcomeMessage& message) {
     writer.Bytes(reinterpret_cast<const uint8_t*>(&entry.Ip), sizeof(entry.Ip));
     writer.U16(entry.Port);
     writer.String8(entry.Name);
+    WriteToken(writer, entry.Token);
   }
   return writer.Take();
 }
@@ -114,6 +135,7 @@ std::vector<uint8_t> EncodeMeshHello(const TMeshHelloMessage& message) {
   writer.Guid(message.SessionId);
   writer.U32(message.Id);
   writer.String8(message.Name);
+  WriteToken(writer, message.Token);
   return writer.Take();
 }
 
@@ -127,6 +149,7 @@ std::vector<uint8_t> EncodePlayerJoined(const TPlayerJoinedMessage& message) {
   TWireWriter writer = Start(TSessionMessageKind::PlayerJoined);
   writer.U32(message.Id);
   writer.String8(message.Name);
+  WriteToken(writer, message.Token);
   return writer.Take();
 }
 
@@ -178,7 +201,8 @@ std::optional<TWelcomeMessage> DecodeWelcome(const uint8_t* data, const std::siz
     // The address keeps the byte order it had on the wire, which is ENet's.
     if (!ReadId(*reader, entry.Id) ||
         !reader->Bytes(reinterpret_cast<uint8_t*>(&entry.Ip), sizeof(entry.Ip)) ||
-        !reader->U16(entry.Port) || !ReadName(*reader, entry.Name)) {
+        !reader->U16(entry.Port) || !ReadName(*reader, entry.Name) ||
+        !ReadToken(*reader, entry.Token)) {
       return std::nullopt;
     }
     message.Players.push_back(std::move(entry));
@@ -206,7 +230,7 @@ std::optional<TRefuseMessage> DecodeRefuse(const uint8_t* data, const std::size_
   uint8_t reason = 0;
   if (!reader || !reader->U8(reason) || !reader->Complete() ||
       reason < static_cast<uint8_t>(TRefuseReason::WrongApplication) ||
-      reason > static_cast<uint8_t>(TRefuseReason::Full)) {
+      reason > static_cast<uint8_t>(TRefuseReason::Busy)) {
     return std::nullopt;
   }
   return TRefuseMessage{static_cast<TRefuseReason>(reason)};
@@ -216,7 +240,8 @@ std::optional<TMeshHelloMessage> DecodeMeshHello(const uint8_t* data, const std:
   auto reader = Open(data, size, TSessionMessageKind::MeshHello);
   TMeshHelloMessage message;
   if (!reader || !reader->U8(message.Version) || !reader->Guid(message.SessionId) ||
-      !ReadId(*reader, message.Id) || !ReadName(*reader, message.Name) || !reader->Complete()) {
+      !ReadId(*reader, message.Id) || !ReadName(*reader, message.Name) ||
+      !ReadToken(*reader, message.Token) || !reader->Complete()) {
     return std::nullopt;
   }
   return message;
@@ -235,7 +260,7 @@ std::optional<TPlayerJoinedMessage> DecodePlayerJoined(const uint8_t* data, cons
   auto reader = Open(data, size, TSessionMessageKind::PlayerJoined);
   TPlayerJoinedMessage message;
   if (!reader || !ReadId(*reader, message.Id) || !ReadName(*reader, message.Name) ||
-      !reader->Complete()) {
+      !ReadToken(*reader, message.Token) || !reader->Complete()) {
     return std::nullopt;
   }
   return message;
@@ -274,6 +299,71 @@ std::optional<TPlayerJoinedMessage> DecodeHostCarAdded(const uint8_t* data, cons
       !reader->Complete()) {
     return std::nullopt;
   }
+  return message;
+}
+
+std::vector<uint8_t> EncodeRoster(const TRosterMessage& message) {
+  TWireWriter writer = Start(TSessionMessageKind::Roster);
+  writer.U32(message.HostId);
+  writer.U32(message.NextId);
+  writer.U16(static_cast<uint16_t>(message.Entries.size()));
+  for (const TRosterEntryMessage& entry : message.Entries) {
+    writer.U32(entry.Id);
+    writer.U8(entry.HostDriven ? HostDrivenFlag : 0);
+    writer.String8(entry.Name);
+  }
+  return writer.Take();
+}
+
+std::vector<uint8_t> EncodeRosterAck(const TRosterAckMessage& message) {
+  TWireWriter writer = Start(TSessionMessageKind::RosterAck);
+  writer.U32(message.NextId);
+  writer.U8(message.WantRoster ? 1 : 0);
+  return writer.Take();
+}
+
+std::optional<TRosterMessage> DecodeRoster(const uint8_t* data, const std::size_t size) {
+  auto reader = Open(data, size, TSessionMessageKind::Roster);
+  TRosterMessage message;
+  uint16_t count = 0;
+  if (!reader || !ReadId(*reader, message.HostId) || !reader->U32(message.NextId) ||
+      !reader->U16(count)) {
+    return std::nullopt;
+  }
+  if (count == 0 || count > MaxRosterEntries || count > reader->Remaining() / MinRosterEntrySize) {
+    return std::nullopt;
+  }
+  message.Entries.reserve(count);
+  bool hostListed = false;
+  for (uint16_t i = 0; i < count; ++i) {
+    TRosterEntryMessage entry;
+    uint8_t flags = 0;
+    if (!ReadId(*reader, entry.Id) || !reader->U8(flags) || (flags & ~HostDrivenFlag) != 0 ||
+        !ReadName(*reader, entry.Name)) {
+      return std::nullopt;
+    }
+    entry.HostDriven = flags == HostDrivenFlag;
+    if (!message.Entries.empty() && entry.Id <= message.Entries.back().Id) {
+      return std::nullopt;
+    }
+    hostListed = hostListed || (entry.Id == message.HostId && !entry.HostDriven);
+    message.Entries.push_back(std::move(entry));
+  }
+  if (!reader->Complete() || !hostListed || message.NextId <= message.Entries.back().Id) {
+    return std::nullopt;
+  }
+  return message;
+}
+
+std::optional<TRosterAckMessage> DecodeRosterAck(const uint8_t* data, const std::size_t size) {
+  auto reader = Open(data, size, TSessionMessageKind::RosterAck);
+  TRosterAckMessage message;
+  uint8_t want = 0;
+  if (!reader || !reader->U32(message.NextId) || !reader->U8(want) || want > 1 ||
+      !reader->Complete()) {
+    return std::nullopt;
+  }
+  message.WantRoster = want == 1;
   return message;
 }
 

@@ -522,7 +522,7 @@ TEST_F(NetworkGameTest, AGuestCannotSteerOrRebodyAnotherPlayersCar) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
-TEST_F(NetworkGameTest, AGuestsBodyChangeIsAppliedOnceOnTheHostTwiceElsewhereAndALeaveTakesTheRightCar) {
+TEST_F(NetworkGameTest, AGuestsBodyChangeIsAppliedOnceOnEveryPeerAndALeaveTakesTheRightCar) {
   auto [host, first, second] = StartThreePlayers();
   const std::vector<int32_t> ids = CarIds(host.World());
   ASSERT_EQ(ids.size(), 3u);
@@ -539,9 +539,11 @@ TEST_F(NetworkGameTest, AGuestsBodyChangeIsAppliedOnceOnTheHostTwiceElsewhereAnd
   first.frm->StartCarSelection();
   first.frm->GLbtnVanButtonClick();
   EXPECT_EQ(BodyOf(first.LocalCar()), "Van");
-  ASSERT_TRUE(ServiceUntil([&] { return changes == std::vector<int>{1, 1, 2}; }));
+  // The second guest hears it from the first and from the host, but the same body again is no
+  // change.
+  ASSERT_TRUE(ServiceUntil([&] { return changes == std::vector<int>{1, 1, 1}; }));
   ServiceUntil([] { return false; }, 300ms);
-  EXPECT_EQ(changes, (std::vector<int>{1, 1, 2}));
+  EXPECT_EQ(changes, (std::vector<int>{1, 1, 1}));
   for (const TGame* game : {&host, &first, &second}) {
     EXPECT_EQ(CarIds(game->World()), (std::vector<int32_t>{ids[0], ids[2], ids[1]})) << game->dm->PlayerName;
     EXPECT_EQ(BodyOf(game->World().CarByID(ids[1])), "Van") << game->dm->PlayerName;

@@ -380,12 +380,12 @@ TEST_F(ReplicationProcessTest, AHostAndTwoGuestsShareCarsMovesRestartsChatBodies
   first.Command("chat hello all");
   for (TGamePeerProcess* peer : peers) EXPECT_TRUE(peer->Expect("msg First> hello all")) << peer->Name();
 
-  // The second guest's new body: once on the host, twice on the first guest (from the sender
-  // and as the host's relay), once back at the sender.
+  // The second guest's new body: once on every peer, back at the sender too (the host's relay);
+  // the first guest hears it twice (from the sender and the host), and the same body again is
+  // no change.
   const std::string secondCar = std::to_string(hostCars[2].Id);
   for (TGamePeerProcess* peer : peers) peer->SkipAll();
   ASSERT_EQ(second.Ask("car 2", "car-chosen"), "car-chosen id=" + secondCar + " body=Van");
-  ASSERT_TRUE(first.Expect("car-type " + secondCar + " Van"));
   ASSERT_TRUE(first.Expect("car-type " + secondCar + " Van"));
   ASSERT_TRUE(host.Expect("car-type " + secondCar + " Van"));
   ASSERT_TRUE(second.Expect("car-type " + secondCar + " Van"));

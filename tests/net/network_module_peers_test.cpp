@@ -280,6 +280,22 @@ TEST_F(NetworkModulePeersTest, AGuestsVersionRequestIsAnsweredToThatGuestAlone) 
   EXPECT_FALSE(ivo.HasText("Version mismatch"));
 }
 
+// A flood of requests gets one answer: answering each would make a peer queue thousands of
+// replies for the flooder, which every pass of the network then walks.
+TEST_F(NetworkModulePeersTest, AFloodOfVersionRequestsIsAnsweredOnce) {
+  auto [hana, ivo, jun] = StartThreePeers();
+  ServiceFor(200ms);
+  ivo.dm->VersionTextForTesting = "9.9.9.9 ";
+  for (int i = 0; i < 200; ++i) {
+    jun.SendRaw(ivo.dm->Session().LocalPlayerId(), BuildTextMessage(mkVersionRequest, "0.5.1.17 "));
+  }
+  ASSERT_TRUE(ServiceUntil([&] { return jun.CountTexts(kMismatchPrefix) >= 1; }));
+  jun.dm->SendChat("done");
+  ASSERT_TRUE(ServiceUntil([&] { return ivo.HasText("Jun> done"); }));
+  ServiceFor(300ms);
+  EXPECT_EQ(jun.CountTexts(kMismatchPrefix), 1u);
+}
+
 TEST_F(NetworkModulePeersTest, GuestsObeyTheHostAndNobodyElse) {
   auto [hana, ivo, jun] = StartThreePeers();
 
@@ -315,20 +331,46 @@ TEST_F(NetworkModulePeersTest, GuestsObeyTheHostAndNobodyElse) {
   EXPECT_EQ(hana.Restarts, 0);
 }
 
-TEST_F(NetworkModulePeersTest, ABodyChangeReachesTheHostOnceTheOthersTwiceAndTheSenderBack) {
+// The change reaches Jun twice (from Ivo and passed on by the host) and Ivo once (the host's);
+// the same body again is no change, so every peer rebuilds the car once.
+TEST_F(NetworkModulePeersTest, ABodyChangeTakesEffectOnceOnEveryPeerTheSenderIncluded) {
   auto [hana, ivo, jun] = StartThreePeers();
 
   ivo.World().ChangeCarType(ivo.World().CarByID(ivo.LocalCarID), kCarTypeWagon);
   ivo.dm->SendCarType(ivo.LocalCarID, kCarTypeWagon);
   ASSERT_TRUE(
-      ServiceUntil([&] { return hana.CarTypes == 1 && jun.CarTypes == 2 && ivo.CarTypes == 1; }));
+      ServiceUntil([&] { return hana.CarTypes == 1 && jun.CarTypes == 1 && ivo.CarTypes == 1; }));
   ServiceFor(300ms);
   EXPECT_EQ(hana.CarTypes, 1);
-  EXPECT_EQ(jun.CarTypes, 2);
+  EXPECT_EQ(jun.CarTypes, 1);
   EXPECT_EQ(ivo.CarTypes, 1);
   for (TPeer* peer : {&hana, &ivo, &jun}) {
     EXPECT_EQ(peer->CarIds(), (std::vector<int32_t>{1, 3, 2})) << peer->Name;
     EXPECT_NE(dynamic_cast<TGameCarWagon*>(peer->World().CarByID(2)), nullptr) << peer->Name;
+  }
+}
+
+// Ivo switches bodies as fast as he can send: every peer rebuilds his car a few times a second
+// at most, not once per message, and ends with the body he sent last.
+TEST_F(NetworkModulePeersTest, AFloodOfBodyChangesTakesEffectAFewTimesASecondEndingOnTheLast) {
+  auto [hana, ivo, jun] = StartThreePeers();
+  constexpr int Changes = 400;
+  const auto start = TSteadyClock::now();
+  for (int i = 0; i < Changes; ++i) {
+    ivo.dm->SendCarType(ivo.LocalCarID, i % 2 == 0 ? kCarTypeWagon : kCarTypeVan);
+  }
+  const auto isVan = [](TPeer& peer) {
+    return dynamic_cast<TGameCarVan*>(peer.World().CarByID(2)) != nullptr;
+  };
+  ASSERT_TRUE(ServiceUntil([&] { return isVan(hana) && isVan(jun) && isVan(ivo); }));
+  ServiceFor(600ms);
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(TSteadyClock::now() - start).count();
+  // One change per player every quarter of a second, and the first at once.
+  const auto most = elapsed / 250 + 2;
+  for (TPeer* peer : {&hana, &ivo, &jun}) {
+    EXPECT_LE(peer->CarTypes, most) << peer->Name << " after " << elapsed << " ms";
+    EXPECT_TRUE(isVan(*peer)) << peer->Name;
   }
 }
 

@@ -341,8 +341,29 @@ TEST_F(NetworkModuleTest, CarTypesCountFromTheCarsDriverOrTheHostOnly) {
   Receive(2, BuildCarTypeMessage(3, 2));
   Receive(3, BuildCarTypeMessage(3, 2));  // a player with no car here
   Receive(1, BuildCarTypeMessage(3, 2));
+  // The host's next change in its next turn (a few a second per player).
+  FWorld.Clock.Advance(TCarTypeGate::MinInterval);
   Receive(1, RawMessage(mkCarType, -1, std::string("\x07\0\0\0", 4)));
   EXPECT_EQ(Events, (TEvents{"car type 2 2", "car type 3 2", "car type -1 7"}));
+}
+
+// The same body again is no change, and changes faster than a few a second wait for their turn:
+// the last one said takes effect then, the ones between never.
+TEST_F(NetworkModuleTest, ReceivedBodyChangesTakeEffectOnlyAsChangesAndAFewASecond) {
+  dm->HostPlayerIdForTesting = 1;
+  AddCars(3);
+  dm->AddPlayerCar(2, 2);
+  for (int i = 0; i < 10; ++i) Receive(2, BuildCarTypeMessage(2, 2));
+  EXPECT_EQ(Events, (TEvents{"car type 2 2"}));
+  Receive(2, BuildCarTypeMessage(2, 3));
+  Receive(2, BuildCarTypeMessage(2, 1));
+  EXPECT_EQ(Events, (TEvents{"car type 2 2"}));
+  FWorld.Clock.Advance(TCarTypeGate::MinInterval);
+  dm->Timers.PollAll();
+  EXPECT_EQ(Events, (TEvents{"car type 2 2", "car type 2 1"}));
+  FWorld.Clock.Advance(10 * TCarTypeGate::MinInterval);
+  dm->Timers.PollAll();
+  EXPECT_EQ(Events.size(), 2u);
 }
 
 TEST_F(NetworkModuleTest, ThePortSettingIsReadStrictlyBeforeAnyNetworkCall) {

@@ -20,10 +20,17 @@ using TBytes = std::vector<uint8_t>;
 const TGuid GameId = *ParseGuid("{00000000-0000-0000-0000-000000000000}");
 const TGuid SessionId = *ParseGuid("{6B29FC40-CA47-1067-B31D-00DD010662DA}");
 
+const TLinkToken SomeToken = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
 TWelcomeMessage SampleWelcome() {
   return TWelcomeMessage{SessionId, 4, 1, 5,
-                         {TWelcomeEntry{1, 0, 0, "Hana"}, TWelcomeEntry{2, 0x0100007F, 50000, "Gil"},
-                          TWelcomeEntry{3, 0x0202A8C0, 6331, "Cai"}}};
+                         {TWelcomeEntry{1, 0, 0, "Hana", {}},
+                          TWelcomeEntry{2, 0x0100007F, 50000, "Gil", SomeToken},
+                          TWelcomeEntry{3, 0x0202A8C0, 6331, "Cai", SomeToken}}};
+}
+
+TRosterMessage SampleRoster() {
+  return TRosterMessage{2, 9, {{2, "Gil", false}, {3, "Robo", true}, {8, "Eda", false}}};
 }
 
 // Each encoding with a decoder that only says whether it accepts the bytes.
@@ -43,12 +50,14 @@ std::vector<TCodecCase> AllMessages() {
       {"Hello", EncodeHello({SessionProtocolVersion, GameId, "Hana"}), Accepting(DecodeHello)},
       {"Welcome", EncodeWelcome(SampleWelcome()), Accepting(DecodeWelcome)},
       {"Refuse", EncodeRefuse({TRefuseReason::WrongApplication}), Accepting(DecodeRefuse)},
-      {"MeshHello", EncodeMeshHello({SessionProtocolVersion, SessionId, 7, "Dov"}),
+      {"MeshHello", EncodeMeshHello({SessionProtocolVersion, SessionId, 7, "Dov", SomeToken}),
        Accepting(DecodeMeshHello)},
       {"MeshAck", EncodeMeshAck({3}), Accepting(DecodeMeshAck)},
-      {"PlayerJoined", EncodePlayerJoined({9, "Eda"}), Accepting(DecodePlayerJoined)},
+      {"PlayerJoined", EncodePlayerJoined({9, "Eda", SomeToken}), Accepting(DecodePlayerJoined)},
       {"PlayerLeft", EncodePlayerLeft({9}), Accepting(DecodePlayerLeft)},
-      {"HostCarAdded", EncodeHostCarAdded({12, "Robo"}), Accepting(DecodeHostCarAdded)},
+      {"HostCarAdded", EncodeHostCarAdded({12, "Robo", {}}), Accepting(DecodeHostCarAdded)},
+      {"Roster", EncodeRoster(SampleRoster()), Accepting(DecodeRoster)},
+      {"RosterAck", EncodeRosterAck({9, true}), Accepting(DecodeRosterAck)},
       {"DiscoveryQuery", EncodeDiscoveryQuery({GameId, 0xDEADBEEF}),
        Accepting(DecodeDiscoveryQuery)},
       {"DiscoveryAnswer", EncodeDiscoveryAnswer({GameId, 0xDEADBEEF, 3, "Tarvokk"}),
@@ -65,19 +74,24 @@ TEST(SessionProtocolTest, MessagesComeBackAsTheyWereSent) {
   const auto welcomeBytes = EncodeWelcome(welcome);
   EXPECT_EQ(DecodeWelcome(welcomeBytes.data(), welcomeBytes.size()), welcome);
 
-  const TMeshHelloMessage meshHello{SessionProtocolVersion, SessionId, 7, "Dov"};
+  const TMeshHelloMessage meshHello{SessionProtocolVersion, SessionId, 7, "Dov", SomeToken};
   const auto meshBytes = EncodeMeshHello(meshHello);
   EXPECT_EQ(DecodeMeshHello(meshBytes.data(), meshBytes.size()), meshHello);
 
   for (const TRefuseReason reason : {TRefuseReason::WrongApplication, TRefuseReason::WrongVersion,
-                                     TRefuseReason::NotHost, TRefuseReason::Full}) {
+                                     TRefuseReason::NotHost, TRefuseReason::Full,
+                                     TRefuseReason::Busy}) {
     const auto bytes = EncodeRefuse({reason});
     EXPECT_EQ(DecodeRefuse(bytes.data(), bytes.size()), TRefuseMessage{reason});
   }
 
-  const TPlayerJoinedMessage joined{0x7FFFFFFF, std::string(MaxNameSize, 'x')};
+  const TPlayerJoinedMessage joined{0x7FFFFFFF, std::string(MaxNameSize, 'x'), SomeToken};
   const auto joinedBytes = EncodePlayerJoined(joined);
   EXPECT_EQ(DecodePlayerJoined(joinedBytes.data(), joinedBytes.size()), joined);
+
+  const TRosterMessage roster = SampleRoster();
+  const auto rosterBytes = EncodeRoster(roster);
+  EXPECT_EQ(DecodeRoster(rosterBytes.data(), rosterBytes.size()), roster);
 
   const TDiscoveryAnswer answer{GameId, 0xDEADBEEF, 3, "Tarvokk"};
   const auto answerBytes = EncodeDiscoveryAnswer(answer);
@@ -139,7 +153,14 @@ TWelcomeMessage WelcomeWith(const std::function<void(TWelcomeMessage&)>& edit) {
 // The Welcome's player count sits after kind, session id and three ids.
 constexpr std::size_t WelcomeCountAt = 1 + 16 + 4 + 4 + 4;
 
+TRosterMessage RosterWith(const std::function<void(TRosterMessage&)>& edit) {
+  TRosterMessage roster = SampleRoster();
+  edit(roster);
+  return roster;
+}
+
 std::vector<TBadMessage> BadMessages() {
+  const auto roster = Accepting(DecodeRoster);
   const auto hello = Accepting(DecodeHello);
   const auto welcome = Accepting(DecodeWelcome);
   const auto joined = Accepting(DecodePlayerJoined);
@@ -151,8 +172,8 @@ std::vector<TBadMessage> BadMessages() {
       {"NameLongerThanPacket", Edited(EncodeHello({SessionProtocolVersion, GameId, "Hana"}),
                                       1 + 1 + 16, 60),
        hello},
-      {"PlayerIdZero", EncodePlayerJoined({0, "Eda"}), joined},
-      {"PlayerIdOver31Bits", EncodePlayerJoined({0x80000000u, "Eda"}), joined},
+      {"PlayerIdZero", EncodePlayerJoined({0, "Eda", {}}), joined},
+      {"PlayerIdOver31Bits", EncodePlayerJoined({0x80000000u, "Eda", {}}), joined},
       {"WelcomeCountBeyondBytes", Edited(EncodeWelcome(SampleWelcome()), WelcomeCountAt + 1, 200),
        welcome},
       {"WelcomeCountHuge", Edited(EncodeWelcome(SampleWelcome()), WelcomeCountAt, 0xFF), welcome},
@@ -165,6 +186,18 @@ std::vector<TBadMessage> BadMessages() {
        EncodeWelcome(WelcomeWith([](TWelcomeMessage& w) { w.HostId = 8; })), welcome},
       {"WelcomeListsReceiver",
        EncodeWelcome(WelcomeWith([](TWelcomeMessage& w) { w.YourId = 3; })), welcome},
+      // A roster must name a host that is a player, and an id above every entry's: a member
+      // adopting it would otherwise have nobody to follow, or give an id again.
+      {"RosterHostNotListed", EncodeRoster(RosterWith([](TRosterMessage& r) { r.HostId = 4; })),
+       roster},
+      {"RosterHostIsACar", EncodeRoster(RosterWith([](TRosterMessage& r) { r.HostId = 3; })),
+       roster},
+      {"RosterNextIdNotAbove",
+       EncodeRoster(RosterWith([](TRosterMessage& r) { r.NextId = 8; })), roster},
+      {"RosterOutOfOrder",
+       EncodeRoster(RosterWith([](TRosterMessage& r) { std::swap(r.Entries[0], r.Entries[1]); })),
+       roster},
+      {"RosterUnknownFlag", Edited(EncodeRoster(SampleRoster()), 1 + 4 + 4 + 2 + 4, 2), roster},
       {"RefuseUnknownReason", TBytes{static_cast<uint8_t>(TSessionMessageKind::Refuse), 99},
        Accepting(DecodeRefuse)},
       {"QueryOtherVersion", Edited(EncodeDiscoveryQuery({GameId, 1}), 4, 2),
@@ -182,7 +215,7 @@ TEST(SessionProtocolTest, WholeButImpossibleMessagesAreRefused) {
 
 TEST(SessionProtocolTest, OnlyKnownKindsArePeeked) {
   EXPECT_FALSE(PeekMessageKind(nullptr, 0));
-  for (const uint8_t kind : {0, 11, 0x56, 255}) {
+  for (const uint8_t kind : {0, 13, 0x56, 255}) {
     EXPECT_FALSE(PeekMessageKind(&kind, 1)) << int{kind};
   }
   const uint8_t application = 8;
@@ -250,6 +283,10 @@ TEST(PlayerNameTest, TypedNamesBecomeNamesTheSessionAccepts) {
       {"", "Player"},
       {std::string(100, 'x'), std::string(MaxNameSize, 'x')},
       {std::string(MaxNameSize - 1, 'x') + " y", std::string(MaxNameSize - 1, 'x')},
+      // A two-byte character across the limit goes whole, never half of it.
+      {std::string(MaxNameSize - 1, 'x') + "\xC3\xA9", std::string(MaxNameSize - 1, 'x')},
+      {std::string(MaxNameSize - 2, 'x') + "\xC3\xA9z", std::string(MaxNameSize - 2, 'x') + "\xC3\xA9"},
+      {std::string(MaxNameSize - 2, 'x') + "\xE2\x82\xAC", std::string(MaxNameSize - 2, 'x')},
   };
   for (const auto& c : cases) {
     const std::string cleaned = CleanPlayerName(c.Typed);

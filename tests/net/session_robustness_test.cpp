@@ -366,7 +366,7 @@ TEST_F(SessionRobustnessTest, AFullSessionRefusesTheNextPlayerSayingSo) {
 }
 
 // A member that never acknowledges a newcomer's link and floods it meanwhile holds up nothing:
-// the newcomer is in as soon as the host welcomed it, and takes the member's messages as they
+// the newcomer is in as soon as the host welcomed it, and drops the member's messages as they
 // come instead of piling them up until its join gives up.
 TEST_F(SessionRobustnessTest, AMemberWithholdingItsAcknowledgementCannotStallOrSwellAJoin) {
   EnsureEnetInitialized();
@@ -422,7 +422,8 @@ TEST_F(SessionRobustnessTest, AMemberWithholdingItsAcknowledgementCannotStallOrS
   ASSERT_TRUE(answered) << gil.Transcript();
   EXPECT_EQ(gil.Count("joined id=3 host=0 players=1:Hana,2:Mallory,3:Gil "), 1u) << gil.Transcript();
   pump(1000);
-  EXPECT_GT(gil.Count("message 2 60000 "), 0u);
+  // What comes over a link that never acknowledged Gil's token is nobody's word.
+  EXPECT_EQ(gil.Count("message 2 60000 "), 0u);
   gil.Command("sendall still-fine");
   for (int i = 0; i < 100 && FHost->Count("message 3 10 still-fine") == 0; ++i) {
     pump(30);

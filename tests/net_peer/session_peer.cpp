@@ -9,20 +9,29 @@
 //   send TO TEXT | sendall TEXT   -> "sent 1" or "sent 0"
 //   sendsize TO BYTES             -> a message of a known byte pattern; "sent 1" or "sent 0"
 //   state                         -> "state open=.. host=.. id=.. count=.. players=.."
+//   roster                        -> "roster open=.. hostid=.. next=.. players=ID:NAME[:H],..."
+//                                    (H: a car the host drives; next: above every id seen)
+//   hostcar NAME                  -> "hostcar ID" (0: refused)
+//   refuse-links 0|1              refuse (1) or take (0) links other members open to us
+//   links                         -> "links direct=ID,..."
+//   backlog ID                    -> "backlog ID BYTES": what the host holds relayed to ID
 //   close | quit
 // Events: "add ID NAME", "delete ID NAME", "message FROM SIZE TEXT|pattern|binary", "lost",
-// "close", "host-flag 0|1".
+// "close", "host-flag 0|1", "log TEXT".
+// VELMORA_PEER_SEND_LOSS=P loses P % of the datagrams this peer sends, as a lossy link would.
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "net/session.h"
+#include "socket_traffic.h"
 
 namespace {
 
@@ -49,10 +58,11 @@ std::string Describe(const uint8_t* data, const std::size_t size) {
   return pattern ? "pattern" : "binary";
 }
 
-std::string PlayerList(const TSession& session) {
+std::string PlayerList(const TSession& session, const bool marked = false) {
   std::string text;
   for (const velmora::TSessionPlayer& player : session.Players()) {
-    text += (text.empty() ? "" : ",") + std::to_string(player.Id) + ":" + player.Name;
+    text += (text.empty() ? "" : ",") + std::to_string(player.Id) + ":" + player.Name +
+            (marked && player.HostDriven ? ":H" : "");
   }
   return text;
 }
@@ -72,6 +82,7 @@ public:
     };
     FSession.OnSessionLost = [] { Say("lost"); };
     FSession.OnClose = [] { Say("close"); };
+    FSession.OnLog = [](const std::string& line) { Say("log " + line); };
   }
 
   // False when the peer should end.
@@ -159,7 +170,32 @@ private:
       Say(std::string("state open=") + (FSession.IsOpen() ? "1" : "0") +
           " host=" + (FSession.IsHost() ? "1" : "0") +
           " id=" + std::to_string(FSession.LocalPlayerId()) +
-          " count=" + std::to_string(FSession.PlayerCount()) + " players=" + PlayerList(FSession));
+          " count=" + std::to_string(FSession.PlayerCount()) + " players=" + PlayerList(FSession, false));
+    } else if (command == "roster") {
+      Say("roster open=" + std::string(FSession.IsOpen() ? "1" : "0") +
+          " hostid=" + std::to_string(FSession.HostPlayerId()) +
+          " next=" + std::to_string(FSession.NextPlayerId()) +
+          " players=" + PlayerList(FSession, true));
+    } else if (command == "hostcar") {
+      std::string name;
+      in >> name;
+      Say("hostcar " + std::to_string(FSession.AddHostCar(name)));
+    } else if (command == "refuse-links") {
+      int refuse = 0;
+      in >> refuse;
+      FSession.RefuseMemberLinksForTesting = refuse != 0;
+    } else if (command == "links") {
+      std::string direct;
+      for (const velmora::TSessionPlayer& player : FSession.Players()) {
+        if (FSession.HasDirectLink(player.Id)) {
+          direct += (direct.empty() ? "" : ",") + std::to_string(player.Id);
+        }
+      }
+      Say("links direct=" + direct);
+    } else if (command == "backlog") {
+      TPlayerId id = 0;
+      in >> id;
+      Say("backlog " + std::to_string(id) + " " + std::to_string(FSession.RelayBacklog(id)));
     } else if (command == "close") {
       FSession.Close();
     } else if (command == "quit") {
@@ -179,6 +215,9 @@ private:
 }  // namespace
 
 int main() {
+  if (const char* loss = std::getenv("VELMORA_PEER_SEND_LOSS")) {
+    velmora::tests::SetSendLossPercent(std::atof(loss));
+  }
   TPeer peer;
   Say("ready");
   std::string pending;

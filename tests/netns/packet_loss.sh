@@ -6,29 +6,22 @@
 # the same race state with every car present everywhere.
 #
 # Usage: packet_loss.sh GAME_PEER
-# Needs root, iproute2 (ip, tc) and the kernel's netem queue; without them it prints a SKIP line
-# and exits 0. Where only netem is missing, VELMORA_NETNS_WITHOUT_NETEM=1 runs it all the same,
-# the players themselves losing 10% of what they send (no delay then).
+# Where the kernel has no netem queue, the players themselves lose 10% of what they send (no
+# delay then); where network namespaces cannot be made at all (no root, no iproute2), the three
+# play on 127.0.0.1 with that same loss. Either way the race is run, so it is tried everywhere.
 set -u
 
 peer_program=${1:?usage: packet_loss.sh GAME_PEER}
-
-skip() {
-  echo "SKIP: $*"
-  exit 0
-}
-
-[ "$(id -u)" = 0 ] || skip "needs root to make network namespaces"
-command -v ip > /dev/null || skip "ip (iproute2) is not installed"
-command -v tc > /dev/null || skip "tc (iproute2) is not installed"
 [ -x "$peer_program" ] || { echo "FAIL: no game peer at $peer_program"; exit 1; }
 
 tag="vm$$"                      # names of this run's namespaces and links
 subnet=10.213.77                # a private /24 of the bridge
 broadcast=$subnet.255
+host_address=$subnet.1
 port=6331
 players=(Anna Bert Cleo)
 work=$(mktemp -d /tmp/velmora-netns-XXXXXX)
+namespaces=0
 declare -A pid_of fd_of
 
 cleanup() {
@@ -36,9 +29,11 @@ cleanup() {
     [ -n "${pid_of[$name]:-}" ] && kill -9 "${pid_of[$name]}" 2> /dev/null
   done
   wait 2> /dev/null
-  for ns in "${tag}br" "${tag}0" "${tag}1" "${tag}2"; do
-    ip netns del "$ns" 2> /dev/null
-  done
+  if [ "$namespaces" = 1 ]; then
+    for ns in "${tag}br" "${tag}0" "${tag}1" "${tag}2"; do
+      ip netns del "$ns" 2> /dev/null
+    done
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -54,36 +49,55 @@ fail() {
 }
 
 # --- the network: a bridge namespace and one namespace per player ---------------------------
-ip netns add "${tag}br" 2> /dev/null || skip "cannot create network namespaces"
-ip -n "${tag}br" link add br0 type bridge || skip "cannot create a bridge"
-ip -n "${tag}br" link set br0 up
-for i in 0 1 2; do
-  ns="${tag}$i"
-  ip netns add "$ns" || skip "cannot create network namespaces"
-  ip -n "$ns" link add eth0 type veth peer name port$i netns "${tag}br" || skip "cannot create veth pairs"
-  ip -n "${tag}br" link set port$i master br0
-  ip -n "${tag}br" link set port$i up
-  ip -n "$ns" addr add "$subnet.$((i + 1))/24" broadcast "$broadcast" dev eth0
-  ip -n "$ns" link set lo up
-  ip -n "$ns" link set eth0 up
-done
+make_namespaces() {
+  [ "$(id -u)" = 0 ] || { echo "no root for network namespaces"; return 1; }
+  command -v ip > /dev/null || { echo "ip (iproute2) is not installed"; return 1; }
+  ip netns add "${tag}br" 2> /dev/null || { echo "cannot create network namespaces"; return 1; }
+  namespaces=1
+  ip -n "${tag}br" link add br0 type bridge || { echo "cannot create a bridge"; return 1; }
+  ip -n "${tag}br" link set br0 up
+  for i in 0 1 2; do
+    ns="${tag}$i"
+    ip netns add "$ns" || { echo "cannot create network namespaces"; return 1; }
+    ip -n "$ns" link add eth0 type veth peer name port$i netns "${tag}br" || { echo "cannot create veth pairs"; return 1; }
+    ip -n "${tag}br" link set port$i master br0
+    ip -n "${tag}br" link set port$i up
+    ip -n "$ns" addr add "$subnet.$((i + 1))/24" broadcast "$broadcast" dev eth0
+    ip -n "$ns" link set lo up
+    ip -n "$ns" link set eth0 up
+  done
+}
 
 impairment="10% loss and 50 ms delay"
 peer_env=()
-for i in 0 1 2; do
-  if ! ip netns exec "${tag}$i" tc qdisc add dev eth0 root netem loss 10% delay 50ms 2> "$work/tc.err"; then
-    [ "${VELMORA_NETNS_WITHOUT_NETEM:-0}" = 1 ] || skip "no netem queue in this kernel (sch_netem): $(cat "$work/tc.err")"
-    impairment="10% loss in the players' own sockets, no delay (no netem)"
-    peer_env=(VELMORA_PEER_SEND_LOSS=10)
-  fi
-done
+if make_namespaces > "$work/namespaces.why"; then
+  for i in 0 1 2; do
+    if ! command -v tc > /dev/null ||
+       ! ip netns exec "${tag}$i" tc qdisc add dev eth0 root netem loss 10% delay 50ms 2> "$work/tc.err"; then
+      impairment="10% loss in the players' own sockets, no delay (no netem queue: $(cat "$work/tc.err" 2> /dev/null))"
+      peer_env=(VELMORA_PEER_SEND_LOSS=10)
+    fi
+  done
+else
+  # Nothing of our own to route through: the three share the loopback network.
+  for ns in "${tag}br" "${tag}0" "${tag}1" "${tag}2"; do ip netns del "$ns" 2> /dev/null; done
+  namespaces=0
+  broadcast=127.0.0.1
+  host_address=127.0.0.1
+  # The machine's own port space: not a fixed port another run could hold.
+  port=$((20000 + RANDOM % 20000))
+  impairment="10% loss in the players' own sockets on 127.0.0.1 ($(cat "$work/namespaces.why"))"
+  peer_env=(VELMORA_PEER_SEND_LOSS=10)
+fi
 echo "links: $impairment"
 
 # --- the players ------------------------------------------------------------------------------
 start_player() {
   local i=$1 name=${players[$1]}
   mkfifo "$work/$name.in"
-  ip netns exec "${tag}$i" env "${peer_env[@]}" "$peer_program" --name "$name" --port "$port" --broadcast "$broadcast" \
+  local run=()
+  [ "$namespaces" = 1 ] && run=(ip netns exec "${tag}$i")
+  "${run[@]}" env "${peer_env[@]}" "$peer_program" --name "$name" --port "$port" --broadcast "$broadcast" \
     --folder "$work/$name" < "$work/$name.in" > "$work/$name.out" 2> "$work/$name.err" &
   pid_of[$name]=$!
   exec {fd}> "$work/$name.in"
@@ -135,7 +149,7 @@ for name in "${players[@]}"; do wait_for "$name" '^ready' 30 || fail "$name did 
 
 say Anna host
 wait_for Anna '^hosted' 10 || fail "Anna could not host"
-join Bert "$subnet.1"
+join Bert "$host_address"
 wait_for Anna '^msg Bert connected' 20 || fail "Anna never saw Bert"
 join Cleo ""
 for name in Anna Bert; do wait_for "$name" '^msg Cleo connected' 20 || fail "$name never saw Cleo"; done
