@@ -15,6 +15,14 @@ namespace velmora {
 namespace {
 constexpr float kPressedShade = 0.75f;     // brightness a pressed button keeps
 constexpr float kPlainFormOpacity = 0.8f;  // a skinless form's share of its own alpha
+// Under every form lies a dark backing in the form's own colour, so the 3D view behind it
+// (a white goal banner, the waypoint arrow) is dimmed to a shade that cannot compete with the
+// form's text and buttons, however translucent the form's own look is.
+constexpr float kBackingShade = 0.6f;    // share of the form's colour the backing keeps
+constexpr float kBackingOpacity = 0.85f;  // share of what lies behind that the backing hides
+// Pixels the backing stays inside a skinned frame's edge, so it hides under the rounded
+// corners' outline and never pokes out of them.
+constexpr float kBackingInset = 5.0f;
 const glm::vec4 kButtonCaptionColour{0.0f, 0.08f, 0.3f, 1.0f};  // dark blue
 const glm::vec4 kFieldFill{0.0f, 0.03f, 0.15f, 0.9f};            // near black, for typed text
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
@@ -59,6 +67,11 @@ void TGuiRenderer::AddNineParts(TQuadBatch& batch, const TRect& rect, const TRec
 
 void TGuiRenderer::AddForm(TQuadBatch& batch, const TGuiForm& form) const {
   const TRect rect = SnappedRect(form);
+  const float inset = FAtlas.HasSkin() ? kBackingInset : 0.0f;
+  if (rect.Max.x - rect.Min.x > 2 * inset && rect.Max.y - rect.Min.y > 2 * inset) {
+    batch.AddSolidQuad({rect.Min + inset, rect.Max - inset},
+                       {glm::vec3(form.DefaultColor) * kBackingShade, form.DefaultColor.a * kBackingOpacity});
+  }
   if (FAtlas.HasSkin()) {
     const glm::vec4 tint{glm::vec3(form.DefaultColor), form.DefaultColor.a * form.Alpha};
     if (const auto& centre = FAtlas.SkinCentreColour()) {

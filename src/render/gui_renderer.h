@@ -20,7 +20,7 @@ class TGuiRenderer {
   // Both are read at every call, so a changed atlas takes effect on the next frame.
   TGuiRenderer(const TOverlayAtlas& atlas, const TTextRenderer* text) : FAtlas(atlas), FText(text) {}
 
-  // The form's frame and its caption, not its children.
+  // The form's backing, frame and caption, not its children.
   void AddForm(TQuadBatch& batch, const TGuiForm& form) const;
   void AddButton(TQuadBatch& batch, const TGuiButton& button) const;
   void AddLabel(TQuadBatch& batch, const TGuiLabel& label) const;

@@ -197,6 +197,34 @@ TEST_F(OverlayRendererTest, FormDrawsABlueFrameWithItsCaptionAndNothingOutside) 
   }
 }
 
+// A white goal banner behind a form must not read as if it lay on the form's rows and
+// buttons: over black and over white, a form's body, its frame's inner band and its buttons
+// differ by no more than a faint shade, skinned or plain.
+TEST_F(OverlayRendererTest, AFormHidesMostOfWhatLiesBehindIt) {
+  const TPicture skin = GuiSkin();
+  for (const TPicture* picture : {&skin, static_cast<const TPicture*>(nullptr)}) {
+    SCOPED_TRACE(picture ? "skinned" : "plain");
+    overlay->SetSkin(picture);
+    auto* form = AddComponent<TGuiForm>(root, 40, 30, 200, 150, "Select Car");
+    AddComponent<TGuiButton>(*form, 180, 140, 40, 25, "+");
+    const TPixels overBlack = Render(kBlack);
+    const TPixels overWhite = Render({1, 1, 1, 1});
+    form->Free();
+
+    struct Spot {
+      const char* what;
+      int x, y;
+    };
+    for (const Spot& spot : {Spot{"body", 100, 100}, Spot{"left of the rows", 47, 100},
+                             Spot{"frame's inner band", 140, 170}, Spot{"button", 185, 160}}) {
+      for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_LE(overWhite.At(spot.x, spot.y)[channel] - overBlack.At(spot.x, spot.y)[channel], 40)
+            << spot.what << ", channel " << channel;
+      }
+    }
+  }
+}
+
 TEST_F(OverlayRendererTest, FocusLightensAButtonAndPressingDarkensIt) {
   const TPicture skin = GuiSkin();
   for (const TPicture* picture : {&skin, static_cast<const TPicture*>(nullptr)}) {
@@ -323,12 +351,12 @@ TEST_F(OverlayRendererTest, AMenuOverTheHudTakesThreeDrawCalls) {
 
   const TPixels first = Render({0.25f, 0.45f, 0.3f, 1});
   EXPECT_EQ(overlay->LastDrawCallCount(), 3);
-  // 9 parts for each frame, one quad per glyph.
+  // The form's backing, 9 parts for each frame, one quad per glyph.
   int glyphs = 0;
   for (const char* text : {"59.9 FPS - 1234", "Velmora", "Start race", "Join a game", "Quit", "Player: Anna"}) {
     glyphs += static_cast<int>(std::string(text).size() - std::count(text, text + std::string(text).size(), ' '));
   }
-  EXPECT_EQ(overlay->LastQuadCount(), 9 + 3 * 9 + glyphs);
+  EXPECT_EQ(overlay->LastQuadCount(), 1 + 9 + 3 * 9 + glyphs);
   const TPixels second = Render({0.25f, 0.45f, 0.3f, 1});
   EXPECT_EQ(first.Data, second.Data);
 

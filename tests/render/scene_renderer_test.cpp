@@ -488,6 +488,29 @@ TEST_F(SceneRendererTest, ALensFlareShinesUntilSomethingHidesItsSource) {
   EXPECT_TRUE(Looks(At(hidden, kSize - 5, kSize - 5), At(without, kSize - 5, kSize - 5), 1));
 }
 
+// The game's sun stands in the flare's direction and writes no depth: a building in front
+// must hide both, leaving its own colour where the sun was.
+TEST_F(SceneRendererTest, ABuildingInFrontOfTheSunHidesTheSunAndItsFlare) {
+  TSkyDome& sky = View.AddSky();
+  TSprite& sun = *sky.AddNewChild<TSprite>();
+  sun.Width = sun.Height = 60;
+  sun.SetPosition({140, 100, 75});  // in the dome's frame: the flare's direction
+  sun.Material.BlendingMode = TBlendingMode::bmAdditive;
+  sun.Material.NoZWrite = true;
+  sun.Material.IgnoreFog = true;
+  TLensFlare& flare = *View.Root().AddNewChild<TLensFlare>();
+  flare.SetPosition({1.4e11f, 7.5e10f, -1e11f});
+  View.LookFrom({0, 0, 0}, {140, 75, -100});
+  EXPECT_GT(Brightness(At(Draw(3), kSize / 2, kSize / 2)), 3 * 240) << "the sun in the open";
+
+  TCube& building = View.AddCube(glm::normalize(glm::vec3(140, 75, -100)) * 20.0f, 8, {0.5f, 0.5f, 0.5f, 1});
+  building.Material.NoLighting = true;
+  building.Material.IgnoreFog = true;
+  const TPixels hidden = Draw(3);
+  EXPECT_EQ(Renderer->LensFlareVisibility(), 0.0f);
+  EXPECT_TRUE(Looks(At(hidden, kSize / 2, kSize / 2), {128, 128, 128}));
+}
+
 TEST_F(SceneRendererTest, ALensFlareBehindTheCameraIsNotDrawn) {
   View.AddSky();
   TLensFlare& flare = *View.Root().AddNewChild<TLensFlare>();
