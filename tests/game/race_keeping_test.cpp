@@ -122,9 +122,15 @@ TEST_F(RaceKeepingTest, ALocalLapBecomesARecordAGhostASplitAndAReplay) {
   EXPECT_TRUE(keeping.HUDtxtSplit->Visible);
   EXPECT_EQ(keeping.HUDtxtSplit->Text, "-0.47");
   EXPECT_GT(keeping.HUDtxtSplit->ModulateColor.g, keeping.HUDtxtSplit->ModulateColor.r) << "ahead is green";
-  keeping.GhostEnabled = false;
-  Frames(1.0 / 30);
+  // The options row turns it off at once, without waiting for a frame, and on again.
+  Guarded([this] { frm->ChangeOption(frm->GLbtnOptGhost, +1); });
   EXPECT_FALSE(keeping.Ghost()->Shown()) << "the option turns it off";
+  EXPECT_EQ(ReadSetting("records", "ghost"), "0");
+  Frames(1.0 / 30);
+  EXPECT_FALSE(keeping.Ghost()->Shown());
+  Guarded([this] { frm->ChangeOption(frm->GLbtnOptGhost, +1); });
+  Frames(1.0 / 30);
+  EXPECT_TRUE(keeping.Ghost()->Shown()) << "and on again";
 
   // Leaving the game writes the replay, naming the course and the player.
   Guarded([this] { frm->GLbtnStartLocalGameButtonClick(); });
@@ -133,7 +139,7 @@ TEST_F(RaceKeepingTest, ALocalLapBecomesARecordAGhostASplitAndAReplay) {
   ASSERT_EQ(replays.size(), 1u);
   const TReplay replay = ReadReplayFile(replays[0].string());
   EXPECT_EQ(replay.CourseHash, ContentHashOfCourse());
-  EXPECT_EQ(replay.CourseName, "map1.dat");
+  EXPECT_EQ(replay.CourseName, "map1");
   ASSERT_EQ(replay.Cars.size(), 1u);
   EXPECT_EQ(replay.Cars[0].Name, "Player");
   int laps = 0;
@@ -153,7 +159,7 @@ TEST_F(RaceKeepingTest, ALocalLapBecomesARecordAGhostASplitAndAReplay) {
     if (list->Children(i)->Kind() == TNodeKind::GuiButton && !entry) entry = static_cast<TGuiButton*>(list->Children(i));
   }
   ASSERT_NE(entry, nullptr);
-  EXPECT_NE(entry->Caption.find("map1.dat  no winner"), std::string::npos) << entry->Caption;  // 10 laps to go
+  EXPECT_NE(entry->Caption.find("map1  no winner"), std::string::npos) << entry->Caption;  // 10 laps to go
   Guarded([&] { entry->OnButtonClick(); });
   ASSERT_TRUE(keeping.Viewing());
   EXPECT_FALSE(list->Visible);

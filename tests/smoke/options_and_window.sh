@@ -116,7 +116,7 @@ sys.path.insert(0, sys.argv[1])
 from png_probe import Picture, blueish
 
 window = Picture(f"{sys.argv[2]}/options.png")
-# Laid out as a menu: 300 pixels wide from x 165.5, its ten rows from y 140 to 410, so its
+# Laid out as a menu: 300 pixels wide from x 165.5, its eleven rows from y 140 to 438, so its
 # blue frame runs down the left of the rows and on below where the main menu's ends (y 350).
 form = window.share((168, 150, 184, 400), blueish)
 below = window.share((168, 360, 184, 400), blueish)
