@@ -75,6 +75,11 @@ cat >"$work/opts.txt" <<EOF
 3.9 key Up
 4.0 key Right
 4.3 key Left
+# past the frame cap and the car to the ghost, off
+4.4 key Down
+4.45 key Down
+4.5 key Down
+4.55 key Right
 4.7 key Escape
 5.0 screenshot $work/menu_again.png
 # Quit, two buttons above the last (Course, Watch Replay): the run ends when the script is
@@ -101,6 +106,7 @@ check ai drivers 4
 check ai skill 3
 check video fullscreen 0
 check video vsync 0
+check records ghost 0
 [ "$(value General SpeechEngine)" != "-1" ] || fail "the voice row did not change the voice"
 grep -q "vsync: on" "$work/opts.stdout" || fail "opts: the first start did not wait for the display"
 echo "opts: every row written"
