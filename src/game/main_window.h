@@ -317,6 +317,7 @@ class TfrmMain {
   TGuiButton* GLbtnOptFullScreen = nullptr;
   TGuiButton* GLbtnOptVsync = nullptr;
   TGuiButton* GLbtnOptCar = nullptr;  // "Change": cycles the body shown
+  TGuiButton* GLbtnOptGhost = nullptr;  // the ghost of the best lap in a local game
   TGuiButton* GLbtnOptAccept = nullptr;
   std::string FTypedName;          // the name row's text while it is being typed
   bool FTypingName = false;

@@ -42,4 +42,11 @@ void WriteComputerDrivers(int drivers) { Write(kDrivers, drivers); }
 int ReadComputerSkill() { return Read(kSkill); }
 void WriteComputerSkill(int skill) { Write(kSkill, skill); }
 
+bool ReadGhostSetting() {
+  EnsureSetting("records", "ghost", "1");
+  return StrToIntDef(ReadSetting("records", "ghost"), 1) != 0;
+}
+
+void WriteGhostSetting(bool on) { WriteSetting("records", "ghost", on ? "1" : "0"); }
+
 }  // namespace velmora

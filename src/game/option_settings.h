@@ -18,4 +18,8 @@ void WriteComputerDrivers(int drivers);
 int ReadComputerSkill();
 void WriteComputerSkill(int skill);
 
+// [records] ghost: 1 (default) a local game shows the ghost of the best lap, 0 it does not.
+bool ReadGhostSetting();
+void WriteGhostSetting(bool on);
+
 }  // namespace velmora

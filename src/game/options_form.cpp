@@ -1,5 +1,5 @@
 // The options form: the player's name, the controls, the voice, the sound, the computer
-// drivers, the window and the car body, each written to the settings file the moment it
+// drivers, the window, the car body and the ghost of the best lap, each written to the settings file the moment it
 // changes, so the next start finds them as they were left.
 #include <algorithm>
 #include <string>
@@ -10,6 +10,7 @@
 #include "game/form_controls.h"
 #include "game/main_window.h"
 #include "game/option_settings.h"
+#include "game/race_keeping.h"
 #include "game/text_field.h"
 #include "net/network_module.h"
 #include "net/session_protocol.h"
@@ -42,7 +43,7 @@ int NextVolume(int volume, int step) {
   return Wrap(level, step, 0, steps) * kVolumeStep;
 }
 
-const char* BodyName(int32_t carType) {
+const char* ShownBodyName(int32_t carType) {
   switch (carType) {
     case kCarTypeWagon: return "Wagon";
     case kCarTypeVan: return "Van";
@@ -97,7 +98,7 @@ std::string ReadNameSetting() {
 void TfrmMain::CreateOptionsForm() {
   if (!GLDummyCubeGUI || GLfrmOptions) return;
   // Laid out as a menu: one row per setting, the rows placed by the layout pass.
-  GLfrmOptions = MakeForm(*GLDummyCubeGUI, "Options", 300, 320);
+  GLfrmOptions = MakeForm(*GLDummyCubeGUI, "Options", 300, 347);
   const auto row = [this](TGuiButton*& button) {
     button = MakeButton(*GLfrmOptions, "", kDesignLeft, kDesignTop, kRowWidth, kRowHeight, {});
     TGuiButton* const self = button;
@@ -105,7 +106,7 @@ void TfrmMain::CreateOptionsForm() {
   };
   for (TGuiButton** button : {&GLbtnOptName, &GLbtnOptControls, &GLbtnOptVoice, &GLbtnOptVolume,
                               &GLbtnOptDrivers, &GLbtnOptSkill, &GLbtnOptFullScreen, &GLbtnOptVsync,
-                              &GLbtnOptCar, &GLbtnOptAccept}) {
+                              &GLbtnOptCar, &GLbtnOptGhost, &GLbtnOptAccept}) {
     row(*button);
   }
   GLbtnOptAccept->Caption = "Accept";
@@ -149,7 +150,8 @@ void TfrmMain::RefreshOptionsForm() {
   const bool fullScreen = ReadVideoSettings().FullScreen;
   GLbtnOptFullScreen->Caption = std::string("Full screen: ") + (fullScreen ? "on" : "off");
   GLbtnOptVsync->Caption = std::string("Wait for display: ") + (ReadVideoSettings().Vsync ? "on" : "off");
-  GLbtnOptCar->Caption = std::string("Car: ") + BodyName(FOptionsCarType) + " (Change)";
+  GLbtnOptCar->Caption = std::string("Car: ") + ShownBodyName(FOptionsCarType) + " (Change)";
+  GLbtnOptGhost->Caption = std::string("Ghost of best lap: ") + (ReadGhostSetting() ? "on" : "off");
 }
 
 void TfrmMain::GLbtnOptionsButtonClick() {
@@ -202,6 +204,10 @@ void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
     if (SetVsync) SetVsync(vsync);
   } else if (Row == GLbtnOptCar) {
     FOptionsCarType = NextBody(FOptionsCarType, Step);
+  } else if (Row == GLbtnOptGhost) {
+    const bool ghost = !ReadGhostSetting();
+    WriteGhostSetting(ghost);
+    if (FRaceKeeping) FRaceKeeping->SetGhostEnabled(ghost);
   } else if (Row == GLbtnOptAccept) {
     if (TGameCar* car = GLCarGameWorld1.CarByID(LocalCarID); car && BodyOf(*car) != FOptionsCarType) {
       GLCarGameWorld1.ChangeCarType(car, FOptionsCarType);

@@ -8,6 +8,7 @@
 #include "common/string_convert.h"
 #include "game/ghost_car.h"
 #include "game/main_window.h"
+#include "game/option_settings.h"
 #include "game/replay_viewing.h"
 #include "net/network_module.h"
 #include "replay/player_files.h"
@@ -35,13 +36,6 @@ std::string ReplayNameFor(std::time_t when) {
 
 }  // namespace
 
-bool ReadGhostSetting() {
-  EnsureSetting("records", "ghost", "1");
-  return StrToIntDef(ReadSetting("records", "ghost"), 1) != 0;
-}
-
-void WriteGhostSetting(bool AOn) { WriteSetting("records", "ghost", AOn ? "1" : "0"); }
-
 std::string TRaceKeeping::ReplayFolder() {
   const std::string folder = PlayerFilesFolder();
   return folder.empty() ? folder : folder + "replays/";
@@ -53,7 +47,7 @@ TRaceKeeping::TRaceKeeping(TfrmMain& AMain) : FMain(AMain) {
   HUDtxtSplit->TextPosition = kSplitPosition;
   HUDtxtSplit->Visible = false;
   FGhost = std::make_unique<TGhostCar>(root);
-  GhostEnabled = ReadGhostSetting();
+  FGhostEnabled = ReadGhostSetting();
 }
 
 TRaceKeeping::~TRaceKeeping() {
@@ -115,7 +109,7 @@ void TRaceKeeping::DriveGhost() {
   const TGLCarGameWorld& world = FMain.GLCarGameWorld1;
   const TGameCar* car = world.CarByID(world.LocalPlayerCarID);
   // A local game only: in a network game every car on the road is someone's.
-  if (!GhostEnabled || !FKeeper || FMain.GameMode() != kGameModeLocal || !car || car->LapStartTime == 0) {
+  if (!FGhostEnabled || !FKeeper || FMain.GameMode() != kGameModeLocal || !car || car->LapStartTime == 0) {
     FGhost->Hide();
     return;
   }
@@ -126,6 +120,11 @@ void TRaceKeeping::DriveGhost() {
     return;
   }
   FGhost->Show(ghost->PoseAt(intoLap));
+}
+
+void TRaceKeeping::SetGhostEnabled(bool AOn) {
+  FGhostEnabled = AOn;
+  if (!AOn && FGhost) FGhost->Hide();
 }
 
 void TRaceKeeping::RaceStateChanged(TRaceState AState) {

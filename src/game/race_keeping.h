@@ -17,10 +17,6 @@ class TGuiForm;
 class THUDText;
 class TReplayViewing;
 
-// [records] ghost: 1 (default) a local game shows the ghost of the best lap, 0 it does not.
-bool ReadGhostSetting();
-void WriteGhostSetting(bool AOn);
-
 // What the main window keeps of the races run on it: the player's records (and the HUD's split
 // at each waypoint), the ghost of the best lap in a local game, and a replay of every race.
 // The window calls in at a few points; everything else happens here.
@@ -68,7 +64,9 @@ class TRaceKeeping {
   // "-0.42" in green or "+1.10" in red, at the top of the view for a few seconds.
   THUDText* HUDtxtSplit = nullptr;
   const TGhostCar* Ghost() const { return FGhost.get(); }
-  bool GhostEnabled = true;
+  // Turned off, the ghost leaves the road at once, not at the next frame of a running race.
+  void SetGhostEnabled(bool AOn);
+  bool GhostEnabled() const { return FGhostEnabled; }
 
  private:
   void ShowSplit(int64_t ADeltaMs);
@@ -88,6 +86,7 @@ class TRaceKeeping {
   double FReplayTime = 0;   // s since the replay began
   double FSplitShownFor = 0;  // s the split has been up
   bool FReplayReported = false;
+  bool FGhostEnabled = true;
 };
 
 }  // namespace velmora

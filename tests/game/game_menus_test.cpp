@@ -24,6 +24,7 @@
 #include "common/temp_folder.h"
 #include "game/key_codes.h"
 #include "game/main_window.h"
+#include "game/race_keeping.h"
 #include "net/network_module.h"
 #include "net/session.h"
 #include "net/session_protocol.h"
@@ -802,6 +803,7 @@ TEST_F(FormKeysTest, EveryOptionIsWrittenAtOnceAppliedAndShownAgainNextTime) {
       {frm->GLbtnOptSkill, VK_RIGHT, "ai", "skill", "1"},  // wraps
       {frm->GLbtnOptFullScreen, VK_RETURN, "video", "fullscreen", "1"},
       {frm->GLbtnOptVsync, VK_RIGHT, "video", "vsync", "0"},
+      {frm->GLbtnOptGhost, VK_RIGHT, "records", "ghost", "0"},
   };
   for (const TRowChange& change : changes) {
     SCOPED_TRACE(change.Row->Caption);
@@ -827,6 +829,8 @@ TEST_F(FormKeysTest, EveryOptionIsWrittenAtOnceAppliedAndShownAgainNextTime) {
   EXPECT_EQ(frm->GLbtnOptSkill->Caption, "Driver skill: 1");
   EXPECT_EQ(frm->GLbtnOptFullScreen->Caption, "Full screen: on");
   EXPECT_EQ(frm->GLbtnOptVsync->Caption, "Wait for display: off");
+  EXPECT_EQ(frm->GLbtnOptGhost->Caption, "Ghost of best lap: off");
+  EXPECT_FALSE(frm->FRaceKeeping->GhostEnabled());
   ASSERT_TRUE(Errors.empty()) << Errors.front();
 }
 
@@ -1035,6 +1039,12 @@ TEST_F(GameMenusTest, FormsHaveTheirDesignedSizesAndColours) {
     EXPECT_EQ(c.form->DefaultColor, glm::vec4(0, 0, 1, 1)) << c.caption;
     EXPECT_EQ(c.form->TitleColor, glm::vec4(1, 1, 1, 1)) << c.caption;
     EXPECT_EQ(c.form->Alpha, 0.5f) << c.caption;
+  }
+  // Forms laid out as menus grow with their rows: the last row stays inside the frame.
+  frm->LayoutForms();
+  for (const TGuiForm* form : {frm->GLfrmMain, frm->GLfrmOptions}) {
+    const auto* last = static_cast<const TGuiComponent*>(form->Children(form->Count() - 1));
+    EXPECT_LE(last->Top + last->Height, form->Top + form->Height) << form->Caption;
   }
   EXPECT_EQ(frm->GLbtnQuit->DefaultColor, glm::vec4(0.529f, 0.808f, 0.922f, 1));
   EXPECT_EQ(frm->GLbtnQuit->FocusedColor, glm::vec4(1, 1, 1, 1));

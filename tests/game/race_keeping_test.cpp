@@ -122,9 +122,15 @@ TEST_F(RaceKeepingTest, ALocalLapBecomesARecordAGhostASplitAndAReplay) {
   EXPECT_TRUE(keeping.HUDtxtSplit->Visible);
   EXPECT_EQ(keeping.HUDtxtSplit->Text, "-0.47");
   EXPECT_GT(keeping.HUDtxtSplit->ModulateColor.g, keeping.HUDtxtSplit->ModulateColor.r) << "ahead is green";
-  keeping.GhostEnabled = false;
-  Frames(1.0 / 30);
+  // The options row turns it off at once, without waiting for a frame, and on again.
+  Guarded([this] { frm->ChangeOption(frm->GLbtnOptGhost, +1); });
   EXPECT_FALSE(keeping.Ghost()->Shown()) << "the option turns it off";
+  EXPECT_EQ(ReadSetting("records", "ghost"), "0");
+  Frames(1.0 / 30);
+  EXPECT_FALSE(keeping.Ghost()->Shown());
+  Guarded([this] { frm->ChangeOption(frm->GLbtnOptGhost, +1); });
+  Frames(1.0 / 30);
+  EXPECT_TRUE(keeping.Ghost()->Shown()) << "and on again";
 
   // Leaving the game writes the replay, naming the course and the player.
   Guarded([this] { frm->GLbtnStartLocalGameButtonClick(); });

@@ -29,12 +29,19 @@ printf '[ai]\ndrivers=0\n[player]\nname=Ann\n' >"$work/keep/settings.ini"
 # The list's first replay is the first row under the list's title, at y 157.
 go=15.0
 after() { awk -v go="$go" -v s="$1" 'BEGIN { printf "%.1f", go + s }'; }
+# For the pictures of the README (docs/ghost_lap.png): some 0.4 s into lap 2 the
+# ghost, out from the line at the record's pace, passes the reversing car and is just ahead
+# of it in view. A picture stalls the game while the car moves, which the drive's margins take
+# in a Release build but not always with the sanitizers, so it is only taken for the artifacts.
+ghost_shot=
+[ -n "${VELMORA_SMOKE_ARTIFACTS:-}" ] && ghost_shot="$(after 9.4) screenshot $work/ghost_lap.png"
 cat >"$work/keep.txt" <<EOF2
 2.5 click 315 179
 5.5 click 315 242
 6.0 key F9
 $go hold Up 3.2
 $(after 3.2) hold Down 8.0
+$ghost_shot
 $(after 11.2) hold Up 4.6
 $(after 15.8) hold Down 8.0
 $(after 23.8) hold Up 0.7

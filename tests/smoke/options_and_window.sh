@@ -75,6 +75,11 @@ cat >"$work/opts.txt" <<EOF
 3.9 key Up
 4.0 key Right
 4.3 key Left
+# past the frame cap and the car to the ghost, off
+4.4 key Down
+4.45 key Down
+4.5 key Down
+4.55 key Right
 4.7 key Escape
 5.0 screenshot $work/menu_again.png
 # Quit, two buttons above the last (Course, Watch Replay): the run ends when the script is
@@ -101,6 +106,7 @@ check ai drivers 4
 check ai skill 3
 check video fullscreen 0
 check video vsync 0
+check records ghost 0
 [ "$(value General SpeechEngine)" != "-1" ] || fail "the voice row did not change the voice"
 grep -q "vsync: on" "$work/opts.stdout" || fail "opts: the first start did not wait for the display"
 echo "opts: every row written"
@@ -116,7 +122,7 @@ sys.path.insert(0, sys.argv[1])
 from png_probe import Picture, blueish
 
 window = Picture(f"{sys.argv[2]}/options.png")
-# Laid out as a menu: 300 pixels wide from x 165.5, its ten rows from y 140 to 410, so its
+# Laid out as a menu: 300 pixels wide from x 165.5, its eleven rows from y 140 to 438, so its
 # blue frame runs down the left of the rows and on below where the main menu's ends (y 350).
 form = window.share((168, 150, 184, 400), blueish)
 below = window.share((168, 360, 184, 400), blueish)
