@@ -199,12 +199,12 @@ menu = Picture(f"{folder}/wide_menu.png")
 print(f"window {menu.width} x {menu.height}")
 if (menu.width, menu.height) != (1000, 600):
     sys.exit("the window did not open at the size in settings.ini")
-# The 300-pixel main menu stands from x 350 to 650 and down to y 380: its frame runs evenly
+# The 300-pixel main menu stands from x 350 to 650 and down to y 407: its frame runs evenly
 # down both sides of the middle, and its bottom edge ends there, not where the design-size
 # layout would have put it (x 165 to 465).
 left, right = menu.share((352, 130, 362, 330), blueish), menu.share((638, 130, 648, 330), blueish)
-bottom = menu.share((360, 368, 640, 376), blueish)
-outside = menu.share((170, 368, 340, 376), blueish)
+bottom = menu.share((360, 395, 640, 403), blueish)
+outside = menu.share((170, 395, 340, 403), blueish)
 print(f"menu frame blue: left {left:.2f}, right {right:.2f}, bottom {bottom:.2f}, beside it {outside:.2f}")
 if min(left, right, bottom) < 0.5 or outside > 0.2:
     sys.exit("main menu not centred")

@@ -58,8 +58,11 @@ cat >"$work/sound.txt" <<EOF
 2.5 key F9
 10.5 hold Up 4.0
 EOF
+# The probe below hears speech between 2.8 and 4 kHz. The game speaks in the voice of the
+# system's language; Afrikaans numbers carry well in that band, while English "four", "two"
+# and "go" hardly reach it, so the run names its language instead of taking the machine's.
 harness_run sound 120 ALSOFT_CONF="$work/alsoft.conf" VELMORA_INPUT_SCRIPT="$work/sound.txt" \
-  VELMORA_EXIT_AFTER_SECONDS=15.5
+  VELMORA_EXIT_AFTER_SECONDS=15.5 LC_ALL=af LC_MESSAGES=af LANG=af
 [ "$status" -eq 0 ] || fail "the game exited with status $status"
 [ -s "$recording" ] || fail "OpenAL Soft wrote no recording (no wave backend?)"
 grep -qF "message: GO! GO! GO!" "$work/sound.stdout" || fail "the race did not start"
