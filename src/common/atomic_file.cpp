@@ -16,20 +16,6 @@ namespace velmora {
 
 namespace {
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t count = ::write(fd, data.data(), data.size());
-    if (count < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
-}
-
 // Removes a temporary file unless the rename that makes it the real one succeeded.
 class TemporaryFile {
 public:
@@ -78,7 +64,7 @@ bool WriteFileAtomically(const std::string& targetName, const std::string& conte
     // failure just leaves the file ours, which is still readable and writable.
     [[maybe_unused]] const int ignored = ::fchown(file.Get(), oldStatus.st_uid, oldStatus.st_gid);
   }
-  if (!WriteAll(file.Get(), contents) || ::fsync(file.Get()) != 0) {
+  if (!WriteAllBytes(file.Get(), contents) || ::fsync(file.Get()) != 0) {
     return false;
   }
   if (!file.Close()) {
@@ -128,6 +114,20 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
       return std::nullopt;
     }
   }
+}
+
+bool WriteAllBytes(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t count = ::write(fd, data.data(), data.size());
+    if (count < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(count));
+  }
+  return true;
 }
 
 bool MakeFolders(const std::string& folder) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace velmora {
@@ -18,6 +19,9 @@ bool WriteFileAtomically(const std::string& target, const std::string& contents,
 // not a regular file (a FIFO cannot hang the caller) or larger than that. Everything the game
 // reads back from disk is untrusted, so the bound is the caller's to choose.
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t maxBytes);
+
+// Writes all of data to fd, going on after short writes and interruptions.
+bool WriteAllBytes(int fd, std::string_view data);
 
 // Makes folder and its missing parents (mode 0700 for the ones it makes, as the user's own
 // data is nobody else's business). True when the folder exists afterwards.

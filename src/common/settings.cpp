@@ -74,29 +74,15 @@ bool LoadIni(std::string text, CSimpleIniA& ini) {
   return ini.LoadData(text) >= 0;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t count = ::write(fd, data.data(), data.size());
-    if (count < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
-}
-
 // Overwrites the file itself: for a writable file in a folder where no temporary file can be
 // made. The file is never shorter than needed while it is written (truncated only at the end),
-// but a crash halfway can leave a mix; the rename above is preferred wherever the folder allows.
+// but a crash halfway can leave a mix; WriteFileAtomically is preferred wherever the folder allows.
 bool RewriteFileInPlace(const std::filesystem::path& target, const std::string& contents) {
   TFileHandle file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
   if (!file.IsOpen()) {
     return false;
   }
-  if (!WriteAll(file.Get(), contents) ||
+  if (!WriteAllBytes(file.Get(), contents) ||
       ::ftruncate(file.Get(), static_cast<off_t>(contents.size())) != 0 ||
       ::fsync(file.Get()) != 0) {
     return false;

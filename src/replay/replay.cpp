@@ -5,6 +5,20 @@
 
 namespace velmora {
 
+TCarState MixCarStates(const TCarState& a, const TCarState& b, float f) {
+  TCarState s = a;
+  const auto mix = [f](float x, float y) { return x + (y - x) * f; };
+  s.PosX = mix(a.PosX, b.PosX);
+  s.PosY = mix(a.PosY, b.PosY);
+  s.PosZ = mix(a.PosZ, b.PosZ);
+  s.DirX = mix(a.DirX, b.DirX);
+  s.DirY = mix(a.DirY, b.DirY);
+  s.DirZ = mix(a.DirZ, b.DirZ);
+  s.Speed = mix(a.Speed, b.Speed);
+  return s;
+}
+
+
 double TReplay::Duration() const {
   const size_t frames = FrameCount();
   return frames == 0 ? 0.0 : static_cast<double>(frames - 1) / kReplaySampleRate;
@@ -20,16 +34,7 @@ TCarState TReplay::StateAt(size_t ACar, double ATime) const {
   const TCarState& a = States[first * Cars.size() + ACar];
   if (f <= 0.0f || second == first) return a;
   const TCarState& b = States[second * Cars.size() + ACar];
-  TCarState s = a;
-  const auto mix = [f](float x, float y) { return x + (y - x) * f; };
-  s.PosX = mix(a.PosX, b.PosX);
-  s.PosY = mix(a.PosY, b.PosY);
-  s.PosZ = mix(a.PosZ, b.PosZ);
-  s.DirX = mix(a.DirX, b.DirX);
-  s.DirY = mix(a.DirY, b.DirY);
-  s.DirZ = mix(a.DirZ, b.DirZ);
-  s.Speed = mix(a.Speed, b.Speed);
-  return s;
+  return MixCarStates(a, b, f);
 }
 
 std::string TReplay::Fact(const std::string& AKey) const {

@@ -9,6 +9,11 @@
 
 namespace velmora {
 
+// The state a share f (0 to 1) of the way from a to b: position, direction and speed move in a
+// straight line, everything else is a's. What replays show between two samples.
+TCarState MixCarStates(const TCarState& a, const TCarState& b, float f);
+
+
 // Every car's state, sampled this often through the race (a replay and a ghost alike).
 constexpr int kReplaySampleRate = 30;  // Hz
 

@@ -89,18 +89,7 @@ void TReplayRecorder::Sample(const TGLCarGameWorld& AWorld, double ATime) {
     } else {
       const auto f = static_cast<float>((at - FPreviousTime) / (ATime - FPreviousTime));
       for (size_t i = 0; i < cars; ++i) {
-        const TCarState& a = FPrevious[i];
-        const TCarState& b = FCurrent[i];
-        TCarState s = a;
-        const auto mix = [f](float x, float y) { return x + (y - x) * f; };
-        s.PosX = mix(a.PosX, b.PosX);
-        s.PosY = mix(a.PosY, b.PosY);
-        s.PosZ = mix(a.PosZ, b.PosZ);
-        s.DirX = mix(a.DirX, b.DirX);
-        s.DirY = mix(a.DirY, b.DirY);
-        s.DirZ = mix(a.DirZ, b.DirZ);
-        s.Speed = mix(a.Speed, b.Speed);
-        FReplay.States.push_back(s);
+        FReplay.States.push_back(MixCarStates(FPrevious[i], FCurrent[i], f));
       }
     }
     ++FNextSample;
