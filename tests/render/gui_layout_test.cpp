@@ -80,9 +80,12 @@ TEST(GuiRendererTest, FramePartsStayInsideTheFrameAndTheSkin) {
               << texel.x << ", " << texel.y;
         }
       }
-      // A patterned centre is read from the skin, a flat one filled: never both.
+      // A patterned centre is read from the skin, a flat one filled: never both. The one
+      // filled quad a patterned form may have is the dark backing under it (6 vertices).
       if (skin == &patterned) {
-        EXPECT_LE(batch.Runs().size(), 1u);
+        int filled = 0;
+        for (const TQuadRun& run : batch.Runs()) filled += run.Textured ? 0 : run.VertexCount;
+        EXPECT_LE(filled, 6);
       }
     }
   }
