@@ -71,7 +71,7 @@ bool TfrmMain::LoadCourse(const std::string& AFile) {
   FCourseSummary = loaded ? entry.Summary : std::nullopt;
   FCourseVersion += 1;
   if (!loaded) return false;
-  if (FRaceKeeping) Guarded([&] { FRaceKeeping->CourseLoaded(AFile); });
+  if (FRaceKeeping) Guarded([&] { FRaceKeeping->CourseLoaded(TCourseIdentity{FCourseHash, FCourseName}); });
   // The local car of a game without a session had a course object's id range: it is made anew.
   if (!GLCarGameWorld1.CarByID(LocalCarID)) {
     SpawnCar();

@@ -60,8 +60,8 @@ TRaceKeeping::~TRaceKeeping() {
   }
 }
 
-void TRaceKeeping::CourseLoaded(const std::string& AFileName) {
-  FCourse = IdentifyCourse(AFileName);
+void TRaceKeeping::CourseLoaded(const TCourseIdentity& ACourse) {
+  FCourse = ACourse;
   const auto report = [this](const std::string& message) { FMain.AddMessage(message); };
   if (!FBook) FBook = std::make_unique<TRecordBook>(RecordsFileName(), report);
   FKeeper = std::make_unique<TRecordKeeper>(*FBook);

@@ -29,8 +29,9 @@ class TRaceKeeping {
   TRaceKeeping(const TRaceKeeping&) = delete;
   TRaceKeeping& operator=(const TRaceKeeping&) = delete;
 
-  // The course the world loaded: records, ghosts and replays are kept under its hash.
-  void CourseLoaded(const std::string& AFileName);
+  // The course the world loaded, as the course list named it when the game loaded it (read
+  // once): records, ghosts and replays are kept under its hash.
+  void CourseLoaded(const TCourseIdentity& ACourse);
   // Once a frame after the world's step, with the frame's length (s).
   void Frame(double ADeltaTime);
   void RaceStateChanged(TRaceState AState);
