@@ -273,8 +273,10 @@ TEST_F(SessionChurnTest, SurvivorsAgreeOnRosterCarsAndHostAfterEveryRound) {
     }
     const std::string hostName = host->Name;
     const std::string hostPort = host->Port;
-    const int joiners = std::max(MinPeers - static_cast<int>(FPeers.size()),
-                                 Random(1, MaxPeers - static_cast<int>(FPeers.size())));
+    // Every round has a joiner; a round that finds the session full (everyone stayed) takes
+    // one past MaxPeers rather than asking the distribution for an empty range.
+    const int room = MaxPeers - static_cast<int>(FPeers.size());
+    const int joiners = std::max(MinPeers - static_cast<int>(FPeers.size()), room >= 1 ? Random(1, room) : 1);
     // 0: killed during the joins, 1: killed after them, 2: leaves after them, 3: stays and adds
     // a car it drives.
     const int fate = Random(0, 3);
