@@ -61,13 +61,9 @@ TObjectRenderer::TObjectRenderer() : FMeshes(BuildShapeMeshes(kCylinderSegments)
   PointInstancesAt(0);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  // The programs a day's scene needs are ready before the first frame.
-  constexpr std::array<uint32_t, 5> kDayScene{pfLit | pfFogged, pfLit | pfPixelLamps | pfFogged,
-                                              pfLit | pfVertexLamps | pfFogged, pfLit | pfTextured | pfFogged,
-                                              pfFogged};
-  for (const uint32_t features : kDayScene) {
-    FPrograms[features] = std::make_unique<TProgram>(features);
-  }
+  // No program is built here: each is built when a frame first asks for it. A start-up frame
+  // needs two of the five a day's scene can use, and on software GL every program built
+  // before the first frame keeps the window blank that much longer.
   CheckGlError("creating the object renderer");
 }
 
