@@ -313,7 +313,9 @@ void TfrmMain::UpdateMenuButtons() {
   GLbtnOptions->Visible = true;
   // A guest races the host's course.
   GLbtnChangeCourse->Visible = mode != kGameModeJoined;
-  GLbtnChangeCourse->Caption = "Course: " + (FPendingCourse.empty() ? FCourseName : DescribeCourseFile(FPendingCourse).Name);
+  // Without a course (the default one missing or refused) the row still names what it offers.
+  const std::string courseName = FPendingCourse.empty() ? FCourseName : DescribeCourseFile(FPendingCourse).Name;
+  GLbtnChangeCourse->Caption = "Course: " + (courseName.empty() ? std::string("none") : courseName);
   GLbtnChangeCourse->Release();
   for (TGuiButton* button :
        {GLbtnStartLocalGame, GLbtnJoinNetGame, GLbtnHostNetGame, GLbtnResume, GLbtnOptions}) {

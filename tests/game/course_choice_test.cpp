@@ -147,6 +147,16 @@ TEST_F(CourseChoiceTest, AChosenCourseThatWentMissingGivesWayToTheDefault) {
   EXPECT_NE(Errors.front().find("gone.dat"), std::string::npos);
 }
 
+TEST_F(CourseChoiceTest, WithoutTheDefaultCourseTheRowSaysSoAndAnotherCanBeChosen) {
+  std::filesystem::remove(Folder.Path() / "data" / "map1.dat");
+  Start();
+  EXPECT_FALSE(frm->FCourseLoaded);
+  EXPECT_EQ(frm->GLbtnChangeCourse->Caption, "Course: none");
+  Choose("Paperclip");
+  EXPECT_TRUE(frm->FCourseLoaded);
+  EXPECT_EQ(frm->GLbtnChangeCourse->Caption, "Course: Paperclip");
+}
+
 TEST_F(CourseChoiceTest, DuringALocalGameTheNextRestartTakesTheChoice) {
   Start();
   frm->GLbtnStartLocalGameButtonClick();
