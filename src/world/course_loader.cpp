@@ -45,6 +45,7 @@ std::string ReadCourseFile(const std::string& fileName) {
 }  // namespace
 
 void TGLCarGameWorld::LoadMap(const std::string& AFileName) {
+  // A file that cannot be read leaves the world as empty as a refused one does.
   Clear();
   FLastWaypointIndex = -1;
   LoadMapFromBytes(ReadCourseFile(AFileName), AFileName);
