@@ -12,6 +12,7 @@
 #include "net/network_module.h"
 #include "net/session.h"
 #include "world/car.h"
+#include "world/course_catalogue.h"
 #include "world/course_reload.h"
 
 namespace velmora {
@@ -58,12 +59,15 @@ std::string TfrmMain::ChosenCourseFile() {
 }
 
 bool TfrmMain::LoadCourse(const std::string& AFile) {
-  const TCourseEntry entry = DescribeCourseFile(AFile);
+  // Read once: the world is built from the very bytes whose hash names the course in
+  // records and replays, even if the file changes meanwhile.
+  const TReadCourse course = ReadCourse(AFile);
+  const TCourseEntry& entry = course.Entry;
   if (!entry.Ok()) {
     ReportError(entry.Status);
     return false;
   }
-  const bool loaded = Guarded([&] { ReloadCourseKeepingCars(GLCarGameWorld1, AFile); });
+  const bool loaded = Guarded([&] { ReloadCourseKeepingCars(GLCarGameWorld1, course.Bytes, AFile); });
   FCourseLoaded = loaded;
   FCourseFile = AFile;
   FCourseName = entry.Name;

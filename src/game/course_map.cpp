@@ -1,7 +1,9 @@
 // The map of the course in a corner of the view during a race, and the course picture of the
 // course form: both are the course's road seen from above, filled in here for the renderer.
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <string>
 
 #include "game/form_controls.h"
 #include "game/main_window.h"
@@ -31,6 +33,15 @@ const TCourseEntry* FocusedCourse(const TfrmMain& frm) {
   return nullptr;
 }
 
+// The picture is drawn from the file's bytes alone, so their hash names it. Not the entry's
+// address: a listing read afresh can put another course's entry where this one stood.
+uint64_t PictureVersion(const TCourseEntry& entry) {
+  uint64_t version = 0;
+  const std::string& hash = entry.Hash;  // hex
+  std::from_chars(hash.data(), hash.data() + std::min<size_t>(hash.size(), 16), version, 16);
+  return version;
+}
+
 }  // namespace
 
 void TfrmMain::ToggleCourseMap() { FCourseMapShown = !FCourseMapShown; }
@@ -43,8 +54,7 @@ void TfrmMain::UpdateCourseMap() {
     const TCourseEntry* entry = FocusedCourse(*this);
     if (!entry || !entry->Summary) return;
     CourseMap.Course = &*entry->Summary;
-    // Entries are listed afresh at each opening, so the address names the course.
-    CourseMap.CourseVersion = reinterpret_cast<uintptr_t>(CourseMap.Course) ^ (FCourseVersion << 48);
+    CourseMap.CourseVersion = PictureVersion(*entry);
     CourseMap.Left = GLfrmCourse->Left + (kPictureLeft - kDesignLeft);
     CourseMap.Top = GLfrmCourse->Top + (kPictureTop - kDesignTop);
     CourseMap.Width = kPictureSize;

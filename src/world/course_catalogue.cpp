@@ -43,12 +43,13 @@ std::string CourseCacheFolder() {
   return base.empty() ? base : base + "courses/";
 }
 
-TCourseEntry DescribeCourseFile(const std::string& path) {
-  TCourseEntry entry;
+TReadCourse ReadCourse(const std::string& path) {
+  TReadCourse course;
+  TCourseEntry& entry = course.Entry;
   entry.File = path;
   entry.Name = NameFromFile(path);
   // One byte past the bound tells a file that is too large from one that just fits.
-  const std::optional<std::string> bytes = ReadSmallFile(path, kMaxCourseFileBytes + 1);
+  std::optional<std::string> bytes = ReadSmallFile(path, kMaxCourseFileBytes + 1);
   if (!bytes) {
     std::error_code error;
     const bool large = std::filesystem::is_regular_file(path, error) &&
@@ -56,20 +57,23 @@ TCourseEntry DescribeCourseFile(const std::string& path) {
     entry.Status = large ? "The course file " + path + " is larger than " +
                                std::to_string(kMaxCourseFileBytes / 1024) + " KiB; it is not loaded"
                          : "Cannot open the course file " + path;
-    return entry;
+    return course;
   }
   entry.Hash = ContentHash(*bytes);
   std::string reason;
   entry.Summary = SummarizeCourse(*bytes, path, reason);
   if (!entry.Summary) {
     entry.Status = reason;
-    return entry;
+    return course;
   }
   if (!entry.Summary->Name.empty()) entry.Name = entry.Summary->Name;
   entry.Laps = entry.Summary->Laps;
   entry.Status = kCourseOk;
-  return entry;
+  course.Bytes = std::move(*bytes);
+  return course;
 }
+
+TCourseEntry DescribeCourseFile(const std::string& path) { return ReadCourse(path).Entry; }
 
 std::vector<TCourseEntry> ListCourses(const std::string& dataFolder, const std::string& userCoursesFolder) {
   std::vector<std::string> files;

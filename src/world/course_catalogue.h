@@ -33,6 +33,14 @@ std::string CourseCacheFolder();
 // One file, read and judged as the loader will.
 TCourseEntry DescribeCourseFile(const std::string& path);
 
+// The same, keeping the bytes it judged, so a game loads exactly the course it named and
+// hashed without reading the file again. Bytes is empty unless the entry is Ok().
+struct TReadCourse {
+  TCourseEntry Entry;
+  std::string Bytes;
+};
+TReadCourse ReadCourse(const std::string& path);
+
 // Every course of the data folder (map1.dat first, then courses/ by file name) and of the user
 // folder (by file name); missing folders give no entries. Both folders end in '/'.
 std::vector<TCourseEntry> ListCourses(const std::string& dataFolder, const std::string& userCoursesFolder);

@@ -45,12 +45,22 @@ std::string ReadCourseFile(const std::string& fileName) {
 }  // namespace
 
 void TGLCarGameWorld::LoadMap(const std::string& AFileName) {
+  // A file that cannot be read leaves the world as empty as a refused one does.
+  Clear();
+  FLastWaypointIndex = -1;
+  LoadMapFromBytes(ReadCourseFile(AFileName), AFileName);
+}
+
+void TGLCarGameWorld::LoadMapFromBytes(std::string_view ABytes, const std::string& AFileName) {
   Clear();
   // Waypoint indices count from the start again, so they match chain positions in a world
   // that loaded a course before.
   FLastWaypointIndex = -1;
-  const std::string bytes = ReadCourseFile(AFileName);
-  const std::vector<std::string_view> lines = SplitCourseLines(bytes);
+  if (ABytes.size() > kMaxCourseFileBytes) {
+    throw std::runtime_error("The course file " + AFileName + " is larger than " +
+                             std::to_string(kMaxCourseFileBytes / 1024) + " KiB; it is not loaded");
+  }
+  const std::vector<std::string_view> lines = SplitCourseLines(ABytes);
   if (CountCourseObjects(lines) > kMaxCourseObjects) {
     throw std::runtime_error("The course file " + AFileName + " holds more than " +
                              std::to_string(kMaxCourseObjects) + " tiles and waypoints; it is not loaded");

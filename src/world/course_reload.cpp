@@ -26,7 +26,7 @@ int BodyOf(TGameCar& ACar) {
 
 }  // namespace
 
-void ReloadCourseKeepingCars(TGLCarGameWorld& AWorld, const std::string& AFileName) {
+void ReloadCourseKeepingCars(TGLCarGameWorld& AWorld, std::string_view ABytes, const std::string& AFileName) {
   std::vector<TKeptCar> kept;
   for (int i = 0; i < AWorld.CarCount(); ++i) {
     TGameCar* car = AWorld.CarByIndex(i);
@@ -35,7 +35,7 @@ void ReloadCourseKeepingCars(TGLCarGameWorld& AWorld, const std::string& AFileNa
     car->GetState(k.State);
     kept.push_back(k);
   }
-  AWorld.LoadMap(AFileName);
+  AWorld.LoadMapFromBytes(ABytes, AFileName);
   for (const TKeptCar& k : kept) {
     TGameCar* car = AWorld.AddObject(std::make_unique<TGameCar>(&AWorld))->AsCar();
     if (k.Body != kCarTypeSedan) car = AWorld.ChangeCarType(car, k.Body);

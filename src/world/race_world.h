@@ -93,6 +93,8 @@ class TGLCarGameWorld {
 
   // --- course ---
   void LoadMap(const std::string& AFileName);
+  // The same from bytes already read; AFileName names the course in a refusal.
+  void LoadMapFromBytes(std::string_view ABytes, const std::string& AFileName);
   void PlaceTile(char ATile, int AColumn, int ARow);
   void PlaceApartmentBlock(int AColumn, int ARow);
   int32_t LastWaypointIndex() const { return FLastWaypointIndex; }

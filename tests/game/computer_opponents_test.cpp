@@ -4,17 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/clock.h"
 #include "common/error_handler.h"
 #include "common/settings.h"
 #include "game/main_window.h"
-#include "net/network_module.h"
-#include "net/voice_service.h"
-#include "support/game_folder.h"
+#include "support/game_window_fixture.h"
 
 namespace velmora {
 namespace {
@@ -25,31 +21,10 @@ const char* const kLoop =
     "!LAPS 10\n!ROADHEIGHT 12\n!GOALLINE 4,1\n!CARPOS L\n!WAYPOINT 9,1\n!WAYPOINT 9,6\n!WAYPOINT 1,6\n!WAYPOINT 1,1\n"
     "P\n ---------\n |       |\n |       |\n |       |\n |       |\n ---------\n";
 
-class TSilentVoice : public IVoiceService {
- public:
-  std::vector<std::string> Voices() override { return {}; }
-  void SetVoice(int) override {}
-  void Speak(const std::string&, bool) override {}
-  void Beep(int, int) override {}
-};
-
-class ComputerOpponentsTest : public ::testing::Test {
+class ComputerOpponentsTest : public testing::TGameWindowTest {
  protected:
-  explicit ComputerOpponentsTest(const char* course = kLoop) : FFolder(course) {
-    SetErrorHandler([this](const std::string& message) { Errors.push_back(message); });
-    WriteSetting("ai", "drivers", "3");
-    frm = std::make_unique<TfrmMain>(clock);
-    Guarded([this] { frm->FormCreate(); });
-    dm = std::make_unique<Tdm>(clock, &Voice);
-    frm->dm = dm.get();
-    Guarded([this] { frm->FormShow(); });
-  }
-  ~ComputerOpponentsTest() override {
-    dm.reset();
-    frm->dm = nullptr;
-    frm.reset();
-    SetErrorHandler({});
-  }
+  explicit ComputerOpponentsTest(const char* course = kLoop)
+      : TGameWindowTest(course, /*computerDrivers=*/3) {}
 
   void Click(const TGuiButton* button) {
     Guarded([&] {
@@ -57,22 +32,6 @@ class ComputerOpponentsTest : public ::testing::Test {
                                    static_cast<int>(button->Top + button->Height / 2));
     });
   }
-  // Frames of 1/30 s, with the timers polled as the platform does.
-  void RunFrames(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 30); ++i) {
-      clock.AdvanceSeconds(1.0 / 30);
-      frm->Timers.PollAll();
-      Guarded([this] { frm->GLCadencer1Progress(1.0 / 30); });
-    }
-  }
-  TGLCarGameWorld& World() const { return frm->GLCarGameWorld1; }
-
-  testing::TGameFolder FFolder;
-  TManualClock clock{5000};
-  TSilentVoice Voice;
-  std::vector<std::string> Errors;
-  std::unique_ptr<TfrmMain> frm;
-  std::unique_ptr<Tdm> dm;
 };
 
 TEST_F(ComputerOpponentsTest, F9LinesUpTheComputerCarsBehindThePlayerAndTheyRaceOff) {

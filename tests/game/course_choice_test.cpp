@@ -18,6 +18,7 @@
 #include "net/network_module.h"
 #include "support/grey_bmp.h"
 #include "world/car.h"
+#include "world/course_summary.h"
 
 namespace velmora {
 namespace {
@@ -176,6 +177,45 @@ TEST_F(CourseChoiceTest, DuringALocalGameTheNextRestartTakesTheChoice) {
     const int32_t id = frm->GLCarGameWorld1.CarByIndex(i)->GetId();
     EXPECT_TRUE(id == frm->LocalCarID || frm->ComputerDrives(id)) << id;
   }
+}
+
+// The renderer redraws the course form's picture only when its version changes: a listing read
+// afresh may hold another course's entry where the focused one stood, and the picture must
+// follow the course, not the place it is kept in.
+TEST_F(CourseChoiceTest, ThePicturesVersionFollowsTheFocusedCourseNotWhereItsEntryIsKept) {
+  Start();
+  frm->GLbtnChangeCourse->OnButtonClick();
+  const auto focus = [this](const std::string& name) {
+    for (TGuiButton* b : frm->GLbtnCourseRows) b->Focused = b->Visible && b->Caption.starts_with(name);
+    frm->UpdateCourseMap();
+    return frm->CourseMap.CourseVersion;
+  };
+  const uint64_t paperclip = focus("Paperclip");
+  ASSERT_NE(frm->CourseMap.Course, nullptr);
+  const TCourseSummary* picture = frm->CourseMap.Course;
+  EXPECT_EQ(picture->Laps, 4);
+  EXPECT_NE(focus("map1"), paperclip);
+
+  // map1's entry copied over Paperclip's: the same place, another course.
+  size_t at = frm->FCourses.size();
+  size_t from = at;
+  for (size_t i = 0; i < frm->FCourses.size(); ++i) {
+    if (frm->FCourses[i].Name == "Paperclip") at = i;
+    if (frm->FCourses[i].Name == "map1") from = i;
+  }
+  ASSERT_LT(at, frm->FCourses.size());
+  ASSERT_LT(from, frm->FCourses.size());
+  frm->FCourses[at] = frm->FCourses[from];
+  const uint64_t replaced = focus("Paperclip");  // the row keeps its caption until filled again
+  ASSERT_EQ(frm->CourseMap.Course, picture) << "kept in the same place";
+  EXPECT_EQ(picture->Laps, 3);
+  EXPECT_NE(replaced, paperclip);
+
+  // The file changed on disk and the form opened again: the listing read afresh.
+  std::ofstream(Folder.Path() / "data" / "courses" / "hairpin.dat") << kHairpin << "P\n";
+  frm->ShowCourseForm(false);
+  frm->ShowCourseForm(true);
+  EXPECT_NE(focus("Paperclip"), paperclip);
 }
 
 }  // namespace

@@ -4,17 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/clock.h"
 #include "common/error_handler.h"
-#include "common/settings.h"
 #include "game/main_window.h"
-#include "net/network_module.h"
-#include "net/voice_service.h"
-#include "support/game_folder.h"
+#include "support/game_window_fixture.h"
 
 namespace velmora {
 namespace {
@@ -24,44 +19,13 @@ const char* const kOneLapLoop =
     "!LAPS 1\n!ROADHEIGHT 12\n!GOALLINE 4,1\n!CARPOS L\n!WAYPOINT 9,1\n!WAYPOINT 9,6\n!WAYPOINT 1,6\n!WAYPOINT 1,1\n"
     "P\n ---------\n |       |\n |       |\n |       |\n |       |\n ---------\n";
 
-class TSilentVoice : public IVoiceService {
- public:
-  std::vector<std::string> Voices() override { return {}; }
-  void SetVoice(int) override {}
-  void Speak(const std::string&, bool) override {}
-  void Beep(int, int) override {}
-};
-
-class RaceHudTest : public ::testing::Test {
+class RaceHudTest : public testing::TGameWindowTest {
  protected:
-  RaceHudTest() {
-    SetErrorHandler([this](const std::string& message) { Errors.push_back(message); });
-    WriteSetting("ai", "drivers", "2");
-    frm = std::make_unique<TfrmMain>(clock);
-    Guarded([this] { frm->FormCreate(); });
-    dm = std::make_unique<Tdm>(clock, &Voice);
-    dm->PlayerName = "Nina";
-    frm->dm = dm.get();
+  RaceHudTest() : TGameWindowTest(kOneLapLoop, /*computerDrivers=*/2, "Nina") {
     frm->IsTabDown = [this] { return Tab; };
-    Guarded([this] { frm->FormShow(); });
-  }
-  ~RaceHudTest() override {
-    dm.reset();
-    frm->dm = nullptr;
-    frm.reset();
-    SetErrorHandler({});
   }
 
-  // Frames of 1/30 s, with the timers polled as the platform does.
-  void RunFrames(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 30); ++i) {
-      clock.AdvanceSeconds(1.0 / 30);
-      frm->Timers.PollAll();
-      Guarded([this] { frm->GLCadencer1Progress(1.0 / 30); });
-    }
-  }
   void StartLocalGame() { Guarded([this] { frm->GLbtnStartLocalGameButtonClick(); }); }
-  TGLCarGameWorld& World() const { return frm->GLCarGameWorld1; }
   // The finish panel's visible rows, cells joined by "|"; the heading first.
   std::vector<std::string> FinishRows() const {
     std::vector<std::string> rows;
@@ -74,13 +38,7 @@ class RaceHudTest : public ::testing::Test {
     return rows;
   }
 
-  testing::TGameFolder FFolder{kOneLapLoop};
-  TManualClock clock{5000};
-  TSilentVoice Voice;
   bool Tab = false;
-  std::vector<std::string> Errors;
-  std::unique_ptr<TfrmMain> frm;
-  std::unique_ptr<Tdm> dm;
 };
 
 TEST_F(RaceHudTest, NothingShowsWithoutAGameAndTheHintLeadsFromTheCarSelectionToTheStart) {
@@ -131,7 +89,7 @@ TEST_F(RaceHudTest, TheHudLineStandsAtTheBottomLeftAtEveryWindowSize) {
   };
   for (const Size size : {Size{631, 758}, Size{1920, 1080}, Size{320, 200}}) {
     frm->ViewResized(size.width, size.height);
-    RunFrames(0.05);
+    RunFrames(1.0 / 30);
     const float top = frm->HUDtxtRace->TextPosition.y;
     SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
     EXPECT_GT(top + 18, size.height - 10.0f);

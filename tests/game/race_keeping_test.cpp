@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/clock.h"
 #include "common/content_hash.h"
 #include "common/error_handler.h"
 #include "common/settings.h"
@@ -17,12 +15,10 @@
 #include "game/race_keeping.h"
 #include "game/key_codes.h"
 #include "game/replay_viewing.h"
-#include "net/network_module.h"
-#include "net/voice_service.h"
 #include "replay/record_book.h"
 #include "replay/replay_file.h"
 #include "scene/hud_text.h"
-#include "support/game_folder.h"
+#include "support/game_window_fixture.h"
 #include "world/waypoint.h"
 
 namespace velmora {
@@ -34,64 +30,28 @@ const char* const kLoop =
 
 std::string ContentHashOfCourse() { return ContentHash(kLoop); }
 
-class TSilentVoice : public IVoiceService {
- public:
-  std::vector<std::string> Voices() override { return {}; }
-  void SetVoice(int) override {}
-  void Speak(const std::string&, bool) override {}
-  void Beep(int, int) override {}
-};
-
-class RaceKeepingTest : public ::testing::Test {
+class RaceKeepingTest : public testing::TGameWindowTest {
  protected:
-  RaceKeepingTest() {
-    SetErrorHandler([this](const std::string& message) { Errors.push_back(message); });
-    frm = std::make_unique<TfrmMain>(clock);
-    Guarded([this] { frm->FormCreate(); });
-    dm = std::make_unique<Tdm>(clock, &Voice);
-    frm->dm = dm.get();
-    Guarded([this] { frm->FormShow(); });
-  }
-  ~RaceKeepingTest() override {
-    dm.reset();
-    frm->dm = nullptr;
-    frm.reset();
-    SetErrorHandler({});
-  }
+  RaceKeepingTest() : TGameWindowTest(kLoop) {}
 
-  void Frames(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 30 + 0.5); ++i) {
-      clock.AdvanceSeconds(1.0 / 30);
-      frm->Timers.PollAll();
-      Guarded([this] { frm->GLCadencer1Progress(1.0 / 30); });
-    }
-  }
-  TGLCarGameWorld& World() const { return frm->GLCarGameWorld1; }
   TGameCar* Car() const { return World().CarByID(frm->LocalCarID); }
   // The player's car is put on waypoint k after `seconds` standing where it was.
   void Reach(int k, double seconds) {
-    Frames(seconds);
+    RunFrames(seconds);
     Car()->GetPosition().SetVector(World().Waypoints(k)->Root().Position());
     Car()->FSpeed = 0;
-    Frames(1.0 / 30);
+    RunFrames(1.0 / 30);
   }
   void Lap(double legSeconds) {
     for (int k = 1; k < World().WaypointCount(); ++k) Reach(k, legSeconds);
     Reach(0, legSeconds);
   }
-
-  testing::TGameFolder FFolder{kLoop};
-  TManualClock clock{5000};
-  TSilentVoice Voice;
-  std::vector<std::string> Errors;
-  std::unique_ptr<TfrmMain> frm;
-  std::unique_ptr<Tdm> dm;
 };
 
 TEST_F(RaceKeepingTest, ALocalLapBecomesARecordAGhostASplitAndAReplay) {
   Guarded([this] { frm->GLbtnStartLocalGameButtonClick(); });
   Guarded([this] { frm->RestartRace(); });
-  Frames(6.5);  // the count-down
+  RunFrames(6.5);  // the count-down
   ASSERT_EQ(World().RaceState(), RS_Running);
   TRaceKeeping& keeping = *frm->FRaceKeeping;
   const std::string folder = ProgramFolder();
@@ -110,13 +70,13 @@ TEST_F(RaceKeepingTest, ALocalLapBecomesARecordAGhostASplitAndAReplay) {
 
   // The standings show the record beside the player's own line.
   frm->IsTabDown = [] { return true; };
-  Frames(1.0 / 30);
+  RunFrames(1.0 / 30);
   EXPECT_NE(static_cast<TGuiLabel*>(frm->GLfrmResults->Children(0))->Caption.find("New record!"), std::string::npos);
   frm->IsTabDown = nullptr;
 
   // Lap two: the ghost drives from the line, and the first waypoint comes 14 frames (0.47 s)
   // sooner: 47 frames into the lap against 61.
-  Frames(0.2);
+  RunFrames(0.2);
   EXPECT_TRUE(keeping.Ghost()->Shown());
   Reach(1, 1.3);
   EXPECT_TRUE(keeping.HUDtxtSplit->Visible);
@@ -126,10 +86,10 @@ TEST_F(RaceKeepingTest, ALocalLapBecomesARecordAGhostASplitAndAReplay) {
   Guarded([this] { frm->ChangeOption(frm->GLbtnOptGhost, +1); });
   EXPECT_FALSE(keeping.Ghost()->Shown()) << "the option turns it off";
   EXPECT_EQ(ReadSetting("records", "ghost"), "0");
-  Frames(1.0 / 30);
+  RunFrames(1.0 / 30);
   EXPECT_FALSE(keeping.Ghost()->Shown());
   Guarded([this] { frm->ChangeOption(frm->GLbtnOptGhost, +1); });
-  Frames(1.0 / 30);
+  RunFrames(1.0 / 30);
   EXPECT_TRUE(keeping.Ghost()->Shown()) << "and on again";
 
   // Leaving the game writes the replay, naming the course and the player.
@@ -168,14 +128,14 @@ TEST_F(RaceKeepingTest, ALocalLapBecomesARecordAGhostASplitAndAReplay) {
   ASSERT_NE(World().CarByID(carId), nullptr);
   EXPECT_EQ(frm->LocalCarID, carId) << "the camera follows the replay's car";
   TReplayPlayer& player = keeping.ReplayViewing()->Player();
-  Frames(1.0);
+  RunFrames(1.0);
   EXPECT_NEAR(player.Time(), 1.0, 0.05);
   uint16_t key = VK_RIGHT;
   Guarded([&] { frm->FormKeyDown(key); });
   EXPECT_NEAR(player.Time(), 6.0, 0.05);
   char space = ' ';
   Guarded([&] { frm->FormKeyPress(space); });
-  Frames(1.0);
+  RunFrames(1.0);
   EXPECT_NEAR(player.Time(), 6.0, 0.05) << "paused";
   const glm::vec3 p = World().CarByID(carId)->Root().Position();
   const TCarState s = replay.StateAt(0, player.Time());

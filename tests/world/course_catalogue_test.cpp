@@ -9,6 +9,7 @@
 
 #include "common/content_hash.h"
 #include "common/temp_folder.h"
+#include "world/course_reload.h"
 #include "world/race_world.h"
 
 namespace velmora {
@@ -92,6 +93,38 @@ TEST_F(CourseCatalogueTest, TheLoaderRefusesWhatTheListRefusesAndSkipsTheNameLin
 
   Write(User + "toolarge.dat", "!GOALLINE 0,0\n" + std::string(kMaxCourseFileBytes, ' '));
   EXPECT_THROW(world.LoadMap(User + "toolarge.dat"), std::runtime_error);
+  try {
+    world.LoadMapFromBytes("!GOALLINE 0,0\n" + std::string(kMaxCourseFileBytes, ' '), "given.dat");
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "The course file given.dat is larger than 4096 KiB; it is not loaded");
+  }
+  EXPECT_EQ(world.ObjectCount(), 0);
+}
+
+// A course is read once: the bytes judged and hashed are the bytes the world is built from,
+// even when the file changes in between.
+TEST_F(CourseCatalogueTest, ACourseReadOnceIsLoadedFromTheBytesThatNameIt) {
+  const std::string path = User + "changing.dat";
+  const std::string first = "!NAME First\n" + kSmallCourse;
+  Write(path, first);
+  const TReadCourse course = ReadCourse(path);
+  ASSERT_TRUE(course.Entry.Ok());
+  EXPECT_EQ(course.Bytes, first);
+  EXPECT_EQ(course.Entry.Hash, ContentHash(first));
+  EXPECT_EQ(FormatCourseLine(course.Entry), FormatCourseLine(DescribeCourseFile(path)));
+
+  Write(path, "!LAPS 9\n!GOALLINE 0,0\n!WAYPOINT 1,0\n!WAYPOINT 2,0\n---\n");
+  TGLCarGameWorld world;
+  ReloadCourseKeepingCars(world, course.Bytes, path);
+  EXPECT_EQ(world.NumOfLaps, 4);
+  EXPECT_EQ(world.WaypointCount(), 2);
+
+  // A refused course keeps no bytes to load.
+  Write(User + "toolarge.dat", std::string(kMaxCourseFileBytes + 1, ' '));
+  const TReadCourse refused = ReadCourse(User + "toolarge.dat");
+  EXPECT_FALSE(refused.Entry.Ok());
+  EXPECT_TRUE(refused.Bytes.empty());
 }
 
 TEST_F(CourseCatalogueTest, IdentityIsTheHashOfTheBytesAndTheListedName) {
