@@ -16,6 +16,10 @@
 #              from "Go" on: the field driving off and racing;
 #   - "carsnight": the same at night, every car's lamps on;
 #   - "cars60": "cars" at the default frame cap ([video] vsync=1), for the CPU it takes;
+#   - "field": the grid view with five computer cars and the player standing still: the
+#              field driving off past the player and away ahead, lamps by day, measured
+#              from 1 s after "Go" for 4.5 s, while the cars are in view;
+#   - "fieldnight": the same at night, the cars' headlights on the road around them;
 #   - "cold":  as "start", each run with an empty shader cache of its own, as a new player's
 #              first start (and every start after a Mesa update) finds it.
 # The car views last 8 s longer than the others and leave those 8 s out too: the count-down.
@@ -41,7 +45,7 @@
 #   VELMORA_BENCH_SECONDS=<s>      length of one run (default 12)
 #   VELMORA_BENCH_ROUNDS=<n>       rounds (default 3)
 #   VELMORA_BENCH_VIEWS="a b"      the views to run (default all: "start grid night menu cars
-#                                  carsnight cars60 cold")
+#                                  carsnight cars60 field fieldnight cold")
 #   VELMORA_BENCH_EXECUTABLE=<f>   this build's game instead of building one
 #   VELMORA_BENCH_BASE_EXECUTABLE=<f>  the other build's game instead of building COMMIT
 set -euo pipefail
@@ -50,7 +54,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 commit=${1:-6a30f2a}
 seconds=${VELMORA_BENCH_SECONDS:-12}
 rounds=${VELMORA_BENCH_ROUNDS:-3}
-views=${VELMORA_BENCH_VIEWS:-start grid night menu cars carsnight cars60 cold}
+views=${VELMORA_BENCH_VIEWS:-start grid night menu cars carsnight cars60 field fieldnight cold}
 settle=4  # s left out at the start of a run
 
 [ "$seconds" -gt $((settle + 2)) ] || { echo "bench_compare: runs must last more than $((settle + 2)) s" >&2; exit 1; }
@@ -132,11 +136,15 @@ cat "$work/cars.txt" - >"$work/carsnight.txt" <<EOF
 3.0 text n
 EOF
 cp "$work/cars.txt" "$work/cars60.txt"
+cp "$work/grid.txt" "$work/field.txt"
+cp "$work/night.txt" "$work/fieldnight.txt"
 : >"$work/cold.txt"
 car_extra=8  # s: the car views' count-down, added to their runs and left out
+field_from=8.5   # s: the field views are measured from here (a second after "Go") ...
+field_until=13   # s: ... to here, while the field is still in view
 
 view_seconds() {  # view_seconds VIEW: how long its runs last
-  case $1 in cars*) echo $((seconds + car_extra)) ;; *) echo "$seconds" ;; esac
+  case $1 in cars*) echo $((seconds + car_extra)) ;; field*) echo "$field_until" ;; *) echo "$seconds" ;; esac
 }
 
 # run BUILD VIEW ROUND: one run; frame times to $work/BUILD.VIEW.ROUND.times, CPU seconds
@@ -148,7 +156,7 @@ run() {
   case $view in cars60) vsync=1 ;; esac
   # The still views measure drawing: every frame is drawn, as an old build does. The car
   # views and the cold start run as a player's game does.
-  case $view in cars*) drivers=5 every= ;; cold) every= ;; esac
+  case $view in cars* | field*) drivers=5 every= ;; cold) every= ;; esac
   if [ "$view" = cold ]; then cache=$(mktemp -d "$work/cold.XXXXXX"); fi
   mkdir -p "$cache"
   printf '[video]\nvsync=%s\n[ai]\ndrivers=%s\n' "$vsync" "$drivers" >"$work/$build/settings.ini"
@@ -172,13 +180,16 @@ for round in $(seq 1 "$rounds"); do
   done
 done
 
-python3 - "$work" "$settle" "$commit" "$seconds" "$rounds" "$(uptime)" "$car_extra" $views <<'PY'
+python3 - "$work" "$settle" "$commit" "$seconds" "$rounds" "$(uptime)" "$car_extra" "$field_from" "$field_until" $views <<'PY'
 import glob, statistics, sys
 
-work, settle, commit, seconds, rounds, load, car_extra = sys.argv[1], float(sys.argv[2]), *sys.argv[3:8]
-views = sys.argv[8:]
+work, settle, commit, seconds, rounds, load, car_extra, field_from, field_until = \
+    sys.argv[1], float(sys.argv[2]), *sys.argv[3:10]
+views = sys.argv[10:]
 
 def settle_of(view):
+    if view.startswith("field"):
+        return float(field_from)
     return settle + (float(car_extra) if view.startswith("cars") else 0.0)
 
 def percentile(values, p):

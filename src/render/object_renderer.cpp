@@ -1,5 +1,6 @@
 #include "render/object_renderer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
@@ -105,6 +106,7 @@ void TObjectRenderer::Upload(const TObjectBatches& batches, const glm::mat4& vie
   FLighting = lighting;
   const std::vector<TObjectBatch>& list = batches.Batches();
   FParts.assign(list.size(), TBatchPart{});
+  FLampGroups.clear();
   FStaged.clear();
   for (size_t i = 0; i < list.size(); ++i) {
     const TObjectBatch& batch = list[i];
@@ -115,24 +117,33 @@ void TObjectRenderer::Upload(const TObjectBatches& batches, const glm::mat4& vie
       part.Unreached = static_cast<int>(batch.Instances.size());
       continue;
     }
-    // Two passes over the batch, so the reached ones come first without a second list.
-    const size_t first = FStaged.size();
-    for (const bool reachedPass : {true, false}) {
-      for (const TObjectInstance& instance : batch.Instances) {
-        const TOrientedBox box = InstanceBox(batch.Key.Shape, instance);
-        const float radius = BoxBoundingRadius(box);
-        uint32_t lamps = 0;
-        for (int l = 0; l < lighting.LampCount; ++l) {
-          const TLamp& lamp = lighting.Lamps[static_cast<size_t>(l)];
-          if (LampReachesSphere(lamp, box.Centre, radius) && LampReachesBox(lamp, box)) lamps |= 1u << l;
-        }
-        if ((lamps != 0) != reachedPass) continue;
-        FStaged.push_back(instance);
-        part.Lamps |= lamps;
+    FMasks.assign(batch.Instances.size(), 0u);
+    FReached.clear();
+    for (size_t k = 0; k < batch.Instances.size(); ++k) {
+      const TOrientedBox box = InstanceBox(batch.Key.Shape, batch.Instances[k]);
+      const float radius = BoxBoundingRadius(box);
+      for (int l = 0; l < lighting.LampCount; ++l) {
+        const TLamp& lamp = lighting.Lamps[static_cast<size_t>(l)];
+        if (LampReachesSphere(lamp, box.Centre, radius) && LampReachesBox(lamp, box)) FMasks[k] |= 1u << l;
       }
-      if (reachedPass) part.Reached = static_cast<int>(FStaged.size() - first);
+      if (FMasks[k] != 0) FReached.emplace_back(FMasks[k], k);
     }
-    part.Unreached = static_cast<int>(FStaged.size() - first) - part.Reached;
+    // By lamps, then in the batch's own order, so that each group is one run in the buffer.
+    std::sort(FReached.begin(), FReached.end());
+    part.FirstGroup = FLampGroups.size();
+    for (const auto& [lamps, k] : FReached) {
+      if (FLampGroups.size() == part.FirstGroup || FLampGroups.back().Lamps != lamps) {
+        FLampGroups.push_back({lamps, 0});
+      }
+      FLampGroups.back().Count += 1;
+      FStaged.push_back(batch.Instances[k]);
+    }
+    part.GroupCount = FLampGroups.size() - part.FirstGroup;
+    part.Reached = static_cast<int>(FReached.size());
+    for (size_t k = 0; k < batch.Instances.size(); ++k) {
+      if (FMasks[k] == 0) FStaged.push_back(batch.Instances[k]);
+    }
+    part.Unreached = static_cast<int>(batch.Instances.size()) - part.Reached;
   }
   const size_t total = FStaged.size() * sizeof(TObjectInstance);
   glBindBuffer(GL_ARRAY_BUFFER, FInstanceBuffer.Name());
@@ -179,13 +190,16 @@ int TObjectRenderer::Draw(const TObjectBatches& batches, const bool blended, TTe
       ++drawCalls;
       triangles += range.Count / 3 * count;
     };
-    if (part.Reached > 0) {
+    size_t offset = part.Offset;
+    for (size_t g = part.FirstGroup; g < part.FirstGroup + part.GroupCount; ++g) {
+      const TLampGroup& group = FLampGroups[g];
       // A fine plane takes the lamps at its corners, as many as it has room for; any other
       // shape takes them per pixel.
-      const bool corners = key.FineGrid && std::popcount(part.Lamps) <= kCornerLamps;
+      const bool corners = key.FineGrid && std::popcount(group.Lamps) <= kCornerLamps;
       const TProgram& program = Prepare(features | (corners ? pfVertexLamps : pfPixelLamps), additive);
-      program.Lighting.SetLamps(FLighting, part.Lamps);
-      draw(corners ? TShapeKind::QuadGrid : key.Shape, part.Offset, part.Reached);
+      program.Lighting.SetLamps(FLighting, group.Lamps);
+      draw(corners ? TShapeKind::QuadGrid : key.Shape, offset, group.Count);
+      offset += static_cast<size_t>(group.Count) * sizeof(TObjectInstance);
     }
     if (part.Unreached > 0) {
       Prepare(features, additive);

@@ -4,6 +4,7 @@
 #include <glm/mat4x4.hpp>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/frame_lighting.h"
@@ -16,8 +17,8 @@ namespace velmora {
 
 class TTextureCache;
 
-// Draws the frame's shapes, one instanced call per batch, or two where lamps reach some of a
-// batch's shapes and not others. Holds GL objects: it lives inside the GL context.
+// Draws the frame's shapes, one instanced call per batch, or more where lamps reach some of a
+// batch's shapes: one for each set of lamps that reaches some of them, one for the rest. Holds GL objects: it lives inside the GL context.
 class TObjectRenderer {
  public:
   TObjectRenderer();
@@ -50,12 +51,21 @@ class TObjectRenderer {
     uint64_t Frame = 0;  // the frame whose view and light it holds
   };
 
-  // Where a batch's instances lie in the buffer: first those some lamp reaches, then the rest.
+  // Where a batch's instances lie in the buffer: first those some lamp reaches, grouped by
+  // the lamps that reach them, then the rest.
   struct TBatchPart {
-    size_t Offset = 0;   // bytes
-    int Reached = 0;     // instances
-    int Unreached = 0;   // instances
-    uint32_t Lamps = 0;  // bit i: the frame's lamp i reaches one of the reached instances
+    size_t Offset = 0;     // bytes
+    int Reached = 0;       // instances
+    int Unreached = 0;     // instances
+    size_t FirstGroup = 0;  // in FLampGroups
+    size_t GroupCount = 0;
+  };
+  // Reached instances that the same lamps reach, one after the other in the buffer. A pixel
+  // pays for every lamp its draw carries, and at night the cars' headlights reach only the
+  // road near them: a batch lit by the union of its lamps paid for all of them everywhere.
+  struct TLampGroup {
+    uint32_t Lamps = 0;  // bit i: the frame's lamp i
+    int Count = 0;       // instances
   };
 
   // The #version line and the definitions that pick a program's case.
@@ -71,6 +81,9 @@ class TObjectRenderer {
   TGlBuffer FInstanceBuffer;
   size_t FInstanceBytes = 0;  // room in the instance buffer
   std::vector<TBatchPart> FParts;
+  std::vector<TLampGroup> FLampGroups;
+  std::vector<uint32_t> FMasks;  // per instance of the batch in hand: the lamps that reach it
+  std::vector<std::pair<uint32_t, size_t>> FReached;  // lamps, instance index: the reached ones
   std::vector<TObjectInstance> FStaged;  // this frame's instances in buffer order
   glm::mat4 FViewProjection{1.0f};
   TFrameLighting FLighting;

@@ -380,6 +380,55 @@ TEST_F(SceneRendererTest, LampsLightNothingByDayAndTheRoadAtNight) {
   }
 }
 
+// Road tiles are one batch, drawn in runs by the lamps that reach each tile: every tile must
+// still show its own lamps' pools and no other's, whether it takes them at its corners (one
+// lamp) or per pixel (more lamps than the corners carry).
+TEST_F(SceneRendererTest, TilesOfOneBatchEachShowTheLampsThatReachThem) {
+  View.AddSky().AddRandomStars(1, {1, 1, 1, 1}, true);  // night: no sun
+  const float across[] = {-36, 0, 36};                  // the tiles' centres, scene units
+  for (const float x : across) {
+    TPlane& road = *View.Root().AddNewChild<TPlane>();
+    road.Width = road.Height = 30;
+    road.SingleQuad = false;
+    road.SetPitchAngle(90);
+    road.SetPosition({x, 0, 0});
+    road.Material.SetColour({0.6f, 0.6f, 0.6f, 1});
+    // Seen without lamps too, so that a tile left out shows as the black night behind it.
+    road.Material.FrontProperties.Emission = {0.25f, 0.25f, 0.25f, 1};
+  }
+  std::vector<TLightSource*> spots;
+  const auto addSpot = [&](float x) {
+    TLightSource& spot = *View.Root().AddNewChild<TLightSource>();
+    spot.SpotCutOff = 20;
+    spot.SetPosition({x, 20, 0});
+    spot.SetDirection({0, 1, 0});  // its -Z points down
+    spot.SetUp({0, 0, 1});
+    spots.push_back(&spot);
+  };
+  addSpot(across[0]);
+  for (int i = 0; i < 5; ++i) addSpot(across[1] + 0.2f * i);
+  View.LookFrom({0, 60, 0.01f}, {0, -1, 0}, {0, 0, -1});
+  const TPixels lit = Draw();
+  for (TLightSource* spot : spots) spot->Shining = false;
+  const TPixels dark = Draw();
+
+  const auto column = [](float x) { return kSize / 2 + static_cast<int>(x / 60.0f * kSize / 2); };
+  for (int tile = 0; tile < 3; ++tile) {
+    SCOPED_TRACE("tile " + std::to_string(tile));
+    const int x = column(across[tile]);
+    const int darkCentre = Brightness(At(dark, x, kSize / 2));
+    EXPECT_GT(darkCentre, 100) << "the tile is in the picture";
+    if (tile < 2) {
+      EXPECT_GT(Brightness(At(lit, x, kSize / 2)), darkCentre + 150);
+    } else {
+      EXPECT_TRUE(Looks(At(lit, x, kSize / 2), At(dark, x, kSize / 2)));
+    }
+    // A pool is small: the tile's corner region stays as dark as without lamps.
+    const int corner = column(across[tile] + 12);
+    EXPECT_TRUE(Looks(At(lit, corner, kSize / 2 + 20), At(dark, corner, kSize / 2 + 20)));
+  }
+}
+
 TEST_F(SceneRendererTest, AWireframeGroundLeavesGaps) {
   TLibMaterial& ground = View.Materials.Add("ground");
   ground.Material.NoLighting = true;
