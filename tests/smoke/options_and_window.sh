@@ -83,7 +83,9 @@ cat >"$work/opts.txt" <<EOF
 4.7 key Escape
 5.0 screenshot $work/menu_again.png
 # Quit, two buttons above the last (Course, Watch Replay): the run ends when the script is
-# done, not on a timer
+# done, not on a timer. Full screen and back may have left the pointer over a button, which
+# would take the focus from the keys: to the corner again first.
+5.1 move 2 2
 5.2 key Up
 5.25 key Up
 5.28 key Up
