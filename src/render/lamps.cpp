@@ -1,6 +1,7 @@
 #include "render/lamps.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -44,7 +45,43 @@ bool LampReachesSphere(const TLamp& lamp, const glm::vec3& centre, const float r
   return fromAxis - spread < cutOff;
 }
 
+namespace {
+
+// Whether a spot's cone can take in any point of `box`, tested against the square pyramid
+// around the cone (its sides at the cone's half angle) and the plane behind the lamp: a box
+// with all its corners beyond one of them lies outside the cone, where the shader's light is
+// exactly nothing. Sheared boxes too: their corners are still their corners.
+bool ConeTakesIn(const TLamp& lamp, const TOrientedBox& box) {
+  const float c = lamp.SpotCosCutOff;
+  if (!(c > 0.0f)) return true;  // all round, or a half angle of 90 degrees or more
+  const glm::vec3 d = lamp.SpotDirection;
+  const glm::vec3 helper = std::abs(d.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+  const glm::vec3 u = glm::normalize(glm::cross(d, helper));
+  const glm::vec3 v = glm::cross(d, u);
+  const float spread = std::sqrt(std::max(1.0f - c * c, 0.0f)) / c;  // tangent of the half angle
+  constexpr float kMargin = 1.0e-3f;  // scene units: a corner on a side counts as inside
+  std::array<glm::vec3, 8> corners;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    glm::vec3 corner = box.Centre - lamp.Position;
+    for (size_t axis = 0; axis < 3; ++axis) {
+      const float sign = (i >> axis) & 1u ? 1.0f : -1.0f;
+      corner += sign * box.HalfExtents[axis] * box.Axes[axis];
+    }
+    corners[i] = corner;
+  }
+  const auto allBeyond = [&](const glm::vec3& side, float along) {
+    return std::all_of(corners.begin(), corners.end(), [&](const glm::vec3& p) {
+      return glm::dot(p, side) - along * glm::dot(p, d) > kMargin;
+    });
+  };
+  return !(allBeyond(-d, 0.0f) || allBeyond(u, spread) || allBeyond(-u, spread) || allBeyond(v, spread) ||
+           allBeyond(-v, spread));
+}
+
+}  // namespace
+
 bool LampReachesBox(const TLamp& lamp, const TOrientedBox& box) {
+  if (!ConeTakesIn(lamp, box)) return false;
   constexpr float kSquare = 1.0e-3f;  // cosine between axes still taken as square
   for (size_t i = 0; i < 3; ++i) {
     if (std::abs(glm::dot(box.Axes[i], box.Axes[(i + 1) % 3])) > kSquare) return true;

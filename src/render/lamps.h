@@ -45,9 +45,10 @@ TLamp LampOf(const TLightSource& light, const glm::mat4& world);
 // so that a shape left out of a lamp's light could not have shown any of it.
 bool LampReachesSphere(const TLamp& lamp, const glm::vec3& centre, float radius);
 
-// Whether the lamp's reach takes in any point of `box`. A long wall's sphere holds far more
-// than the wall: a lamp that reaches the sphere may light no pixel of it, yet every pixel would
-// pay for working that out. Errs toward yes: a box sheared out of square counts as reached.
+// Whether the lamp's reach and, for a spot, its cone take in any point of `box`. A long wall's
+// sphere holds far more than the wall, and a road tile's sphere reaches into cones that miss
+// the tile: a lamp that reaches the sphere may light no pixel of it, yet every pixel would pay
+// for working that out. Errs toward yes: a box sheared out of square counts as in reach.
 bool LampReachesBox(const TLamp& lamp, const TOrientedBox& box);
 
 // Puts the `count` lamps nearest to `eye` at the front of `lamps`, nearest first, and

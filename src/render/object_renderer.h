@@ -18,7 +18,8 @@ namespace velmora {
 class TTextureCache;
 
 // Draws the frame's shapes, one instanced call per batch, or more where lamps reach some of a
-// batch's shapes: one for each set of lamps that reaches some of them, one for the rest. Holds GL objects: it lives inside the GL context.
+// batch's shapes: one for each set of lamps that reaches some of them, one for the rest.
+// Holds GL objects: it lives inside the GL context.
 class TObjectRenderer {
  public:
   TObjectRenderer();
@@ -54,9 +55,9 @@ class TObjectRenderer {
   // Where a batch's instances lie in the buffer: first those some lamp reaches, grouped by
   // the lamps that reach them, then the rest.
   struct TBatchPart {
-    size_t Offset = 0;     // bytes
-    int Reached = 0;       // instances
-    int Unreached = 0;     // instances
+    size_t Offset = 0;      // bytes
+    int Reached = 0;        // instances
+    int Unreached = 0;      // instances
     size_t FirstGroup = 0;  // in FLampGroups
     size_t GroupCount = 0;
   };

@@ -222,6 +222,44 @@ TEST(LampsTest, ALampReachesABoxOnlyWhereTheBoxIsInReach) {
   }
 }
 
+// A headlight's cone is narrow: a road tile beside or behind it takes no light from it, though
+// its sphere does reach into the cone.
+TEST(LampsTest, ASpotReachesABoxOnlyWhereItsConeTakesItIn) {
+  const glm::mat4 one(1.0f);
+  const glm::vec3 flat{0.5f, 0.0f, 0.5f};  // a tile lying in X and Z
+  const auto tile = [&](float x, float y, float z, float size) {
+    return MakeOrientedBox(glm::scale(glm::translate(one, {x, y, z}), {size, 1, size}), flat);
+  };
+  struct TCase {
+    const char* What;
+    TOrientedBox Box;
+    bool Reaches;
+  };
+  // A spot 1 unit up, shining along -Z and 10 degrees down, with a 20-degree half angle.
+  const TCase cases[] = {
+      {"the tile it shines on, 30 ahead", tile(0, 0, -30, 20), true},
+      {"the tile under it", tile(0, 0, 0, 20), true},
+      {"a tile 30 behind", tile(0, 0, 30, 20), false},
+      {"a tile 30 ahead and 40 aside", tile(40, 0, -30, 20), false},
+      {"a tile ahead and aside whose sphere reaches the cone", tile(26, 0, -30, 20), false},
+      {"a tile 30 ahead, its edge in the cone", tile(20, 0, -30, 20), true},
+      {"a wide tile far ahead", tile(0, 0, -120, 200), true},
+  };
+  TLamp lamp;
+  lamp.Position = {0, 1, 0};
+  lamp.Reach = kSpotReach;
+  lamp.SpotDirection = glm::normalize(glm::vec3(0, -std::tan(glm::radians(10.0f)), -1));
+  lamp.SpotCosCutOff = std::cos(glm::radians(20.0f));
+  for (const TCase& c : cases) {
+    EXPECT_EQ(LampReachesBox(lamp, c.Box), c.Reaches) << c.What;
+  }
+  const TOrientedBox aside = cases[4].Box;
+  EXPECT_TRUE(LampReachesSphere(lamp, aside.Centre, BoxBoundingRadius(aside))) << "the sphere test alone says yes";
+  // All round: only the reach counts.
+  lamp.SpotCosCutOff = -1.0f;
+  EXPECT_TRUE(LampReachesBox(lamp, tile(0, 0, 30, 20)));
+}
+
 TEST(ObjectBatchesTest, AnInstancesBoundingSphereHoldsItsWholeShape) {
   // A 4 x 2 x 6 box, a plane 105 across, a cylinder of radius 3 and height 10.
   TObjectInstance box{};
