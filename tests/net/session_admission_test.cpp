@@ -17,6 +17,7 @@
 #include "net/session_guid.h"
 #include "net/session_peer_process.h"
 #include "net/session_protocol.h"
+#include "support/raw_enet_host.h"
 
 namespace velmora::tests {
 namespace {
@@ -26,19 +27,16 @@ using Clock = std::chrono::steady_clock;
 
 const TGuid GameId = *ParseGuid("{00000000-0000-0000-0000-000000000000}");
 
-// An ENet endpoint of our own that speaks the session's protocol by hand.
-class TRawPeer {
+// A client endpoint of our own that speaks the session's protocol by hand.
+class TRawPeer : public TRawEnetHost {
 public:
-  TRawPeer() {
-    EnsureEnetInitialized();
-    FHost.reset(enet_host_create(nullptr, 4, 1, 0, 0));
-  }
+  TRawPeer() : TRawEnetHost((EnsureEnetInitialized(), enet_host_create(nullptr, 4, 1, 0, 0))) {}
 
   ENetPeer* Connect(const uint32_t ip, const uint16_t port) {
     ENetAddress address{};
     address.host = ip;
     address.port = port;
-    return enet_host_connect(FHost.get(), &address, 1, 0);
+    return enet_host_connect(Host(), &address, 1, 0);
   }
 
   ENetPeer* ConnectLocal(const uint16_t port) {
@@ -46,37 +44,6 @@ public:
     enet_address_set_host_ip(&address, "127.0.0.1");
     return Connect(address.host, port);
   }
-
-  void Send(ENetPeer* peer, const TBytes& bytes) {
-    TEnetPacketPtr packet = MakeReliablePacket(bytes.data(), bytes.size());
-    enet_peer_send(peer, 0, packet.get());
-    ReleaseIfQueued(packet);
-  }
-
-  // Services for a while, handing every event to the callback; packets are freed after it.
-  void Pump(const int ms, const std::function<void(const ENetEvent&)>& onEvent = {}) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    do {
-      ENetEvent event{};
-      while (enet_host_service(FHost.get(), &event, 1) > 0) {
-        if (onEvent) onEvent(event);
-        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-      }
-    } while (Clock::now() < end);
-  }
-
-  // Pumps until the callback says the wanted event came.
-  bool Await(const std::function<bool(const ENetEvent&)>& wanted, const int timeoutMs = 5000) {
-    bool seen = false;
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!seen && Clock::now() < end) {
-      Pump(5, [&](const ENetEvent& e) { seen = seen || wanted(e); });
-    }
-    return seen;
-  }
-
-private:
-  TEnetHostPtr FHost;
 };
 
 std::optional<TWelcomeMessage> JoinByHand(TRawPeer& raw, ENetPeer* host, const std::string& name) {

@@ -17,11 +17,11 @@
 #include "net/session_guid.h"
 #include "net/session_peer_process.h"
 #include "net/session_protocol.h"
+#include "support/raw_enet_host.h"
 
 namespace velmora::tests {
 namespace {
 
-using TBytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
 
 const TGuid GameId = *ParseGuid("{00000000-0000-0000-0000-000000000000}");
@@ -89,55 +89,40 @@ TEST(SessionMigrationTest, ALinkTurnedAwayIsTriedAgainAndCarriesThePairThroughAM
 // A host of our own making that tells Cai of a joiner it never tells Gil, then dies: the roster
 // Gil sends as the new host takes the ghost away on Cai, and Gil never gives the ghost's id to
 // anyone, since Cai tells him it was given.
-class TFakeHost {
+class TFakeHost : public TRawEnetHost {
 public:
-  explicit TFakeHost(const uint16_t port) {
-    EnsureEnetInitialized();
-    ENetAddress address{};
-    enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = port;
-    FHost.reset(enet_host_create(&address, 8, 1, 0, 0));
-    FHost->intercept = &TFakeHost::Intercept;
-    FSessionId = RandomGuid();
+  explicit TFakeHost(const uint16_t port) : TRawEnetHost(Listen(port)), FSessionId(RandomGuid()) {
+    Host()->intercept = &TFakeHost::Intercept;
   }
 
   // Services until a player said hello; returns its connection.
   ENetPeer* AwaitHello(const int timeoutMs = 8000) {
     ENetPeer* hello = nullptr;
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (hello == nullptr && Clock::now() < end) {
-      Pump(5, [&](const ENetEvent& e) {
-        if (e.type == ENET_EVENT_TYPE_RECEIVE && DecodeHello(e.packet->data, e.packet->dataLength)) {
-          hello = e.peer;
-        }
-      });
-    }
+    Await(
+        [&](const ENetEvent& e) {
+          if (e.type == ENET_EVENT_TYPE_RECEIVE && DecodeHello(e.packet->data, e.packet->dataLength)) {
+            hello = e.peer;
+          }
+          return hello != nullptr;
+        },
+        timeoutMs);
     return hello;
   }
 
-  void Send(ENetPeer* peer, const TBytes& bytes) {
-    TEnetPacketPtr packet = MakeReliablePacket(bytes.data(), bytes.size());
-    enet_peer_send(peer, 0, packet.get());
-    ReleaseIfQueued(packet);
-  }
-
-  void Pump(const int ms, const std::function<void(const ENetEvent&)>& onEvent = {}) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    do {
-      ENetEvent event{};
-      while (enet_host_service(FHost.get(), &event, 1) > 0) {
-        if (onEvent) onEvent(event);
-        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-      }
-    } while (Clock::now() < end);
-  }
-
   // Gone without a goodbye, like a crash.
-  void Die() { FHost.reset(); }
+  void Die() { Close(); }
 
   const TGuid& SessionId() const { return FSessionId; }
 
 private:
+  static ENetHost* Listen(const uint16_t port) {
+    EnsureEnetInitialized();
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = port;
+    return enet_host_create(&address, 8, 1, 0, 0);
+  }
+
   static int Intercept(ENetHost* host, ENetEvent* /*event*/) {
     const auto query = DecodeDiscoveryQuery(host->receivedData, host->receivedDataLength);
     if (!query) return 0;
@@ -150,7 +135,6 @@ private:
     return 1;
   }
 
-  TEnetHostPtr FHost;
   TGuid FSessionId;
 };
 
