@@ -49,6 +49,8 @@ std::vector<TCarTypeGate::TChange> TCarTypeGate::Due(const uint32_t now) {
   return due;
 }
 
+void TCarTypeGate::Forget(const int32_t sender) { FSenders.erase(sender); }
+
 void TCarTypeGate::Clear() {
   FBodies.clear();
   FSenders.clear();

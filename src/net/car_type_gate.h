@@ -27,6 +27,8 @@ public:
   bool Offer(int32_t sender, int32_t carId, int32_t carType, uint32_t now);
   // The waiting changes whose turn has come, taking effect as they are returned.
   std::vector<TChange> Due(uint32_t now);
+  // A player left: what waited for its turn is dropped with them.
+  void Forget(int32_t sender);
   // A new session: nothing is known.
   void Clear();
 

@@ -206,6 +206,9 @@ void Tdm::DXPlay1AddPlayer(int32_t AID, const std::string& AName) {
 }
 
 void Tdm::DXPlay1DeletePlayer(int32_t AID, const std::string& AName) {
+  // Nothing of a departed player's may fire later, nor stay for the rest of the session.
+  FCarTypes.Forget(AID);
+  FVersionAnswered.erase(AID);
   ShowText(AName + " disconnected");
   if (OnPlayerDeleted) OnPlayerDeleted(AID);
 }

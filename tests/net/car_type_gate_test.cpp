@@ -23,6 +23,14 @@ TEST(CarTypeGateTest, TheSameBodyAgainTakesNoEffect) {
   EXPECT_TRUE(gate.Due(1000 * Turn).empty());
 }
 
+TEST(CarTypeGateTest, AChangeWaitingForAPlayerWhoLeftNeverComes) {
+  TCarTypeGate gate;
+  EXPECT_TRUE(gate.Offer(2, 1000002, 1, 0));
+  EXPECT_FALSE(gate.Offer(2, 1000002, 2, 1));  // waits for the next turn
+  gate.Forget(2);
+  EXPECT_TRUE(gate.Due(10 * Turn).empty());
+}
+
 TEST(CarTypeGateTest, AFloodOfChangesTakesEffectAFewTimesASecondEndingOnTheLastOne) {
   TCarTypeGate gate;
   std::size_t taken = 0;
