@@ -36,8 +36,8 @@ constexpr std::size_t MaxHeldData = 1024 * 1024;  // bytes
 // What the host holds relayed to one member at most, like what a member holds for a link that
 // is not up yet (TMemberLink::MaxHeldData); past it, relays to that member are dropped.
 constexpr std::size_t MaxRelayBacklog = 256 * 1024;  // bytes
-// How far past the next id it knows a new host believes a member's word: the ids the old host
-// may have given without telling it, and no more.
+// The ids an old host may have given without telling anyone before it died: a new host skips
+// that many, and believes a member's word on the next id no further.
 constexpr uint32_t MaxIdsMissed = 2 * MaxSessionPlayers;
 // How long a member waits for the new host it agreed on to send its roster; the new host needs
 // as long as the member did to notice the old one gone.
@@ -1203,6 +1203,10 @@ void TSession::TakeOver() {
   if (!FHost) {
     return;
   }
+  // The old host may have welcomed players in its last moments and died before it told anyone:
+  // they hold ids nobody left can name. Skipping past every id it could have given so keeps an
+  // id from ever naming two players of this session.
+  FRoster.NoteNextId(FRoster.NextId() + MaxIdsMissed);
   SendToMembers(EncodeRoster(RosterMessage()), AllPlayers);
 }
 

@@ -213,16 +213,21 @@ TEST_F(SessionLanTest, KilledHostIsReplacedByTheLowestRemainingPlayer) {
   FGil->Command("sendall new-host");
   EXPECT_TRUE(FCai->Expect("message 2 8 new-host"));
 
-  // The new host takes newcomers at its own port, and never hands out an id used before.
+  // The new host takes newcomers at its own port, and never hands out an id used before (nor
+  // one the old host may have given unheard just before it died).
   const auto dov = StartPeer("dov");
   std::string joined;
   const std::size_t at = FGilJoined.find(" port=");
   ASSERT_NE(at, std::string::npos) << FGilJoined;
   const std::string gilPort = FGilJoined.substr(at + 6);
-  ASSERT_NO_FATAL_FAILURE(Join(*dov, "Dov", "add 4 Dov", &joined, gilPort));
-  EXPECT_TRUE(joined.starts_with("joined id=4 host=0 players=2:Gil,3:Cai,4:Dov ")) << joined;
-  EXPECT_TRUE(FGil->Expect("add 4 Dov"));
-  EXPECT_TRUE(FCai->Expect("add 4 Dov"));
+  ASSERT_NO_FATAL_FAILURE(Join(*dov, "Dov", "add ", &joined, gilPort));
+  ASSERT_TRUE(joined.starts_with("joined id=")) << joined;
+  const std::string id = std::to_string(std::stoul(joined.substr(10)));
+  EXPECT_GT(std::stoul(id), 3u) << joined;
+  EXPECT_TRUE(joined.starts_with("joined id=" + id + " host=0 players=2:Gil,3:Cai," + id + ":Dov "))
+      << joined;
+  EXPECT_TRUE(FGil->Expect("add " + id + " Dov"));
+  EXPECT_TRUE(FCai->Expect("add " + id + " Dov"));
 }
 
 TEST_F(SessionLanTest, HostingOnATakenPortFailsWithAClearError) {

@@ -1,6 +1,6 @@
 // When links fail and hosts go: a link turned away is tried again until it comes, so both ends
 // survive the host; and a new host's roster settles what the old host told some members and not
-// others, with no id given twice.
+// others, with no id given twice, not even one the old host told nobody of.
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
@@ -40,12 +40,14 @@ void StartJoin(TPeerProcess& peer, const std::string& name, const std::string& p
 
 // Asks until the answer starts with what is wanted, or the time is up.
 testing::AssertionResult AskUntil(TPeerProcess& peer, const std::string& command,
-                                  const std::string& wanted, const int timeoutMs) {
+                                  const std::string& wanted, const int timeoutMs,
+                                  const std::string& alsoContains = {}) {
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   std::string line;
   while (Clock::now() < end) {
     peer.Command(command);
-    if (peer.Expect(command + " ", 2000, &line) && line.starts_with(wanted)) {
+    if (peer.Expect(command + " ", 2000, &line) && line.starts_with(wanted) &&
+        line.find(alsoContains) != std::string::npos) {
       return testing::AssertionSuccess();
     }
     peer.Count("", 100);
@@ -86,9 +88,9 @@ TEST(SessionMigrationTest, ALinkTurnedAwayIsTriedAgainAndCarriesThePairThroughAM
   EXPECT_EQ(cai.Count("lost"), 0u) << cai.Transcript();
 }
 
-// A host of our own making that tells Cai of a joiner it never tells Gil, then dies: the roster
-// Gil sends as the new host takes the ghost away on Cai, and Gil never gives the ghost's id to
-// anyone, since Cai tells him it was given.
+// A host of our own making that tells Cai of a joiner it never tells Gil, and lets Eve in
+// without telling anyone, then dies: the roster Gil sends as the new host takes the ghost away on
+// Cai, and Gil gives neither the ghost's id nor Eve's to anyone.
 class TFakeHost : public TRawEnetHost {
 public:
   explicit TFakeHost(const uint16_t port) : TRawEnetHost(Listen(port)), FSessionId(RandomGuid()) {
@@ -184,21 +186,33 @@ TEST(SessionMigrationTest, TheNewHostsRosterSettlesWhatOnlySomeMembersHeard) {
   }
   ASSERT_GT(cai.Count("links direct=1,2"), 0u) << cai.Transcript();
 
-  // Only Cai hears of player 7; then the host dies.
+  // Only Cai hears of player 7; Eve gets id 8 and nobody hears of her; then the host dies.
   hana.Send(toCai, EncodePlayerJoined({7, "Ghost", token}));
   for (int i = 0; i < 100 && cai.Count("add 7 Ghost") == 0; ++i) hana.Pump(20);
   ASSERT_EQ(cai.Count("add 7 Ghost"), 1u) << cai.Transcript();
+  TPeerProcess eve("eve");
+  ASSERT_NO_FATAL_FAILURE(startJoin(eve, "Eve"));
+  ENetPeer* toEve = hana.AwaitHello();
+  ASSERT_NE(toEve, nullptr);
+  hana.Send(toEve, EncodeWelcome({hana.SessionId(), 8, 1, 9, {TWelcomeEntry{1, 0, 0, "Hana", {}}}}));
+  ASSERT_TRUE(expect(eve, "joined id=8 ", nullptr)) << eve.Transcript();
   hana.Die();
 
   EXPECT_TRUE(gil.Expect("host-flag 1", 15000));
   EXPECT_TRUE(cai.Seen("delete 7 Ghost", 15000));
-  EXPECT_TRUE(AskUntil(cai, "roster", "roster open=1 hostid=2 next=8 players=2:Gil,3:Cai", 10000));
-  EXPECT_TRUE(AskUntil(gil, "roster", "roster open=1 hostid=2 next=8 players=2:Gil,3:Cai", 10000));
+  const std::string settled = " players=2:Gil,3:Cai";
+  EXPECT_TRUE(AskUntil(cai, "roster", "roster open=1 hostid=2 next=", 10000, settled));
+  EXPECT_TRUE(AskUntil(gil, "roster", "roster open=1 hostid=2 next=", 10000, settled));
 
   TPeerProcess dov("dov");
   ASSERT_NO_FATAL_FAILURE(StartJoin(dov, "Dov", PortOf(gilJoined)));
-  EXPECT_TRUE(dov.Expect("joined id=8 host=0 players=2:Gil,3:Cai,8:Dov ", 8000)) << dov.Transcript();
-  EXPECT_TRUE(cai.Seen("add 8 Dov"));
+  std::string dovJoined;
+  ASSERT_TRUE(dov.Expect("joined id=", 8000, &dovJoined)) << dov.Transcript();
+  const unsigned long dovId = std::stoul(dovJoined.substr(dovJoined.find("id=") + 3));
+  EXPECT_GT(dovId, 8u) << dovJoined;
+  EXPECT_NE(dovJoined.find(" players=2:Gil,3:Cai," + std::to_string(dovId) + ":Dov "),
+            std::string::npos) << dovJoined;
+  EXPECT_TRUE(cai.Seen("add " + std::to_string(dovId) + " Dov"));
 }
 
 }  // namespace
