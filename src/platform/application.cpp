@@ -48,7 +48,10 @@ bool IsKnownKeyName(const std::string& name) { return SDL_GetKeyFromName(name.c_
 TApplication::TApplication() : FHooks(ReadTestHooks()), FClock(&SystemClock()) {
   // Errors before the window exists still need to reach the player.
   InstallErrorReporting(nullptr, "Velmora", FHooks.ErrorsToStderr);
-  if (FHooks.TimeScale) {
+  if (FHooks.FrameStep) {
+    FSteppedClock = std::make_unique<TManualClock>(SystemClock().TickCount());
+    FClock = FSteppedClock.get();
+  } else if (FHooks.TimeScale) {
     FScaledClock = std::make_unique<TScaledClock>(SystemClock(), *FHooks.TimeScale);
     FClock = FScaledClock.get();
   }
@@ -210,6 +213,7 @@ void TApplication::RunLoop() {
   const double start = clock.Seconds();  // s
   double last = start;                   // s
   while (FEvents.Pump()) {
+    if (FSteppedClock) FSteppedClock->AdvanceSeconds(*FHooks.FrameStep);
     const double now = clock.Seconds();
     if (FScript) {
       FScript->RunDue(now - start, [this](const TScriptEvent& event) { InjectScriptEvent(event); });

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/frame_pacer.h"
 #include "platform/event_pump.h"
 #include "render/render_frame.h"
@@ -87,7 +88,8 @@ class TApplication {
   TTestHooks FHooks;
   TEventPump FEvents;
   std::unique_ptr<TScaledClock> FScaledClock;
-  const IClock* FClock;  // the game's: the system clock, or it sped up
+  std::unique_ptr<TManualClock> FSteppedClock;  // moved a fixed step by each pass of the loop
+  const IClock* FClock;  // the game's: the system clock, it sped up, or the stepped one
   // Declared so that everything goes before the window: the logic and the network first,
   // the voice before the sound that plays it, the GL objects before their context.
   std::unique_ptr<TSdlWindow> FWindow;

@@ -28,6 +28,9 @@ TTestHooks ReadTestHooks() {
   hooks.ErrorsToStderr = std::getenv("VELMORA_ERRORS_TO_STDERR") != nullptr;
   hooks.TimeScale = ReadNumber("VELMORA_TIME_SCALE");
   if (hooks.TimeScale && *hooks.TimeScale <= 0.0) hooks.TimeScale.reset();
+  hooks.FrameStep = ReadNumber("VELMORA_FRAME_STEP");
+  if (hooks.FrameStep && *hooks.FrameStep <= 0.0) hooks.FrameStep.reset();
+  if (hooks.FrameStep) hooks.TimeScale.reset();
   hooks.InputScriptFile = ReadText("VELMORA_INPUT_SCRIPT");
   hooks.StatsFile = ReadText("VELMORA_STATS_FILE");
   hooks.LogMessages = std::getenv("VELMORA_LOG_MESSAGES") != nullptr;

@@ -21,6 +21,12 @@ namespace velmora {
 //                                    lap times, the count-down and the window's timers all
 //                                    follow it, so a race takes 1/k of the time. The network
 //                                    keeps real time, as the other players do.
+//   VELMORA_FRAME_STEP=<s>           every pass of the loop moves the game's clock exactly s
+//                                    seconds (a decimal number > 0; anything else is ignored),
+//                                    however long the pass really took: a scripted run drives,
+//                                    times its laps and takes its pictures the same on a busy
+//                                    machine as on an idle one, only slower. It takes the place
+//                                    of VELMORA_TIME_SCALE; the network keeps real time.
 //   VELMORA_INPUT_SCRIPT=<file>      plays the player's input from a text file, fed through
 //                                    the same paths as SDL's own events. While a script runs,
 //                                    the window counts as having the keyboard focus (a
@@ -64,6 +70,7 @@ struct TTestHooks {
   std::string ScreenshotFile;              // empty: no screenshot
   bool ErrorsToStderr = false;
   std::optional<double> TimeScale;
+  std::optional<double> FrameStep;  // s of the game's clock per pass of the loop
   std::string InputScriptFile;  // empty: no script
   std::string StatsFile;        // empty: no statistics
   bool LogMessages = false;

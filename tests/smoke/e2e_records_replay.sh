@@ -23,16 +23,19 @@ harness_start
 harness_game_dir keep "$source_dir/tests/smoke/data/e2e_course.dat"
 printf '[ai]\ndrivers=0\n[player]\nname=Ann\n' >"$work/keep/settings.ini"
 
-# The drive of e2e_local_race.sh (see there for the timings and why the pictures are taken
-# while the car stands). Main menu rows are 27.25 pixels apart from 140: "Start Local Game"
-# (row 1, which reads "End Local Game" in a game) at y 179, "Watch Replay" (row 8) at y 370.
-# The list's first replay is the first row under the list's title, at y 157.
+# The drive of e2e_local_race.sh (see there for the timings). Main menu rows are 27.25 pixels
+# apart from 140: "Start Local Game" (row 1, which reads "End Local Game" in a game) at y 179,
+# "Watch Replay" (row 8) at y 370. The list's first replay is the first row under the list's
+# title, at y 157.
+#
+# The game's clock moves 1/30 s with every pass of its loop (VELMORA_FRAME_STEP), whatever the
+# pass really took: slow frames, a picture being saved or a busy machine make the run longer,
+# never different. The drive, the menus and the replay play out the same every time.
 go=15.0
 after() { awk -v go="$go" -v s="$1" 'BEGIN { printf "%.1f", go + s }'; }
 # For the pictures of the README (docs/ghost_lap.png): some 0.4 s into lap 2 the
 # ghost, out from the line at the record's pace, passes the reversing car and is just ahead
-# of it in view. A picture stalls the game while the car moves, which the drive's margins take
-# in a Release build but not always with the sanitizers, so it is only taken for the artifacts.
+# of it in view.
 ghost_shot=
 [ -n "${VELMORA_SMOKE_ARTIFACTS:-}" ] && ghost_shot="$(after 9.4) screenshot $work/ghost_lap.png"
 cat >"$work/keep.txt" <<EOF2
@@ -59,7 +62,8 @@ $(after 23.8) hold Up 0.7
 57.0 screenshot $work/replay_paused.png
 58.0 key Escape
 EOF2
-harness_run keep 170 VELMORA_INPUT_SCRIPT="$work/keep.txt" VELMORA_EXIT_AFTER_SECONDS=60
+harness_run keep 240 VELMORA_INPUT_SCRIPT="$work/keep.txt" VELMORA_EXIT_AFTER_SECONDS=60 \
+  VELMORA_FRAME_STEP=0.0333333
 [ "$status" -eq 0 ] || fail "keep: the game exited with status $status"
 for shot in records_standings_ghost replay_list replay_playing replay_paused; do
   [ -s "$work/$shot.png" ] || fail "keep: no screenshot $shot.png"
@@ -97,7 +101,8 @@ harness_game_dir open "$source_dir/tests/smoke/data/e2e_course.dat"
 cp "$work/keep/settings.ini" "$work/open/"
 printf '3.0 screenshot %s\n' "$work/replay_opened.png" >"$work/open.txt"
 harness_args=(--replay "${replays[0]}")
-harness_run open 120 VELMORA_INPUT_SCRIPT="$work/open.txt" VELMORA_EXIT_AFTER_SECONDS=5
+harness_run open 120 VELMORA_INPUT_SCRIPT="$work/open.txt" VELMORA_EXIT_AFTER_SECONDS=5 \
+  VELMORA_FRAME_STEP=0.0333333
 harness_args=()
 [ "$status" -eq 0 ] || fail "open: the game exited with status $status"
 python3 - "$source_dir/tests/e2e" "$work" <<'PY' || fail "open: velmora --replay did not show the replay"
