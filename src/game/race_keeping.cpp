@@ -168,7 +168,7 @@ void TRaceKeeping::BeginReplay() {
     }
   }
   FReplayTime = 0;
-  FReplayFile = folder + ReplayNameFor(static_cast<std::time_t>(FReplay->Replay().StartedAt)) + ".replay";
+  FReplayFile = UnusedReplayFile(folder, ReplayNameFor(static_cast<std::time_t>(FReplay->Replay().StartedAt)));
   FReplay->AddEvent(TReplayEventKind::Start, 0, 0, world.CountDownSeconds());
 }
 

@@ -1,6 +1,7 @@
 #include "replay/replay_catalogue.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -52,6 +53,17 @@ std::vector<TReplayEntry> ListReplays(const std::string& AFolder) {
     entries.push_back(std::move(entry));
   }
   return entries;
+}
+
+std::string UnusedReplayFile(const std::string& AFolder, const std::string& AStem) {
+  std::string file = AFolder + AStem + ".replay";
+  std::error_code error;
+  for (int i = 2; i <= 99 && std::filesystem::exists(file, error); ++i) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%02d", i);
+    file = AFolder + AStem + suffix + ".replay";
+  }
+  return file;
 }
 
 void PruneReplays(const std::string& AFolder, int AKeep) {

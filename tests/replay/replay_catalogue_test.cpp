@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "common/temp_folder.h"
 #include "replay/replay_catalogue.h"
@@ -40,6 +42,31 @@ TEST(ReplayCatalogue, ListsNewestFirstAndPrunesTheOldest) {
   ASSERT_EQ(kept.size(), 20u);
   EXPECT_EQ(kept.back().Winner, "Racer 4");
   EXPECT_TRUE(std::filesystem::exists(folder.File("notes.txt")));
+}
+
+// Races begun within one second each keep their replay, listed newest first.
+TEST(ReplayCatalogue, ARaceBegunInTheSameSecondGetsANameOfItsOwn) {
+  tests::TTempFolder folder;
+  const std::string path = folder.Path().string() + "/";
+  TReplay r;
+  r.CourseHash = std::string(64, 'a');
+  r.CourseName = "map1.dat";
+  r.Cars = {{1, 1, "Ann", false}};
+  r.States.resize(2);
+  std::vector<std::string> names;
+  for (int race = 1; race <= 3; ++race) {
+    const std::string file = UnusedReplayFile(path, "20261216-081530");
+    names.push_back(std::filesystem::path(file).filename().string());
+    r.Facts = {{"winner", "Race " + std::to_string(race)}};
+    WriteReplayFile(file, r);
+  }
+  WriteReplayFile(UnusedReplayFile(path, "20261216-081531"), r);
+  EXPECT_EQ(names, (std::vector<std::string>{"20261216-081530.replay", "20261216-081530_02.replay",
+                                             "20261216-081530_03.replay"}));
+  const std::vector<TReplayEntry> listed = ListReplays(folder.Path().string());
+  ASSERT_EQ(listed.size(), 4u);
+  EXPECT_EQ(listed[1].Winner, "Race 3");
+  EXPECT_EQ(listed[3].Winner, "Race 1");
 }
 
 }  // namespace
