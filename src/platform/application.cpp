@@ -26,6 +26,7 @@
 #include "platform/message_box.h"
 #include "platform/scaled_clock.h"
 #include "platform/screenshot.h"
+#include "platform/sdl_subsystems.h"
 #include "platform/sdl_window.h"
 #include "render/render_frame.h"
 #include "render/scene_renderer.h"
@@ -72,6 +73,7 @@ TApplication::~TApplication() {
 }
 
 void TApplication::CreateMainWindow() {
+  FSdl = std::make_unique<TSdlSubsystems>();
   // Decoding the assets needs no window, and bringing up the window and GL mostly waits on
   // the display server: so the one runs while the other does.
   std::unique_ptr<TStartupAssets> assets;

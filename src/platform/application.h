@@ -23,6 +23,7 @@ class TInputReader;
 class TInputScript;
 class TOpenALSoundManager;
 class TScaledClock;
+class TSdlSubsystems;
 class TSdlWindow;
 class TSceneRenderer;
 class TfrmMain;
@@ -92,6 +93,8 @@ class TApplication {
   const IClock* FClock;  // the game's: the system clock, it sped up, or the stepped one
   // Declared so that everything goes before the window: the logic and the network first,
   // the voice before the sound that plays it, the GL objects before their context.
+  // Started before any thread of ours, and so before the window (see sdl_subsystems.h).
+  std::unique_ptr<TSdlSubsystems> FSdl;
   std::unique_ptr<TSdlWindow> FWindow;
   std::unique_ptr<TInputReader> FInput;
   std::unique_ptr<TBusyCursor> FCursor;

@@ -9,19 +9,10 @@
 namespace velmora {
 
 namespace {
-// The input reader starts the game controllers on its own.
-constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-
 [[noreturn]] void ThrowSdlError(const std::string& what) {
   throw std::runtime_error(what + ": " + SDL_GetError());
 }
 }  // namespace
-
-TSdlWindow::TSdlSubsystems::TSdlSubsystems() {
-  if (SDL_Init(kSubsystems) != 0) ThrowSdlError("Cannot start SDL");
-}
-
-TSdlWindow::TSdlSubsystems::~TSdlSubsystems() { SDL_Quit(); }
 
 TSdlWindow::TSdlWindow(const std::string& caption, int clientWidth, int clientHeight, bool fullScreen)
     : FWindowed(clientWidth, clientHeight, fullScreen) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdl_subsystems.h"
 #include "platform/windowed_size.h"
 
 namespace velmora {
@@ -49,12 +50,6 @@ class TSdlWindow {
   int RefreshRate() const;
 
  private:
-  struct TSdlSubsystems {
-    TSdlSubsystems();
-    ~TSdlSubsystems();
-    TSdlSubsystems(const TSdlSubsystems&) = delete;
-    TSdlSubsystems& operator=(const TSdlSubsystems&) = delete;
-  };
   struct TWindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
   };
