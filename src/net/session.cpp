@@ -37,7 +37,7 @@ constexpr std::size_t MaxHeldData = 1024 * 1024;  // bytes
 // is not up yet (TMemberLink::MaxHeldData); past it, relays to that member are dropped.
 constexpr std::size_t MaxRelayBacklog = 256 * 1024;  // bytes
 // The ids an old host may have given without telling anyone before it died: a new host skips
-// that many, and believes a member's word on the next id no further.
+// that many.
 constexpr uint32_t MaxIdsMissed = 2 * MaxSessionPlayers;
 // How long a member waits for the new host it agreed on to send its roster; the new host needs
 // as long as the member did to notice the old one gone.
@@ -1016,11 +1016,13 @@ void TSession::HandleRosterAck(const TPlayerId sender, const uint8_t* data, cons
   if (!ack || !FIsHost || sender == FLocalId) {
     return;
   }
-  // A member may have heard of ids the old host gave that we never did; none may come again.
-  // It cannot push the next id further than the old host could have gone unheard.
-  FRoster.NoteNextId(std::min(ack->NextId, FRoster.NextId() + MaxIdsMissed));
+  // The ids a member heard of and we did not lie within those we skipped when we took over:
+  // its word on the next id adds nothing, and believing it again and again would let one
+  // member use up the ids and shut the session to newcomers.
   if (ack->WantRoster) {
-    if (const TMemberLink* link = FindLink(sender); link != nullptr && link->Peer != nullptr) {
+    if (TMemberLink* link = FindLink(sender);
+        link != nullptr && link->Peer != nullptr && !link->RosterAnswered) {
+      link->RosterAnswered = true;
       SendTo(link->Peer, EncodeRoster(RosterMessage()));
     }
   }
@@ -1207,6 +1209,7 @@ void TSession::TakeOver() {
   // they hold ids nobody left can name. Skipping past every id it could have given so keeps an
   // id from ever naming two players of this session.
   FRoster.NoteNextId(FRoster.NextId() + MaxIdsMissed);
+  for (auto& [id, link] : FLinks) link.RosterAnswered = false;
   SendToMembers(EncodeRoster(RosterMessage()), AllPlayers);
 }
 

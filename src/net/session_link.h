@@ -69,6 +69,9 @@ public:
   // Where the opener reaches the member (ENet's byte order).
   uint32_t Ip = 0;
   uint16_t Port = 0;
+  // A host answers a member's request for its roster once: a member asks when the roster came
+  // before it agreed on the host, and no more.
+  bool RosterAnswered = false;
 
 private:
   TLinkPath FPath = TLinkPath::Pending;

@@ -188,6 +188,37 @@ TEST_F(SessionAdmissionTest, TheHostHoldsABoundedBacklogForAMemberThatReadsSlowl
   EXPECT_TRUE(FHost->Seen("message 2 10 still-here", 5000));
 }
 
+// Mallory, a member, sends the host one roster acknowledgement after another, each naming a
+// next id far ahead and asking for the roster. Her word cannot use up the ids (the next
+// newcomer gets the next one), and she gets the roster once, not once per ask.
+TEST_F(SessionAdmissionTest, AMembersRosterAcksNeitherUseUpIdsNorMultiplyTheHostsAnswers) {
+  TRawPeer mallory;
+  ENetPeer* toHost = mallory.ConnectLocal(FPort);
+  const auto welcome = JoinByHand(mallory, toHost, "Mallory");
+  ASSERT_TRUE(welcome);
+  ASSERT_EQ(welcome->YourId, 2u);
+  for (int i = 0; i < 500; ++i) {
+    mallory.Send(toHost, EncodeRosterAck({0x7FFFFF00u, true}));
+  }
+  std::size_t rosters = 0;
+  const auto count = [&rosters](const ENetEvent& e) {
+    if (e.type == ENET_EVENT_TYPE_RECEIVE && DecodeRoster(e.packet->data, e.packet->dataLength)) {
+      ++rosters;
+    }
+  };
+  mallory.Pump(1000, count);
+
+  TPeerProcess gil("gil");
+  ASSERT_NO_FATAL_FAILURE(StartJoin(gil, "Gil"));
+  const auto end = Clock::now() + std::chrono::seconds(8);
+  while (Clock::now() < end && gil.Count("joined ") == 0) {
+    mallory.Pump(10, count);
+    gil.Count("", 10);
+  }
+  EXPECT_TRUE(gil.Expect("joined id=3 ", 0)) << gil.Transcript();
+  EXPECT_LE(rosters, 1u);
+}
+
 // Sixteen connections from one address on different ports, silent, each coming back the moment
 // it is dropped: a real player on that address still gets in, soon.
 TEST_F(SessionAdmissionTest, SilentConnectionsComingBackCannotKeepAPlayerOut) {
