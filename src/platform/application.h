@@ -91,10 +91,10 @@ class TApplication {
   std::unique_ptr<TScaledClock> FScaledClock;
   std::unique_ptr<TManualClock> FSteppedClock;  // moved a fixed step by each pass of the loop
   const IClock* FClock;  // the game's: the system clock, it sped up, or the stepped one
+  // Started before any thread of ours (see sdl_subsystems.h); it goes after the window.
+  std::unique_ptr<TSdlSubsystems> FSdl;
   // Declared so that everything goes before the window: the logic and the network first,
   // the voice before the sound that plays it, the GL objects before their context.
-  // Started before any thread of ours, and so before the window (see sdl_subsystems.h).
-  std::unique_ptr<TSdlSubsystems> FSdl;
   std::unique_ptr<TSdlWindow> FWindow;
   std::unique_ptr<TInputReader> FInput;
   std::unique_ptr<TBusyCursor> FCursor;
