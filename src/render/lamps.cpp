@@ -1,7 +1,6 @@
 #include "render/lamps.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -49,8 +48,9 @@ namespace {
 
 // Whether a spot's cone can take in any point of `box`, tested against the square pyramid
 // around the cone (its sides at the cone's half angle) and the plane behind the lamp: a box
-// with all its corners beyond one of them lies outside the cone, where the shader's light is
-// exactly nothing. Sheared boxes too: their corners are still their corners.
+// wholly beyond one of them lies outside the cone, where the shader's light is exactly
+// nothing. Each test is the box's nearest point to the plane (its centre less its half extents
+// along the plane's normal), which holds for sheared boxes too.
 bool ConeTakesIn(const TLamp& lamp, const TOrientedBox& box) {
   const float c = lamp.SpotCosCutOff;
   if (!(c > 0.0f)) return true;  // all round, or a half angle of 90 degrees or more
@@ -59,23 +59,18 @@ bool ConeTakesIn(const TLamp& lamp, const TOrientedBox& box) {
   const glm::vec3 u = glm::normalize(glm::cross(d, helper));
   const glm::vec3 v = glm::cross(d, u);
   const float spread = std::sqrt(std::max(1.0f - c * c, 0.0f)) / c;  // tangent of the half angle
-  constexpr float kMargin = 1.0e-3f;  // scene units: a corner on a side counts as inside
-  std::array<glm::vec3, 8> corners;
-  for (size_t i = 0; i < corners.size(); ++i) {
-    glm::vec3 corner = box.Centre - lamp.Position;
+  constexpr float kMargin = 1.0e-3f;  // scene units: a box touching a side counts as inside
+  const glm::vec3 centre = box.Centre - lamp.Position;
+  // The box lies wholly on the far side of the plane through the lamp with this normal.
+  const auto beyond = [&](const glm::vec3& normal) {
+    float nearest = glm::dot(centre, normal);
     for (size_t axis = 0; axis < 3; ++axis) {
-      const float sign = (i >> axis) & 1u ? 1.0f : -1.0f;
-      corner += sign * box.HalfExtents[axis] * box.Axes[axis];
+      nearest -= box.HalfExtents[axis] * std::abs(glm::dot(box.Axes[axis], normal));
     }
-    corners[i] = corner;
-  }
-  const auto allBeyond = [&](const glm::vec3& side, float along) {
-    return std::all_of(corners.begin(), corners.end(), [&](const glm::vec3& p) {
-      return glm::dot(p, side) - along * glm::dot(p, d) > kMargin;
-    });
+    return nearest > kMargin;
   };
-  return !(allBeyond(-d, 0.0f) || allBeyond(u, spread) || allBeyond(-u, spread) || allBeyond(v, spread) ||
-           allBeyond(-v, spread));
+  return !(beyond(-d) || beyond(u - spread * d) || beyond(-u - spread * d) ||
+           beyond(v - spread * d) || beyond(-v - spread * d));
 }
 
 }  // namespace
