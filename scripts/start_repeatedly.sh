@@ -12,26 +12,14 @@
 # exit status is 1 when any start was stuck.
 set -euo pipefail
 
-exe=$(realpath "${1:?usage: start_repeatedly.sh EXECUTABLE [STARTS] [LIMIT_SECONDS]}")
+exe=${1:?usage: start_repeatedly.sh EXECUTABLE [STARTS] [LIMIT_SECONDS]}
 starts=${2:-100}
 limit=${3:-60}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# shellcheck source=../tests/e2e/private_xvfb.sh
-source "$source_dir/tests/e2e/private_xvfb.sh"
-start_private_xvfb "$work" || { echo "Xvfb did not start"; exit 1; }
-
-# A program folder of its own, so the settings it writes stay out of the tree.
-mkdir "$work/game"
-cp "$exe" "$work/game/velmora"
-ln -s "$source_dir/data" "$work/game/data"
+# shellcheck source=../tests/e2e/game_harness.sh
+source "$source_dir/tests/e2e/game_harness.sh"
+harness_start
+harness_game_dir game
 printf '[ai]\ndrivers=0\n' >"$work/game/settings.ini"
 
 stacks() {
@@ -46,9 +34,8 @@ stuck=0
 for i in $(seq 1 "$starts"); do
   (
     cd "$work/game"
-    export DISPLAY="$display" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1
-    export VELMORA_ERRORS_TO_STDERR=1 VELMORA_EXIT_AFTER_SECONDS=0.5
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    harness_environment
+    export VELMORA_EXIT_AFTER_SECONDS=0.5
     exec ./velmora >/dev/null 2>"$work/stderr"
   ) &
   game=$!

@@ -84,6 +84,18 @@ harness_game_dir() {
   cp "$course" "$dir/data/map1.dat"
 }
 
+# harness_environment: what the game needs to run on the private server and report there; for
+# a subshell about to start it.
+harness_environment() {
+  unset WAYLAND_DISPLAY
+  export DISPLAY="$display" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1
+  export VELMORA_ERRORS_TO_STDERR=1 VELMORA_LOG_MESSAGES=1
+  # In a sanitizer build, the system's GL driver and D-Bus leave allocations behind in
+  # libraries that are unloaded before the leak check runs, so their leftovers cannot be
+  # told from ours; the unit tests check the game's own code for leaks.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+}
+
 # harness_run NAME TIMEOUT [VAR=VALUE...]: runs the game in $work/NAME with the given
 # environment; sets $status and $elapsed (whole seconds). Errors the game reports fail the
 # test.
@@ -96,13 +108,7 @@ harness_run() {
   set +e
   (
     cd "$dir" || exit 1
-    unset WAYLAND_DISPLAY
-    export DISPLAY="$display" SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1
-    export VELMORA_ERRORS_TO_STDERR=1 VELMORA_LOG_MESSAGES=1
-    # In a sanitizer build, the system's GL driver and D-Bus leave allocations behind in
-    # libraries that are unloaded before the leak check runs, so their leftovers cannot be
-    # told from ours; the unit tests check the game's own code for leaks.
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    harness_environment
     export "$@"
     exec "${harness_wrapper[@]}" timeout "$limit" ./velmora "${harness_args[@]}"
   ) 2>"$work/$name.stderr" | while IFS= read -r line; do
