@@ -79,11 +79,12 @@ protected:
   }
 
   // Waits for a line while the raw peer keeps its connections alive.
-  testing::AssertionResult ExpectPumping(TPeerProcess& peer, TRawPeer& raw,
-                                         const std::string& prefix, const int timeoutMs = 8000) {
+  testing::AssertionResult ExpectPumping(
+      TPeerProcess& peer, TRawPeer& raw, const std::string& prefix, const int timeoutMs = 8000,
+      const std::function<void(const ENetEvent&)>& onEvent = {}) {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < end) {
-      raw.Pump(10);
+      raw.Pump(10, onEvent);
       if (peer.Expect(prefix, 10)) return testing::AssertionSuccess();
     }
     return peer.Expect(prefix, 0);
@@ -210,12 +211,8 @@ TEST_F(SessionAdmissionTest, AMembersRosterAcksNeitherUseUpIdsNorMultiplyTheHost
 
   TPeerProcess gil("gil");
   ASSERT_NO_FATAL_FAILURE(StartJoin(gil, "Gil"));
-  const auto end = Clock::now() + std::chrono::seconds(8);
-  while (Clock::now() < end && gil.Count("joined ") == 0) {
-    mallory.Pump(10, count);
-    gil.Count("", 10);
-  }
-  EXPECT_TRUE(gil.Expect("joined id=3 ", 0)) << gil.Transcript();
+  EXPECT_TRUE(ExpectPumping(gil, mallory, "joined ", 8000, count));
+  EXPECT_EQ(gil.Count("joined id=3 "), 1u) << gil.Transcript();
   EXPECT_LE(rosters, 1u);
 }
 
