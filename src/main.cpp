@@ -1,20 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "common/data_folder.h"
 #include "common/error_handler.h"
+#include "common/game_version.h"
+#include "game/game_command_line.h"
 #include "platform/application.h"
+#include "platform/display_presence.h"
 #include "world/course_catalogue.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: velmora [COURSE.dat]     start the game (on that course: a local game)\n"
-    "       velmora --replay FILE    start the game playing that replay\n"
-    "       velmora --courses        list the courses the game sees and exit\n"
-    "In a race, M hides and shows the map of the course.\n";
+// Exit statuses: 1 the game could not run here, 2 it was asked for something it cannot do.
+constexpr int kCannotRun = 1;
+constexpr int kBadRequest = 2;
 
 // One line per course: file, name, laps and "ok" or why it cannot be raced, tab-separated.
 int PrintCourses() {
@@ -24,31 +27,47 @@ int PrintCourses() {
   return 0;
 }
 
+int Refuse(int status, const std::string& reason) {
+  std::fprintf(stderr, "velmora: %s\n", reason.c_str());
+  return status;
+}
+
+// The game works in its data folder; a file named from where it was started must be found
+// from there all the same.
+std::string Absolute(const std::string& file) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+  return error ? file : absolute.string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string course;
-  std::string replay;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--courses") return PrintCourses();
-    if (arg == "--replay" && i + 1 < argc) {
-      replay = argv[++i];
-      continue;
+  using velmora::TGameCommandLine;
+  const TGameCommandLine command = velmora::ParseGameCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (command.Action) {
+    case TGameCommandLine::TAction::Refuse: return Refuse(kBadRequest, command.Error);
+    case TGameCommandLine::TAction::Help: std::fputs(velmora::kGameUsage, stdout); return 0;
+    case TGameCommandLine::TAction::Version: std::printf("velmora %s\n", velmora::kGameVersion); return 0;
+    case TGameCommandLine::TAction::ListCourses: return PrintCourses();
+    case TGameCommandLine::TAction::Play: break;
+  }
+  const std::string course = command.Course.empty() ? std::string() : Absolute(command.Course);
+  const std::string replay = command.Replay.empty() ? std::string() : Absolute(command.Replay);
+  // Judged here, before the window: a course or replay the game cannot take is a mistyped
+  // argument, not something to show in a box the player must click away.
+  if (!course.empty()) {
+    if (const std::string problem = velmora::StartCourseProblem(course); !problem.empty()) {
+      return Refuse(kBadRequest, problem);
     }
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
+  }
+  if (!replay.empty()) {
+    if (const std::string problem = velmora::StartReplayProblem(replay); !problem.empty()) {
+      return Refuse(kBadRequest, problem);
     }
-    if (arg.starts_with("-") || !course.empty()) {
-      std::fprintf(stderr, "velmora: unknown argument %s\n%s", arg.c_str(), kUsage);
-      return 2;
-    }
-    // The game works in its data folder; a course named from where it was started must be
-    // found from there all the same.
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(arg, error);
-    course = error ? arg : absolute.string();
+  }
+  if (const std::string missing = velmora::MissingDisplayReason(); !missing.empty()) {
+    return Refuse(kCannotRun, missing);
   }
 
   velmora::TApplication Application;
@@ -57,7 +76,7 @@ int main(int argc, char** argv) {
   Application.ReplayFile = replay;
   // Only a failure to open the window or to set up GL ends the program here; once the game
   // runs, errors are shown and the game goes on.
-  int exitCode = 1;
+  int exitCode = kCannotRun;
   velmora::Guarded([&] {
     Application.CreateMainWindow();
     Application.CreateNetworkModule();
