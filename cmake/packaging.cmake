@@ -53,14 +53,15 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small real-time 3D car racing game")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE "")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "small real-time 3D car racing game
- Race sedans, wagons and vans around courses on a snowy heightmap terrain,
- against computer drivers or with friends over a local network. Courses are
- plain-text grids anyone can write or edit; the game keeps records, ghosts of
- best laps and replays of whole races.
- .
- The package also holds velmora-race, which races computer drivers on a course
- without a window and prints the results.")
+# CPack indents every line and turns the empty one into the paragraph mark itself; the
+# summary above is the synopsis line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Race sedans, wagons and vans around courses on a snowy heightmap terrain,
+against computer drivers or with friends over a local network. Courses are
+plain-text grids anyone can write or edit; the game keeps records, ghosts of
+best laps and replays of whole races.
+
+The package also holds velmora-race, which races computer drivers on a course
+without a window and prints the results.")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/velmora/velmora")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -9,7 +9,8 @@
 #     missing file reported) and keeps settings.ini under $XDG_CONFIG_HOME/velmora/, nothing
 #     beside the executable, even though games/ is writable here;
 #   - `cpack -G DEB` makes a Debian package holding the same files under /usr, with its
-#     library dependencies filled in and the game's own four-part version; unpacked (dpkg-deb -x) into a scratch root, its game
+#     library dependencies filled in and the game's own four-part version, that lintian
+#     finds no error or warning in; unpacked (dpkg-deb -x) into a scratch root, its game
 #     starts too. Installing it with apt on a clean Debian 12 needs root and the network, so
 #     scripts/check_deb_install.sh shows that, run by hand.
 set -euo pipefail
@@ -83,6 +84,11 @@ package_version=$(dpkg-deb -f "$deb" Version)
 for dependency in libsdl2 libopenal1 libenet7 libgl1 espeak-ng-data fonts-comic-neue; do
   grep "Depends:" "$work/deb-info.txt" | grep -q "$dependency" || fail "the package does not depend on $dependency"
 done
+# Errors and warnings fail; lintian's information lines (a build without the release
+# tree's hardening flags gets some) do not.
+if command -v lintian >/dev/null 2>&1; then
+  lintian --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt"; fail "lintian finds errors or warnings in the package"; }
+fi
 mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
 expect_layout "$work/root/usr"
