@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# check_deb_install.sh [--keep] [BUILD_DIR]
+# check_deb_install.sh [--keep] [--older REV] [BUILD_DIR]
 #
 # Shows that the Debian package installs with apt on a clean Debian 12 and that the game starts
 # from its menu entry there:
@@ -11,7 +11,12 @@
 #     no XDG_CONFIG_HOME) on a private Xvfb server of this machine, whose socket folder is
 #     bound into the root; a screenshot after the first frames, then the game quits by itself;
 #   - checks its exit status, that the screenshot is the start screen, that settings.ini went
-#     to ~/.config/velmora/ and that nothing under /usr changed.
+#     to ~/.config/velmora/ and that nothing under /usr changed;
+#   - then the upgrade a player's apt makes: the package is purged, an older build's package is
+#     installed (REV, built from git; by default the last revision before the package took the
+#     game's whole four-part version), the new one is installed over it with apt, and the new
+#     version must be what dpkg holds and what the installed game says, the old files must be
+#     gone, and the upgraded game must list its courses.
 # Needs root (chroot, mount), the network to the Debian mirror and a few minutes. The root
 # lives under /tmp and is removed at the end; --keep leaves it there for a look.
 #
@@ -23,6 +28,8 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 shot_copy=/tmp/deb_install_shot.png
 user=racer
 run_limit=120  # s: the game itself quits after 3
+# What /etc/profile gives an ordinary user on Debian, where games live in /usr/games.
+user_path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
 
 [ "$(id -u)" -eq 0 ] || { echo "FAIL: run as root (chroot and mount need it)"; exit 1; }
 if [ -z "${VELMORA_DEB_CHECK_NS:-}" ]; then
@@ -30,7 +37,20 @@ if [ -z "${VELMORA_DEB_CHECK_NS:-}" ]; then
 fi
 
 keep=0
-if [ "${1:-}" = --keep ]; then keep=1; shift; fi
+older_rev=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --keep) keep=1; shift ;;
+    --older) older_rev=${2:?--older needs a git revision}; shift 2 ;;
+    *) break ;;
+  esac
+done
+if [ -z "$older_rev" ]; then
+  # The newest build packaged before cmake/packaging.cmake came: its package version was the
+  # game's first three numbers, as every player's installed copy of that time has.
+  first=$(git -C "$source_dir" log --diff-filter=A --format=%H -- cmake/packaging.cmake | tail -n 1)
+  [ -n "$first" ] && older_rev=$first^
+fi
 build_dir=$(realpath -m "${1:-$source_dir/build/release}")
 
 started=$SECONDS
@@ -73,12 +93,32 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$tmp/configure.log" 2>&1 ||
     { cat "$tmp/configure.log"; die "configuring $build_dir failed"; }
 fi
-cmake --build "$build_dir" --target velmora >"$tmp/build.log" 2>&1 || { tail -n 40 "$tmp/build.log"; die "building velmora failed"; }
+cmake --build "$build_dir" -j 6 --target velmora velmora-race >"$tmp/build.log" 2>&1 || { tail -n 40 "$tmp/build.log"; die "building the programs failed"; }
 (cd "$build_dir" && cpack -G DEB -B "$tmp/package") >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; die "cpack -G DEB failed"; }
 deb=$(find "$tmp/package" -maxdepth 1 -name 'velmora_*.deb' | head -n 1)
 [ -n "$deb" ] || die "cpack made no velmora_*.deb"
 deb_name=$(basename "$deb")
 echo "$deb_name: $(dpkg-deb -f "$deb" Depends)"
+new_version=$(dpkg-deb -f "$deb" Version)
+
+step "building the package of the older build $older_rev"
+[ -n "$older_rev" ] || die "no older revision to upgrade from (give one with --older REV)"
+older_src=$tmp/older-src
+mkdir -p "$older_src"
+git -C "$source_dir" archive "$older_rev" | tar -x -C "$older_src" || die "cannot take $older_rev out of git"
+cmake -S "$older_src" -B "$tmp/older-build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF \
+  -DVELMORA_BENCH=OFF -DVELMORA_TOOLS=OFF >"$tmp/older-configure.log" 2>&1 ||
+  { tail -n 40 "$tmp/older-configure.log"; die "configuring $older_rev failed"; }
+cmake --build "$tmp/older-build" -j 6 --target velmora >"$tmp/older-build.log" 2>&1 ||
+  { tail -n 40 "$tmp/older-build.log"; die "building $older_rev failed"; }
+(cd "$tmp/older-build" && cpack -G DEB -B "$tmp/older-package") >"$tmp/older-cpack.log" 2>&1 ||
+  { cat "$tmp/older-cpack.log"; die "cpack -G DEB of $older_rev failed"; }
+older_deb=$(find "$tmp/older-package" -maxdepth 1 -name 'velmora_*.deb' | head -n 1)
+[ -n "$older_deb" ] || die "cpack made no velmora_*.deb of $older_rev"
+older_version=$(dpkg-deb -f "$older_deb" Version)
+echo "$(basename "$older_deb"): the build of $older_rev"
+dpkg --compare-versions "$older_version" lt "$new_version" ||
+  die "the older package's version $older_version is not below $new_version: apt would not upgrade"
 
 # --- a clean Debian 12 ----------------------------------------------------------------------
 command -v mmdebstrap >/dev/null 2>&1 || { step "installing mmdebstrap"; apt-get install -y mmdebstrap >"$tmp/mmdebstrap-install.log" 2>&1 || { cat "$tmp/mmdebstrap-install.log"; die "cannot install mmdebstrap"; }; }
@@ -135,7 +175,7 @@ step "running '$exec_line' as $user on $display"
 status=0
 # The Exec= line is a command line: sh reads it as a launcher would, from the user's home.
 timeout "$run_limit" chroot --userspec="$user:$user" "$root" \
-  env -i HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/bash PATH=/usr/local/bin:/usr/bin:/bin \
+  env -i HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/bash PATH="$user_path" \
   DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 \
   VELMORA_ERRORS_TO_STDERR=1 VELMORA_INPUT_SCRIPT="$home/start.txt" VELMORA_EXIT_AFTER_SECONDS=3 \
   sh -c "cd \"\$HOME\" && exec $exec_line" >"$tmp/game.stdout" 2>"$tmp/game.stderr" || status=$?
@@ -175,6 +215,36 @@ else
   failed "the game changed files under /usr:"; head -n 20 "$tmp/usr.diff"
 fi
 
+# --- the upgrade ----------------------------------------------------------------------------
+step "upgrading: $older_version installed, then $new_version over it"
+older_name=$(basename "$older_deb")
+cp "$older_deb" "$root/root/$older_name.older.deb"
+apt_in_root() { chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get "$@" >>"$tmp/upgrade.log" 2>&1; }
+if apt_in_root purge -y velmora && apt_in_root install -y "/root/$older_name.older.deb" &&
+   [ "$(chroot "$root" dpkg-query -W -f '${Version}' velmora)" = "$older_version" ] &&
+   apt_in_root install -y "/root/$deb_name"; then
+  pass "apt-get installed $new_version over $older_version"
+else
+  tail -n 40 "$tmp/upgrade.log"; failed "the upgrade from $older_version to $new_version"
+fi
+held=$(chroot "$root" dpkg-query -W -f '${Version}' velmora 2>/dev/null || true)
+if [ "$held" = "$new_version" ]; then pass "dpkg holds velmora $held"; else failed "dpkg holds velmora '$held', not $new_version"; fi
+# Whatever the older package had that the new one does not is gone with it.
+stale=""
+while IFS= read -r path; do
+  [ -f "$root$path" ] && ! dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' | grep -qxF "$path" && stale+=" $path"
+done < <(dpkg-deb -c "$older_deb" | awk '$1 !~ /^d/ { print substr($6, 2) }')
+if [ -z "$stale" ]; then pass "none of the older package's files outlived the upgrade"; else failed "left from the older package:$stale"; fi
+said=$(chroot --userspec="$user:$user" "$root" env -i HOME="$home" PATH="$user_path" \
+  velmora --version 2>&1 || true)
+if [ "$said" = "velmora $new_version" ]; then pass "the upgraded game says '$said'"; else failed "the upgraded game says '$said'"; fi
+if chroot --userspec="$user:$user" "$root" env -i HOME="$home" PATH="$user_path" \
+    velmora --courses >"$tmp/courses.txt" 2>&1 && grep -q "map1.dat.*ok$" "$tmp/courses.txt"; then
+  pass "the upgraded game lists its courses"
+else
+  failed "the upgraded game does not list its courses:"; head -n 5 "$tmp/courses.txt"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "--- game stderr:"; { grep -v '^ALSA lib\|^AL lib' "$tmp/game.stderr" || true; } | tail -n 40
   echo "--- game stdout:"; tail -n 40 "$tmp/game.stdout"
@@ -183,6 +253,7 @@ fi
 # --- summary --------------------------------------------------------------------------------
 echo "package:    $deb_name, $(numfmt --to=iec --suffix=B "$(stat -c %s "$deb")"), installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
 echo "apt:        installed $pulled_in packages on a minbase root of $base_packages: velmora and $((pulled_in - 1)) it pulled in"
+echo "upgrade:    $older_version ($older_rev) -> $new_version"
 echo "time:       $((SECONDS - started)) s"
-if [ "$failures" -eq 0 ]; then echo "PASS: the package installs with apt on a clean Debian 12 and its game starts"; else echo "FAIL: $failures check(s) failed"; fi
+if [ "$failures" -eq 0 ]; then echo "PASS: the package installs with apt on a clean Debian 12, its game starts, and it upgrades an older build"; else echo "FAIL: $failures check(s) failed"; fi
 [ "$failures" -eq 0 ]
