@@ -13,6 +13,25 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmora.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmora.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
+# The release's date is the one its changelog entry carries (" -- NAME <MAIL>  Tue, 05 Jan
+# 2027 06:00:00 +0000"), so a release is dated in one place.
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog velmora_signed REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT velmora_signed MATCHES ", ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog: the newest entry's sign-off line has no date")
+endif()
+set(velmora_day ${CMAKE_MATCH_1})
+set(velmora_year ${CMAKE_MATCH_3})
+set(velmora_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND velmora_months ${CMAKE_MATCH_2} velmora_month)
+math(EXPR velmora_month "${velmora_month} + 1")
+if(velmora_month LESS 10)
+  string(PREPEND velmora_month 0)
+endif()
+string(LENGTH ${velmora_day} velmora_day_digits)
+if(velmora_day_digits EQUAL 1)
+  string(PREPEND velmora_day 0)
+endif()
+set(VELMORA_RELEASE_DATE ${velmora_year}-${velmora_month}-${velmora_day})
 configure_file(${CMAKE_SOURCE_DIR}/packaging/io.github.velmora.Velmora.metainfo.xml.in
   ${CMAKE_BINARY_DIR}/io.github.velmora.Velmora.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/io.github.velmora.Velmora.metainfo.xml
