@@ -4,15 +4,17 @@
 # calls, stack protector, PIE, read-only relocations bound at start) from dpkg-buildflags, as a
 # package built by Debian itself would. The optimisation and debug flags it also hands out are
 # dropped: the build type keeps choosing those. Sanitizer and fuzz builds stay as they are, as
-# fortified calls get in the way of what those look for.
+# fortified calls get in the way of what those look for. Where there is no dpkg-buildflags
+# (not a Debian system) the build goes on without it unless it is asked for.
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 set(velmora_hardening_default OFF)
-if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND NOT VELMORA_SANITIZE AND NOT VELMORA_FUZZ)
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND NOT VELMORA_SANITIZE AND NOT VELMORA_FUZZ
+   AND DPKG_BUILDFLAGS)
   set(velmora_hardening_default ON)
 endif()
 option(VELMORA_HARDENING "Build with the hardening flags dpkg-buildflags gives" ${velmora_hardening_default})
 
 if(VELMORA_HARDENING)
-  find_program(DPKG_BUILDFLAGS dpkg-buildflags)
   if(NOT DPKG_BUILDFLAGS)
     message(FATAL_ERROR "VELMORA_HARDENING needs dpkg-buildflags (dpkg-dev); or configure with -DVELMORA_HARDENING=OFF")
   endif()
