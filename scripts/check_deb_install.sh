@@ -216,6 +216,7 @@ else
 fi
 
 # --- the upgrade ----------------------------------------------------------------------------
+# shellcheck disable=SC2016 # dpkg-query fills in ${Version} itself
 step "upgrading: $older_version installed, then $new_version over it"
 older_name=$(basename "$older_deb")
 cp "$older_deb" "$root/root/$older_name.older.deb"
@@ -227,6 +228,7 @@ if apt_in_root purge -y velmora && apt_in_root install -y "/root/$older_name.old
 else
   tail -n 40 "$tmp/upgrade.log"; failed "the upgrade from $older_version to $new_version"
 fi
+# shellcheck disable=SC2016 # as above
 held=$(chroot "$root" dpkg-query -W -f '${Version}' velmora 2>/dev/null || true)
 if [ "$held" = "$new_version" ]; then pass "dpkg holds velmora $held"; else failed "dpkg holds velmora '$held', not $new_version"; fi
 # Whatever the older package had that the new one does not is gone with it.
