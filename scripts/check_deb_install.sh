@@ -216,11 +216,11 @@ else
 fi
 
 # --- the upgrade ----------------------------------------------------------------------------
-# shellcheck disable=SC2016 # dpkg-query fills in ${Version} itself
 step "upgrading: $older_version installed, then $new_version over it"
 older_name=$(basename "$older_deb")
 cp "$older_deb" "$root/root/$older_name.older.deb"
 apt_in_root() { chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get "$@" >>"$tmp/upgrade.log" 2>&1; }
+# shellcheck disable=SC2016 # dpkg-query fills in ${Version} itself
 if apt_in_root purge -y velmora && apt_in_root install -y "/root/$older_name.older.deb" &&
    [ "$(chroot "$root" dpkg-query -W -f '${Version}' velmora)" = "$older_version" ] &&
    apt_in_root install -y "/root/$deb_name"; then
