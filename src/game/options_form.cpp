@@ -176,6 +176,7 @@ void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
     const int set = Wrap(ReadControlSetting(), Step, 0, 1);
     WriteSetting("controls", "control_set_nr", std::to_string(set));
     ReadControlSet();
+    Controls.ApplyControlSet(set);
   } else if (Row == GLbtnOptVoice) {
     // none, then every installed voice in the system's order.
     const int count = static_cast<int>(FVoices.size());

@@ -13,7 +13,10 @@
 #include "common/error_handler.h"
 #include "common/video_settings.h"
 #include "game/option_settings.h"
+#include "game/key_codes.h"
 #include "game/main_window.h"
+#include "game/race_display.h"
+#include "world/car.h"
 #include "net/network_module.h"
 #include "net/speech_engine.h"
 #include "platform/busy_cursor.h"
@@ -26,6 +29,7 @@
 #include "platform/message_box.h"
 #include "platform/scaled_clock.h"
 #include "platform/screenshot.h"
+#include "platform/script_pad.h"
 #include "platform/sdl_subsystems.h"
 #include "platform/sdl_window.h"
 #include "render/render_frame.h"
@@ -42,7 +46,37 @@ int MouseButtonOf(Uint8 button) {
   return 0;
 }
 
-bool IsKnownKeyName(const std::string& name) { return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN; }
+bool IsKnownKeyName(const std::string& name) { return TInputReader::IsKnownKeyName(name); }
+
+// What a pad button does in a menu, as the key a player would press there.
+std::optional<uint16_t> MenuKeyOfPad(const std::string& input) {
+  if (input == "dpup") return VK_UP;
+  if (input == "dpdown") return VK_DOWN;
+  if (input == "dpleft") return VK_LEFT;
+  if (input == "dpright") return VK_RIGHT;
+  if (input == "a") return VK_RETURN;
+  if (input == "b") return VK_ESCAPE;
+  return std::nullopt;
+}
+
+// The key of a pad-bound action that the window takes as a key press, or as a character.
+std::optional<uint16_t> KeyOfAction(TControlAction action) {
+  switch (action) {
+    case TControlAction::Restart: return VK_F9;
+    case TControlAction::Pause: return VK_F5;
+    case TControlAction::Menu: return VK_ESCAPE;
+    case TControlAction::FullScreen: return VK_F11;
+    default: return std::nullopt;
+  }
+}
+char CharacterOfAction(TControlAction action) {
+  switch (action) {
+    case TControlAction::Camera: return 'c';
+    case TControlAction::Map: return 'm';
+    case TControlAction::Chat: return 't';
+    default: return 0;
+  }
+}
 
 }  // namespace
 
@@ -60,6 +94,7 @@ TApplication::TApplication() : FHooks(ReadTestHooks()), FClock(&SystemClock()) {
 
 TApplication::~TApplication() {
   FScript.reset();
+  FScriptPad.reset();
   dm.reset();
   FVoice.reset();
   frmMain.reset();
@@ -132,22 +167,22 @@ void TApplication::ConnectMainWindow() {
     frmMain->SetSoundVolume(ReadSoundVolume());
   }
   frmMain->HasFocus = [this] { return HasFocus(); };
-  frmMain->PollInput = [this] {
-    TInputStates states = FInput->Read(HasFocus());
-    if (FScript) {
-      const TInputStates held = FScript->HeldStates();
-      states.Up |= held.Up;
-      states.Down |= held.Down;
-      states.Left |= held.Left;
-      states.Right |= held.Right;
-      states.Button1 |= held.Button1;
-      states.Button2 |= held.Button2;
-    }
-    return states;
+  frmMain->Controls.IsKnownKey = TInputReader::IsKnownKeyName;
+  frmMain->Controls.IsKnownPadInput = TInputReader::IsKnownPadInputName;
+  frmMain->PollDriving = [this] {
+    static const std::vector<std::string> kNoKeys;
+    const TPlayerControls& controls = frmMain->Controls;
+    return FInput->Read(HasFocus(), controls.Bindings(), controls.Response(), FScript ? FScript->HeldKeys() : kNoKeys);
   };
   frmMain->IsTabDown = [this] {
     if (!HasFocus()) return false;
-    return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_TAB] != 0 || (FScript && FScript->TabHeld());
+    static const std::vector<std::string> kNoKeys;
+    return FInput->IsDown(TControlAction::Standings, frmMain->Controls.Bindings(),
+                          FScript ? FScript->HeldKeys() : kNoKeys) ||
+           (FScript && FScript->TabHeld());
+  };
+  frmMain->Rumble = [this](const TRumble& rumble) {
+    if (frmMain->Controls.Response().Rumble) FInput->Rumble(rumble.Strength, rumble.DurationMs);
   };
   frmMain->Close = [this] { FCloseRequested = true; };
   if (FHooks.LogMessages || !FHooks.ExitAfterMessage.empty()) {
@@ -235,6 +270,7 @@ void TApplication::RunLoop() {
     // The frame is drawn at the size the window has now, whether or not an event said so.
     FollowViewSize();
     Guarded([this, deltaTime] { frmMain->GLCadencer1Progress(deltaTime); });
+    if (FStats) WriteCarStats(now - start);
     // Network events are raised here, between frames, on this thread.
     if (dm) Guarded([this] { dm->Service(); });
     if (FSound) Guarded([this] { FSound->Update(); });
@@ -278,6 +314,15 @@ void TApplication::RunLoop() {
   }
 }
 
+void TApplication::WriteCarStats(double gameSeconds) {
+  const TGameCar* const car = frmMain->GLCarGameWorld1.CarByID(frmMain->LocalCarID);
+  if (!car) return;
+  const glm::vec3 direction = car->Root().Direction();
+  // Positive turns are clockwise seen from above (Y up): from +Z towards +X.
+  const double heading = std::atan2(direction.x, direction.z) * 180.0 / M_PI;
+  FStats->CarDriven(ShownSpeed(car->FSpeed), heading, gameSeconds);
+}
+
 void TApplication::TypeText(const std::string_view utf8) {
   for (const char character : Windows1252OfUtf8(utf8)) {
     char key = character;
@@ -288,6 +333,7 @@ void TApplication::TypeText(const std::string_view utf8) {
 void TApplication::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
+      frmMain->Controls.NoteDeviceUsed(TControlDevice::Keyboard);
       if (const std::optional<uint16_t> virtualKey = VirtualKeyOf(event.key.keysym.sym)) {
         uint16_t key = *virtualKey;
         Guarded([this, &key] { frmMain->FormKeyDown(key); });
@@ -332,8 +378,41 @@ void TApplication::HandleEvent(const SDL_Event& event) {
       }
       break;
     default:
-      FInput->HandleEvent(event);
+      HandleInputNotice(FInput->HandleEvent(event));
       break;
+  }
+}
+
+void TApplication::HandleInputNotice(const TInputNotice& notice) {
+  switch (notice.Kind) {
+    case TInputNotice::TKind::None:
+      break;
+    case TInputNotice::TKind::Connected:
+      Guarded([this, &notice] { frmMain->AddMessage("Controller connected: " + notice.Text); });
+      break;
+    case TInputNotice::TKind::Disconnected:
+      Guarded([this, &notice] { frmMain->AddMessage("Controller disconnected: " + notice.Text); });
+      break;
+    case TInputNotice::TKind::PadPressed: {
+      frmMain->Controls.NoteDeviceUsed(TControlDevice::Pad);
+      // The pad walks the menus with fixed buttons, as the arrows and Enter do; in a race the
+      // same buttons drive, so they only step through a form that is open.
+      const bool formOpen = frmMain->FActiveForm != TfrmMain::kActiveNone;
+      if (const std::optional<uint16_t> menuKey = MenuKeyOfPad(notice.Text); menuKey && formOpen) {
+        uint16_t key = *menuKey;
+        Guarded([this, &key] { frmMain->FormKeyDown(key); });
+        break;
+      }
+      const std::optional<TControlAction> action = frmMain->Controls.Bindings().ActionOf(TControlDevice::Pad, notice.Text);
+      if (!action) break;
+      if (const std::optional<uint16_t> actionKey = KeyOfAction(*action)) {
+        uint16_t key = *actionKey;
+        Guarded([this, &key] { frmMain->FormKeyDown(key); });
+      } else if (char character = CharacterOfAction(*action)) {
+        Guarded([this, &character] { frmMain->FormKeyPress(character); });
+      }
+      break;
+    }
   }
 }
 
@@ -382,8 +461,17 @@ void TApplication::InjectScriptEvent(const TScriptEvent& script) {
       TypeText(script.Argument);
       break;
     case TScriptEvent::TAction::Hold:
-      // Read by PollInput and IsTabDown for as long as it lasts.
+    case TScriptEvent::TAction::Press:
+      // Read by PollDriving and IsTabDown for as long as it lasts.
       break;
+    case TScriptEvent::TAction::Pad: {
+      if (!FScriptPad) FScriptPad = std::make_unique<TScriptPad>();
+      std::string error;
+      if (!FScriptPad->Run(script.Argument, error)) ReportError("Input script: " + error);
+      // The pad's events reach the game through SDL's queue, as a real pad's do.
+      SDL_JoystickUpdate();
+      break;
+    }
     case TScriptEvent::TAction::Screenshot:
       FPendingScreenshots.push_back(script.Argument);
       break;

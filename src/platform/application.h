@@ -23,6 +23,8 @@ class TInputReader;
 class TInputScript;
 class TOpenALSoundManager;
 class TScaledClock;
+class TScriptPad;
+struct TInputNotice;
 class TSdlSubsystems;
 class TSdlWindow;
 class TSceneRenderer;
@@ -68,6 +70,10 @@ class TApplication {
   // Typed text, character by character, as the window gets it from typing.
   void TypeText(std::string_view utf8);
   void InjectScriptEvent(const TScriptEvent& event);
+  // Hot-plug lines, the device used last, and pad presses as the menu keys or bound actions.
+  void HandleInputNotice(const TInputNotice& notice);
+  // The local car's speed and heading for the statistics file.
+  void WriteCarStats(double gameSeconds);
   bool HasFocus() const;
   // Tells the main window the drawable size when it differs from what it was last told.
   void FollowViewSize();
@@ -104,6 +110,7 @@ class TApplication {
   std::unique_ptr<TEspeakVoiceService> FVoice;
   std::unique_ptr<Tdm> dm;
   std::unique_ptr<TInputScript> FScript;
+  std::unique_ptr<TScriptPad> FScriptPad;  // the script's virtual pad, made by its first pad line
   std::unique_ptr<TFrameStatsWriter> FStats;
   TRenderStats FLastStats;
   std::vector<std::string> FPendingScreenshots;  // of the script, saved after the next draw
