@@ -21,6 +21,7 @@ void TfrmMain::ReadControlSet() {
   FControlSet = StrToIntDef(ReadSetting("controls", "control_set_nr"), 0);
   // The control set is what the bindings default to; the bindings are what drive.
   Controls.Load(FControlSet);
+  if (FControlOptions) FControlOptions->ControlSet = FControlSet;
 }
 
 void TfrmMain::ControlCar(int32_t CarID, uint8_t Control, double DeltaTime, double Amount) {

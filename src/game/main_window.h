@@ -14,6 +14,7 @@
 #include "drivers/driver_roster.h"
 #include "game/chase_camera.h"
 #include "game/game_session_state.h"
+#include "game/control_options.h"
 #include "game/course_map_view.h"
 #include "game/input_states.h"
 #include "game/drive_input.h"
@@ -226,6 +227,8 @@ class TfrmMain {
   int32_t FControlSet = 0;
   // Bindings, pad response and the device used last (player_controls.h).
   TPlayerControls Controls;
+  // The options' controls rows and the Controls form; made with the options form.
+  std::unique_ptr<TControlOptions> FControlOptions;
 
   // ---------------------------------------------------------------------------------------
   // Computer drivers (computer_opponents.cpp). Any car can be handed to a computer driver by
@@ -301,6 +304,7 @@ class TfrmMain {
   static constexpr int32_t kActiveOptions = 4;
   static constexpr int32_t kActiveReplays = 5;  // the list of replays (race_keeping.h)
   static constexpr int32_t kActiveCourse = 6;
+  static constexpr int32_t kActiveControls = 7;  // the Controls form (control_options.h)
   int32_t FActiveForm = kActiveNone;
   // The form named by FActiveForm, or null.
   TGuiForm* ActiveFormNode() const;
@@ -308,6 +312,7 @@ class TfrmMain {
   // ---------------------------------------------------------------------------------------
   // The options form (options_form.cpp) and the keyboard in every form (form_keys.cpp)
   void CreateOptionsForm();
+  void CreateControlOptions();
   void ShowOptionsForm(bool Value);
   // Writes the captions from the settings as they are now (F11 changes one from outside).
   void RefreshOptionsForm();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <thread>
+#include <utility>
 #include <stdexcept>
 
 #include "audio/openal_sound_manager.h"
@@ -14,6 +15,7 @@
 #include "common/video_settings.h"
 #include "game/option_settings.h"
 #include "game/key_codes.h"
+#include "game/control_options.h"
 #include "game/main_window.h"
 #include "game/race_display.h"
 #include "world/car.h"
@@ -50,10 +52,10 @@ bool IsKnownKeyName(const std::string& name) { return TInputReader::IsKnownKeyNa
 
 // What a pad button does in a menu, as the key a player would press there.
 std::optional<uint16_t> MenuKeyOfPad(const std::string& input) {
-  if (input == "dpup") return VK_UP;
-  if (input == "dpdown") return VK_DOWN;
-  if (input == "dpleft") return VK_LEFT;
-  if (input == "dpright") return VK_RIGHT;
+  if (input == "dpup" || input == "-lefty") return VK_UP;
+  if (input == "dpdown" || input == "+lefty") return VK_DOWN;
+  if (input == "dpleft" || input == "-leftx") return VK_LEFT;
+  if (input == "dpright" || input == "+leftx") return VK_RIGHT;
   if (input == "a") return VK_RETURN;
   if (input == "b") return VK_ESCAPE;
   return std::nullopt;
@@ -250,6 +252,8 @@ void TApplication::RunLoop() {
   const double start = clock.Seconds();  // s
   double last = start;                   // s
   while (FEvents.Pump()) {
+    // A captured key's character comes with it in the same batch of events, or not at all.
+    FSwallowText = false;
     if (FSteppedClock) FSteppedClock->AdvanceSeconds(*FHooks.FrameStep);
     const double now = clock.Seconds();
     if (FScript) {
@@ -334,12 +338,20 @@ void TApplication::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
       frmMain->Controls.NoteDeviceUsed(TControlDevice::Keyboard);
+      // The Controls form waiting for a key takes it, and the character it types goes nowhere;
+      // Escape stays the way out.
+      if (event.key.keysym.sym != SDLK_ESCAPE && frmMain->FControlOptions &&
+          frmMain->FControlOptions->Capture(TControlDevice::Keyboard, SDL_GetKeyName(event.key.keysym.sym))) {
+        FSwallowText = true;
+        break;
+      }
       if (const std::optional<uint16_t> virtualKey = VirtualKeyOf(event.key.keysym.sym)) {
         uint16_t key = *virtualKey;
         Guarded([this, &key] { frmMain->FormKeyDown(key); });
       }
       break;
     case SDL_TEXTINPUT:
+      if (std::exchange(FSwallowText, false)) break;
       TypeText(event.text.text);
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -393,8 +405,11 @@ void TApplication::HandleInputNotice(const TInputNotice& notice) {
     case TInputNotice::TKind::Disconnected:
       Guarded([this, &notice] { frmMain->AddMessage("Controller disconnected: " + notice.Text); });
       break;
-    case TInputNotice::TKind::PadPressed: {
+    case TInputNotice::TKind::PadPressed:
+    case TInputNotice::TKind::PadPushed: {
       frmMain->Controls.NoteDeviceUsed(TControlDevice::Pad);
+      // The Controls form waiting for an input takes whatever the pad does first.
+      if (frmMain->FControlOptions && frmMain->FControlOptions->Capture(TControlDevice::Pad, notice.Text)) break;
       // The pad walks the menus with fixed buttons, as the arrows and Enter do; in a race the
       // same buttons drive, so they only step through a form that is open.
       const bool formOpen = frmMain->FActiveForm != TfrmMain::kActiveNone;

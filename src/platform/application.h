@@ -119,6 +119,7 @@ class TApplication {
   bool FContentLost = true;  // the window's picture must be drawn whatever the scene does
   double FLastDrawn = 0.0;   // s of real time: when the frame on screen was drawn
   TFramePacer FPacer;  // the frame cap; no period while vsync is off
+  bool FSwallowText = false;  // a key just bound in the Controls form: its character is dropped
   int FScriptPointerX = -1;  // window pixels: where the input script last put the pointer
   int FScriptPointerY = -1;
 };

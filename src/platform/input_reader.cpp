@@ -29,11 +29,6 @@ bool IsTrigger(SDL_GameControllerAxis axis) {
   return axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
 }
 
-const char* StepOfStick(SDL_GameControllerAxis axis, double position) {
-  if (axis == SDL_CONTROLLER_AXIS_LEFTX) return position < 0 ? "dpleft" : "dpright";
-  if (axis == SDL_CONTROLLER_AXIS_LEFTY) return position < 0 ? "dpup" : "dpdown";
-  return nullptr;
-}
 
 }  // namespace
 
@@ -153,8 +148,10 @@ TInputNotice TInputReader::HandleEvent(const SDL_Event& event) {
         if (device->Instance != event.caxis.which || axis < 0 || axis >= SDL_CONTROLLER_AXIS_MAX) continue;
         if (side != 0) FDriving = device->Instance;
         const int was = std::exchange(device->StickSide[axis], side);
-        if (side != 0 && side != was && !IsTrigger(axis)) {
-          if (const char* step = StepOfStick(axis, position)) notice = {TInputNotice::TKind::PadPressed, step};
+        const char* const name = SDL_GameControllerGetStringForAxis(axis);
+        if (side != 0 && side != was && name) {
+          const std::string half = IsTrigger(axis) ? name : std::string(side < 0 ? "-" : "+") + name;
+          notice = {TInputNotice::TKind::PadPushed, half};
         }
       }
       break;

@@ -14,9 +14,11 @@ namespace velmora {
 
 // What a device event meant to the player.
 struct TInputNotice {
-  enum class TKind { None, Connected, Disconnected, PadPressed };
+  enum class TKind { None, Connected, Disconnected, PadPressed, PadPushed };
   TKind Kind = TKind::None;
-  std::string Text;  // the controller's name, or the pad input pressed ("a", "dpup", ...)
+  // The controller's name; the button pressed ("a", "dpup", ...); the stick half or trigger
+  // pushed past half way ("-leftx", "righttrigger"), by SDL's names.
+  std::string Text;
 };
 
 // Reads the bound keys and every controller. All controllers are open at once and the one

@@ -36,8 +36,8 @@ cat >"$work/pad.txt" <<EOF
 17.5 pad axis leftx 0
 # each restart puts the car back on the grid at a stand, facing along the road; the speeds
 # stay under the one friction starts at
-18.0 key F9
-# running from 24 s: 0.35 s of a held key
+18.5 key F9
+# running from 24.5 s: 0.35 s of a held key
 26.0 press Up 0.35
 28.0 key F9
 # running from 34 s: the trigger a quarter down for 1.4 s
@@ -72,8 +72,10 @@ def turned(before, after):
     return abs((headings[after] - headings[before] + 180.0) % 360.0 - 180.0)
 
 
-key_turn, stick_turn = turned(15, 16), turned(17, 18)  # degrees in 0.5 s each
-key_speed, trigger_speed = speeds[27] - speeds[26], speeds[38] - speeds[36]  # km/h
+# From the line a second before each input to the one after it: a line may come in the frame
+# an input starts in.
+key_turn, stick_turn = turned(14, 16), turned(16, 18)  # degrees in 0.5 s each
+key_speed, trigger_speed = speeds[27] - speeds[25], speeds[38] - speeds[35]  # km/h
 print(f"turn rate: key {key_turn / 0.5:.1f} deg/s, half stick {stick_turn / 0.5:.1f} deg/s, "
       f"ratio {stick_turn / key_turn:.3f}")
 print(f"acceleration: key {key_speed / 0.35:.1f} km/h/s, quarter trigger {trigger_speed / 1.4:.1f} km/h/s, "
