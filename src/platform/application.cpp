@@ -17,6 +17,7 @@
 #include "game/key_codes.h"
 #include "game/control_options.h"
 #include "game/main_window.h"
+#include "game/race_keeping.h"
 #include "game/race_display.h"
 #include "world/car.h"
 #include "net/network_module.h"
@@ -71,6 +72,20 @@ std::optional<uint16_t> KeyOfAction(TControlAction action) {
     default: return std::nullopt;
   }
 }
+// The action the window gives this key by itself.
+std::optional<TControlAction> FixedActionOfKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_F9: return TControlAction::Restart;
+    case SDLK_F5: return TControlAction::Pause;
+    case SDLK_ESCAPE: return TControlAction::Menu;
+    case SDLK_F11: return TControlAction::FullScreen;
+    case SDLK_c: return TControlAction::Camera;
+    case SDLK_m: return TControlAction::Map;
+    case SDLK_t: return TControlAction::Chat;
+    default: return std::nullopt;
+  }
+}
+
 char CharacterOfAction(TControlAction action) {
   switch (action) {
     case TControlAction::Camera: return 'c';
@@ -345,6 +360,10 @@ void TApplication::HandleEvent(const SDL_Event& event) {
         FSwallowText = true;
         break;
       }
+      if (PlayKeyDown(event.key.keysym.sym)) {
+        FSwallowText = true;
+        break;
+      }
       if (const std::optional<uint16_t> virtualKey = VirtualKeyOf(event.key.keysym.sym)) {
         uint16_t key = *virtualKey;
         Guarded([this, &key] { frmMain->FormKeyDown(key); });
@@ -418,17 +437,38 @@ void TApplication::HandleInputNotice(const TInputNotice& notice) {
         Guarded([this, &key] { frmMain->FormKeyDown(key); });
         break;
       }
-      const std::optional<TControlAction> action = frmMain->Controls.Bindings().ActionOf(TControlDevice::Pad, notice.Text);
-      if (!action) break;
-      if (const std::optional<uint16_t> actionKey = KeyOfAction(*action)) {
-        uint16_t key = *actionKey;
-        Guarded([this, &key] { frmMain->FormKeyDown(key); });
-      } else if (char character = CharacterOfAction(*action)) {
-        Guarded([this, &character] { frmMain->FormKeyPress(character); });
+      if (const std::optional<TControlAction> action =
+              frmMain->Controls.Bindings().ActionOf(TControlDevice::Pad, notice.Text)) {
+        RunAction(*action);
       }
       break;
     }
   }
+}
+
+void TApplication::RunAction(TControlAction action) {
+  if (const std::optional<uint16_t> actionKey = KeyOfAction(action)) {
+    uint16_t key = *actionKey;
+    Guarded([this, &key] { frmMain->FormKeyDown(key); });
+  } else if (char character = CharacterOfAction(action)) {
+    Guarded([this, &character] { frmMain->FormKeyPress(character); });
+  }
+}
+
+bool TApplication::PlayKeyDown(SDL_Keycode key) {
+  // The menus, the chat line and the forms keep their own keys; the bindings are for play.
+  if (frmMain->GameMode() == kGameModeNone || frmMain->FActiveForm != TfrmMain::kActiveNone || frmMain->FChatInput ||
+      (frmMain->FRaceKeeping && frmMain->FRaceKeeping->Viewing())) {
+    return false;
+  }
+  const TControlBindings& bindings = frmMain->Controls.Bindings();
+  if (const std::optional<TControlAction> bound = bindings.ActionOf(TControlDevice::Keyboard, SDL_GetKeyName(key))) {
+    // A key bound to driving is polled; it must not also type a view key (W, say).
+    RunAction(*bound);
+    return true;
+  }
+  // A key whose action the player moved elsewhere (or unbound) does nothing in play.
+  return FixedActionOfKey(key).has_value();
 }
 
 void TApplication::InjectScriptEvent(const TScriptEvent& script) {

@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "common/frame_pacer.h"
 #include "platform/event_pump.h"
+#include "game/control_bindings.h"
 #include "render/render_frame.h"
 #include "render/scene_renderer.h"
 #include "platform/test_hooks.h"
@@ -72,6 +73,10 @@ class TApplication {
   void InjectScriptEvent(const TScriptEvent& event);
   // Hot-plug lines, the device used last, and pad presses as the menu keys or bound actions.
   void HandleInputNotice(const TInputNotice& notice);
+  // A bound action run as the window's own key for it.
+  void RunAction(TControlAction action);
+  // A key in play, by the player's bindings; true when it was used up (nothing else sees it).
+  bool PlayKeyDown(SDL_Keycode key);
   // The local car's speed and heading for the statistics file.
   void WriteCarStats(double gameSeconds);
   bool HasFocus() const;
