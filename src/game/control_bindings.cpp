@@ -106,6 +106,8 @@ TControlBindings TControlBindings::Defaults(int32_t controlSet) {
   b.Bind(pad, A::Camera, {"y"});
   b.Bind(pad, A::Map, {"x"});
   b.Bind(pad, A::Standings, {"back"});
+  b.Bind(pad, A::Restart, {"rightshoulder"});
+  b.Bind(pad, A::Pause, {"leftshoulder"});
   b.Bind(pad, A::Menu, {"start"});
   return b;
 }

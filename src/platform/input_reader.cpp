@@ -200,12 +200,11 @@ bool TInputReader::IsDown(TControlAction action, const TControlBindings& binding
                           const std::vector<std::string>& heldKeys) const {
   const Uint8* const keys = SDL_GetKeyboardState(nullptr);
   for (const std::string& name : bindings.Inputs(TControlDevice::Keyboard, action)) {
-    // Keys go by what they type, so a letter is where the player's layout has it.
-    const SDL_Scancode scancode = SDL_GetScancodeFromKey(SDL_GetKeyFromName(name.c_str()));
+    const SDL_Scancode scancode = ScancodeOf(name);
     if (scancode != SDL_SCANCODE_UNKNOWN && keys[scancode]) return true;
-    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    const SDL_Keycode key = KeyOf(name);
     for (const std::string& held : heldKeys) {
-      if (SDL_GetKeyFromName(held.c_str()) == key) return true;
+      if (KeyOf(held) == key) return true;
     }
   }
   if (const TDevice* const pad = Driving()) {
@@ -227,6 +226,20 @@ void TInputReader::Rumble(double strength, uint32_t durationMs) const {
   } else {
     SDL_JoystickRumble(pad->Joystick, level, level, durationMs);
   }
+}
+
+SDL_Keycode TInputReader::KeyOf(const std::string& name) const {
+  const auto found = FKeyCodes.find(name);
+  if (found != FKeyCodes.end()) return found->second;
+  return FKeyCodes.emplace(name, SDL_GetKeyFromName(name.c_str())).first->second;
+}
+
+SDL_Scancode TInputReader::ScancodeOf(const std::string& name) const {
+  const auto found = FScancodes.find(name);
+  if (found != FScancodes.end()) return found->second;
+  // Keys go by what they type, so a letter is where the player's layout has it. (A layout
+  // switched while the game runs is seen at the next start.)
+  return FScancodes.emplace(name, SDL_GetScancodeFromKey(KeyOf(name))).first->second;
 }
 
 bool TInputReader::IsKnownKeyName(const std::string& name) { return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN; }

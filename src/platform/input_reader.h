@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "game/control_bindings.h"
@@ -71,7 +72,13 @@ class TInputReader {
   // 0..1 of one pad input on the driving controller.
   double PadAmount(const std::string& input, const TPadResponse& response) const;
 
+  // SDL finds a name by walking its whole table; every frame asks for the same few.
+  SDL_Keycode KeyOf(const std::string& name) const;
+  SDL_Scancode ScancodeOf(const std::string& name) const;
+
   TSubsystem FSubsystem;
+  mutable std::unordered_map<std::string, SDL_Keycode> FKeyCodes;
+  mutable std::unordered_map<std::string, SDL_Scancode> FScancodes;
   std::vector<std::unique_ptr<TDevice>> FDevices;
   SDL_JoystickID FDriving = -1;
 };

@@ -176,6 +176,7 @@ TEST_F(ControlSettingsTest, HintsNameTheDeviceUsedLast) {
   EXPECT_EQ(controls.Hint(TControlAction::Restart, "start the race"), "F9: start the race");
   controls.NoteDeviceUsed(kPad);
   EXPECT_EQ(controls.Hint(TControlAction::Menu, "menu"), "Start: menu");
+  EXPECT_EQ(controls.Hint(TControlAction::Restart, "start the race"), "Right shoulder: start the race");
   EXPECT_EQ(controls.BindingName(TControlAction::Accelerate), "Right trigger");
   EXPECT_EQ(controls.BindingName(TControlAction::Chat), "T");  // the pad has no chat button
 
