@@ -426,6 +426,8 @@ void TApplication::HandleInputNotice(const TInputNotice& notice) {
       break;
     case TInputNotice::TKind::PadPressed:
     case TInputNotice::TKind::PadPushed: {
+      // As keys reach only the focused window, a pad works the game only while it has the focus.
+      if (!HasFocus()) break;
       frmMain->Controls.NoteDeviceUsed(TControlDevice::Pad);
       // The Controls form waiting for an input takes whatever the pad does first.
       if (frmMain->FControlOptions && frmMain->FControlOptions->Capture(TControlDevice::Pad, notice.Text)) break;

@@ -246,6 +246,8 @@ bool TInputReader::IsKnownKeyName(const std::string& name) { return SDL_GetKeyFr
 
 bool TInputReader::IsKnownPadInputName(const std::string& name) {
   const THalfAxis half = SplitSign(name);
+  // SDL's own lookup skips a sign too, so it would read "--leftx" as the axis.
+  if (!half.Axis.empty() && (half.Axis.front() == '-' || half.Axis.front() == '+')) return false;
   const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(half.Axis.c_str());
   if (axis != SDL_CONTROLLER_AXIS_INVALID) return half.Sign == 0 || !IsTrigger(axis);
   return half.Sign == 0 && SDL_GameControllerGetButtonFromString(name.c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
