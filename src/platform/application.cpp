@@ -360,9 +360,9 @@ void TApplication::HandleEvent(const SDL_Event& event) {
         FSwallowText = true;
         break;
       }
-      if (PlayKeyDown(event.key.keysym.sym)) {
+      if (const TPlayKey play = PlayKeyDown(event.key.keysym.sym); play != TPlayKey::Pass) {
         FSwallowText = true;
-        break;
+        if (play == TPlayKey::Used) break;
       }
       if (const std::optional<uint16_t> virtualKey = VirtualKeyOf(event.key.keysym.sym)) {
         uint16_t key = *virtualKey;
@@ -457,20 +457,27 @@ void TApplication::RunAction(TControlAction action) {
   }
 }
 
-bool TApplication::PlayKeyDown(SDL_Keycode key) {
-  // The menus, the chat line and the forms keep their own keys; the bindings are for play.
-  if (frmMain->GameMode() == kGameModeNone || frmMain->FActiveForm != TfrmMain::kActiveNone || frmMain->FChatInput ||
-      (frmMain->FRaceKeeping && frmMain->FRaceKeeping->Viewing())) {
-    return false;
+TApplication::TPlayKey TApplication::PlayKeyDown(SDL_Keycode key) {
+  // The menus, the chat line and replays keep their own keys; the bindings are for play, which
+  // goes on while the car selection is open.
+  const int32_t form = frmMain->FActiveForm;
+  if (frmMain->GameMode() == kGameModeNone || (form != TfrmMain::kActiveNone && form != TfrmMain::kActiveSelectCar) ||
+      frmMain->FChatInput || (frmMain->FRaceKeeping && frmMain->FRaceKeeping->Viewing())) {
+    return TPlayKey::Pass;
   }
   const TControlBindings& bindings = frmMain->Controls.Bindings();
   if (const std::optional<TControlAction> bound = bindings.ActionOf(TControlDevice::Keyboard, SDL_GetKeyName(key))) {
-    // A key bound to driving is polled; it must not also type a view key (W, say).
-    RunAction(*bound);
-    return true;
+    if (KeyOfAction(*bound) || CharacterOfAction(*bound)) {
+      RunAction(*bound);
+      return TPlayKey::Used;
+    }
+    // Driving and the standings are polled. The key still moves through the car selection
+    // (arrows, Tab, Enter), but types no view key: W bound to the throttle leaves the
+    // ground solid, keypad 8 the terrain's detail.
+    return TPlayKey::TextDropped;
   }
   // A key whose action the player moved elsewhere (or unbound) does nothing in play.
-  return FixedActionOfKey(key).has_value();
+  return FixedActionOfKey(key) ? TPlayKey::Used : TPlayKey::Pass;
 }
 
 void TApplication::InjectScriptEvent(const TScriptEvent& script) {

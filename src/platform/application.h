@@ -75,8 +75,10 @@ class TApplication {
   void HandleInputNotice(const TInputNotice& notice);
   // A bound action run as the window's own key for it.
   void RunAction(TControlAction action);
-  // A key in play, by the player's bindings; true when it was used up (nothing else sees it).
-  bool PlayKeyDown(SDL_Keycode key);
+  // A key in play, by the player's bindings: left to the window as ever, its character
+  // dropped, or used up (nothing else sees it).
+  enum class TPlayKey { Pass, TextDropped, Used };
+  TPlayKey PlayKeyDown(SDL_Keycode key);
   // The local car's speed and heading for the statistics file.
   void WriteCarStats(double gameSeconds);
   bool HasFocus() const;

@@ -7,7 +7,8 @@
 #     presses, the east one goes back; a row of the Controls form takes the next key;
 #   - after a pad press the start hint names the pad's button, which starts the race; Start
 #     opens the menu, and its Quit ends the game;
-#   - the next start keeps the new binding: the remapped key drives and the old one does not.
+#   - the next start keeps the new binding: the remapped key drives and the old one does not;
+#     a restart moved to another key in the file restarts there and no longer on F9.
 set -euo pipefail
 
 exe=${1:?usage: pad_menus.sh VELMORA_EXECUTABLE SOURCE_DIR}
@@ -69,9 +70,13 @@ PY
 echo "menus: ok"
 
 # --- the binding kept -----------------------------------------------------------------------
+# The restart moved to R by hand in the file, as a player may do too.
+sed -i 's/^restart=F9$/restart=R/' "$work/game/settings.ini"
 cat >"$work/keys.txt" <<EOF
 2.0 click 315 179
-7.0 key F9
+7.0 key R
+# F9 no longer restarts: the count-down is not begun again
+8.0 key F9
 # running from 13 s
 15.0 press Up 0.5
 17.0 press W 0.5
@@ -79,9 +84,12 @@ EOF
 harness_run game 300 VELMORA_INPUT_SCRIPT="$work/keys.txt" VELMORA_FRAME_STEP=0.02 \
   VELMORA_STATS_FILE="$work/keys.stats" VELMORA_EXIT_AFTER_SECONDS=19
 [ "$status" -eq 0 ] || fail "keys: the game exited with status $status"
-python3 - "$work/keys.stats" <<'PY' || fail "keys: the remapped key did not drive as bound"
+python3 - "$work/keys.stats" "$work/game.stdout" <<'PY' || fail "keys: the remapped keys did not act as bound"
 import sys
 speeds = [int(l.split()[1]) for l in open(sys.argv[1]) if l.startswith("speed ")]
+restarts = sum(1 for l in open(sys.argv[2], encoding="cp1252", errors="replace") if l.rstrip().endswith("message: Game Restart"))
+if restarts != 1:
+    sys.exit(f"{restarts} restarts from R and then F9; R alone should restart")
 print("speeds from 14 s:", speeds[14:19])
 if speeds[16] != 0:
     sys.exit("Up still accelerates after accelerate was bound to W")
