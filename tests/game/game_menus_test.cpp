@@ -1245,6 +1245,35 @@ TEST_F(FormKeysTest, TheControlsFormRebindsMarksTwiceAndRestoresDefaults) {
   ASSERT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// The pad rumbles briefly at "Go" and on a crash as hard as the crash was; not without a game.
+TEST_F(GameMenusTest, ThePadRumblesAtTheStartAndOnACrash) {
+  std::vector<TRumble> rumbles;
+  frm->Rumble = [&rumbles](const TRumble& rumble) { rumbles.push_back(rumble); };
+  World().SetRaceState(RS_Idle);
+  World().SetRaceState(RS_Running);
+  EXPECT_TRUE(rumbles.empty()) << "no game, no rumble";
+
+  StartLocalGame();
+  frm->RestartRace();
+  RunFrames(6.0);
+  ASSERT_EQ(World().RaceState(), RS_Running);
+  ASSERT_EQ(rumbles.size(), 1u);
+  EXPECT_EQ(rumbles[0].Strength, TRumbleCues::kStartStrength);
+
+  // Another car right where the player's stands, hit at speed.
+  TGameCar* const car = LocalCar();
+  ASSERT_NE(car, nullptr);
+  frm->SpawnCar();
+  TGameCar* const other = World().CarByIndex(World().CarCount() - 1);
+  ASSERT_NE(other, car);
+  other->GetPosition().SetVector(car->Root().Position());
+  car->FSpeed = 250.0;
+  RunFrames(0.1);
+  ASSERT_EQ(rumbles.size(), 2u);
+  EXPECT_NEAR(rumbles[1].Strength, 1.0, 1e-9);  // 250 forward to 75 back
+  EXPECT_EQ(rumbles[1].DurationMs, TRumbleCues::kImpactMs);
+}
+
 // Steering, the trigger dead zone and rumble are options rows, kept in [pad].
 TEST_F(FormKeysTest, ThePadRowsStepAndAreKept) {
   OpenOptions();
