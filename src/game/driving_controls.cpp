@@ -1,4 +1,6 @@
 // The local player's keyboard and joystick drive the local car.
+#include <algorithm>
+
 #include "common/settings.h"
 #include "common/string_convert.h"
 #include "game/main_window.h"
@@ -12,18 +14,18 @@ constexpr uint8_t kBrake = 1;
 constexpr uint8_t kSteerRight = 2;
 constexpr uint8_t kSteerLeft = 3;
 
-// Control sets: the arrows (and the stick) drive, or two buttons do the pedals while the
-// arrows steer. Any other set leaves only the steering.
-constexpr int32_t kArrowControls = 0;
-constexpr int32_t kButtonControls = 1;
 }  // namespace
 
 void TfrmMain::ReadControlSet() {
   EnsureSetting("controls", "control_set_nr", "0");
   FControlSet = StrToIntDef(ReadSetting("controls", "control_set_nr"), 0);
+  // The control set is what the bindings default to; the bindings are what drive.
+  Controls.Load(FControlSet);
+  if (FControlOptions) FControlOptions->ControlSet = FControlSet;
 }
 
-void TfrmMain::ControlCar(int32_t CarID, uint8_t Control, double DeltaTime) {
+void TfrmMain::ControlCar(int32_t CarID, uint8_t Control, double DeltaTime, double Amount) {
+  DeltaTime *= Amount;
   switch (Control) {
     case kAccelerate: AccelerateCar(CarID, DeltaTime); break;
     case kBrake: BrakeCar(CarID, DeltaTime); break;
@@ -45,19 +47,20 @@ void TfrmMain::SteerCar(int32_t CarID, bool Right, double DeltaTime) {
   if (TGameCar* car = GLCarGameWorld1.CarByID(CarID)) car->Steer(Right, DeltaTime);
 }
 
-// Every input that is on acts in the same frame, opposite ones too: the pedals first, then
-// the steering.
 void TfrmMain::DriveLocalCar(const TInputStates& Input, double DeltaTime) {
-  if (FControlSet == kArrowControls) {
-    if (Input.Up) ControlCar(LocalCarID, kAccelerate, DeltaTime);
-    if (Input.Down) ControlCar(LocalCarID, kBrake, DeltaTime);
-  }
-  if (FControlSet == kButtonControls) {
-    if (Input.Button1) ControlCar(LocalCarID, kAccelerate, DeltaTime);
-    if (Input.Button2) ControlCar(LocalCarID, kBrake, DeltaTime);
-  }
-  if (Input.Left) ControlCar(LocalCarID, kSteerLeft, DeltaTime);
-  if (Input.Right) ControlCar(LocalCarID, kSteerRight, DeltaTime);
+  DriveLocalCar(DriveInputOf(Input, FControlSet), DeltaTime);
+}
+
+// Every input that is worked acts in the same frame, opposite ones too: the pedals first,
+// then the steering.
+void TfrmMain::DriveLocalCar(const TDriveInput& Input, double DeltaTime) {
+  const auto drive = [this, DeltaTime](uint8_t command, double amount) {
+    if (amount > 0.0) ControlCar(LocalCarID, command, DeltaTime, std::min(amount, 1.0));
+  };
+  drive(kAccelerate, Input.Accelerate);
+  drive(kBrake, Input.Brake);
+  drive(kSteerLeft, Input.SteerLeft);
+  drive(kSteerRight, Input.SteerRight);
 }
 
 }  // namespace velmora

@@ -81,6 +81,10 @@ bool TfrmMain::FormNavigationKey(uint16_t Key) {
       }
       return true;
     case VK_ESCAPE:
+      if (FControlOptions && form == FControlOptions->ControlsForm()) {
+        if (!FControlOptions->CancelCapture() && FControlOptions->OnBack) FControlOptions->OnBack();
+        return true;
+      }
       if (options) {
         ShowOptionsForm(false);
         ShowMainMenuForm(true);

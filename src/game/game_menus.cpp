@@ -92,6 +92,7 @@ int32_t ShownMenuForm(const TfrmMain& frm) {
   const TGuiForm* replays = frm.FRaceKeeping ? frm.FRaceKeeping->ReplayListForm() : nullptr;
   if (replays && replays->Visible) return TfrmMain::kActiveReplays;
   if (frm.GLfrmCourse && frm.GLfrmCourse->Visible) return TfrmMain::kActiveCourse;
+  if (frm.FControlOptions && frm.FControlOptions->ControlsFormShown()) return TfrmMain::kActiveControls;
   return TfrmMain::kActiveNone;
 }
 
@@ -129,6 +130,7 @@ TGuiForm* TfrmMain::ActiveFormNode() const {
     case kActiveOptions: return GLfrmOptions;
     case kActiveReplays: return FRaceKeeping ? FRaceKeeping->ReplayListForm() : nullptr;
     case kActiveCourse: return GLfrmCourse;
+    case kActiveControls: return FControlOptions ? FControlOptions->ControlsForm() : nullptr;
     default: return nullptr;
   }
 }
@@ -540,6 +542,7 @@ void TfrmMain::LayoutForms() {
   for (const TPlacement& p : {TPlacement{GLfrmResults, true}, TPlacement{GLfrmSelectCar, false},
                               TPlacement{GLfrmAbout, false}, TPlacement{GLfrmJoinNetGame, false},
                               TPlacement{GLfrmOptions, true}, TPlacement{GLfrmCourse, false},
+                              TPlacement{FControlOptions ? FControlOptions->ControlsForm() : nullptr, true},
                               TPlacement{GLfrmMain, true}}) {
     if (!p.Form) continue;
     if (p.Menu) {

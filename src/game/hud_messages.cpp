@@ -194,6 +194,7 @@ void TfrmMain::GLCarGameWorld1RaceStateChange(TRaceState ARaceState) {
     const TRaceStateWords words = WordsOf(ARaceState);
     if (words.Shown) AddMessage(words.Shown);
     if (words.Spoken && dm) dm->Speak(words.Spoken, true);
+    if (ARaceState == RS_Running && Rumble && GameMode() != kGameModeNone) Rumble(TRumbleCues::Start());
   }
   FStartHint.RaceStateChanged(ARaceState, GameMode());
   // Whoever runs the race starts the next one; a guest waits for the host's restart.

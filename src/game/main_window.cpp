@@ -99,6 +99,7 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::FormCreate() {
   ReadControlSet();
   FMessages = std::make_unique<std::vector<std::string>>();
+  if (!Controls.LoadProblem().empty()) AddMessage(Controls.LoadProblem());
   FChaseCamera.FCameraMode = 0;
   FChaseCamera.FCameraPosTarget = {0.0f, 0.0f, 0.0f};
   FChaseCamera.FCameraDirTarget = {0.0f, 0.0f, 1.0f};
@@ -165,12 +166,21 @@ void TfrmMain::SpawnCar() {
 
 void TfrmMain::GLCadencer1Progress(double deltaTime) {
   GLCarGameWorld1.ExpireRoadContacts();
+  const TGameCar* const local = GLCarGameWorld1.CarByID(LocalCarID);
+  const double speedBefore = local ? local->FSpeed : 0.0;  // units/s
   CollisionManager1.CheckCollisions();
+  if (local && Rumble && GameMode() != kGameModeNone) {
+    if (const std::optional<TRumble> knock = TRumbleCues::Impact(speedBefore, local->FSpeed)) Rumble(*knock);
+  }
   // The platform redraws the view after the frame.
   UpdateCamera(std::min(deltaTime, kMaxCameraStep));
   const bool playing = GameMode() != kGameModeNone;
   if (playing && !CourseWaiting() && (!HasFocus || HasFocus())) {
-    DriveLocalCar(PollInput ? PollInput() : TInputStates{}, deltaTime);
+    if (PollDriving) {
+      DriveLocalCar(PollDriving(), deltaTime);
+    } else {
+      DriveLocalCar(PollInput ? PollInput() : TInputStates{}, deltaTime);
+    }
     const bool tabDown = IsTabDown && IsTabDown();
     ShowResults(tabDown || GLCarGameWorld1.RaceState() == RS_Finished);
   }

@@ -14,8 +14,12 @@
 #include "drivers/driver_roster.h"
 #include "game/chase_camera.h"
 #include "game/game_session_state.h"
+#include "game/control_options.h"
 #include "game/course_map_view.h"
 #include "game/input_states.h"
+#include "game/drive_input.h"
+#include "game/player_controls.h"
+#include "game/rumble_cues.h"
 #include "game/race_display.h"
 #include "game/startup_assets.h"
 #include "game/view_keys.h"
@@ -70,6 +74,10 @@ class TfrmMain {
   std::function<bool()> HasFocus;         // the window has the keyboard focus; unset: it has
   std::function<TInputStates()> PollInput;  // the keyboard and joystick 0, read now; unset: idle
   std::function<bool()> IsTabDown;        // the Tab key's state at this moment; unset: up
+  // The player's bound keys and pad, read now; set, it drives in place of PollInput.
+  std::function<TDriveInput()> PollDriving;
+  // Shakes the pad that drives; unset or a pad without rumble: nothing.
+  std::function<void(const TRumble&)> Rumble;
   std::function<void()> Close;            // closes the window, which ends the program
   std::function<void(const std::string&)> OnMessageShown;  // every non-empty message line
   // Decodes a sound file into the library under its name without folder, throwing an error
@@ -207,13 +215,20 @@ class TfrmMain {
   // ---------------------------------------------------------------------------------------
   // Driving controls (driving_controls.cpp)
   void ReadControlSet();
-  void ControlCar(int32_t CarID, uint8_t Control, double DeltaTime);
+  // Amount (0..1) is how hard the pedal or wheel is worked: the command acts for that share
+  // of the time step.
+  void ControlCar(int32_t CarID, uint8_t Control, double DeltaTime, double Amount = 1.0);
   void AccelerateCar(int32_t CarID, double DeltaTime);
   void BrakeCar(int32_t CarID, double DeltaTime);
   void SteerCar(int32_t CarID, bool Right, double DeltaTime);
   // The frame loop's step 5.2: the input states drive the local car.
   void DriveLocalCar(const TInputStates& Input, double DeltaTime);
+  void DriveLocalCar(const TDriveInput& Input, double DeltaTime);
   int32_t FControlSet = 0;
+  // Bindings, pad response and the device used last (player_controls.h).
+  TPlayerControls Controls;
+  // The options' controls rows and the Controls form; made with the options form.
+  std::unique_ptr<TControlOptions> FControlOptions;
 
   // ---------------------------------------------------------------------------------------
   // Computer drivers (computer_opponents.cpp). Any car can be handed to a computer driver by
@@ -289,6 +304,7 @@ class TfrmMain {
   static constexpr int32_t kActiveOptions = 4;
   static constexpr int32_t kActiveReplays = 5;  // the list of replays (race_keeping.h)
   static constexpr int32_t kActiveCourse = 6;
+  static constexpr int32_t kActiveControls = 7;  // the Controls form (control_options.h)
   int32_t FActiveForm = kActiveNone;
   // The form named by FActiveForm, or null.
   TGuiForm* ActiveFormNode() const;
@@ -296,6 +312,7 @@ class TfrmMain {
   // ---------------------------------------------------------------------------------------
   // The options form (options_form.cpp) and the keyboard in every form (form_keys.cpp)
   void CreateOptionsForm();
+  void CreateControlOptions();
   void ShowOptionsForm(bool Value);
   // Writes the captions from the settings as they are now (F11 changes one from outside).
   void RefreshOptionsForm();

@@ -22,6 +22,7 @@ namespace {
 
 constexpr float kRowWidth = 260.0f;   // pixels
 constexpr float kRowHeight = 25.0f;   // pixels
+constexpr float kControlRowsHeight = 4 * kRowHeight * 1.09f;  // pixels: the controls' rows
 constexpr int kVolumeStep = 10;       // % per press
 constexpr int kVoiceOff = -2;         // the SpeechEngine value that silences the game
 constexpr size_t kShownVoiceLength = 18;  // characters of a voice's name on its row
@@ -98,7 +99,7 @@ std::string ReadNameSetting() {
 void TfrmMain::CreateOptionsForm() {
   if (!GLDummyCubeGUI || GLfrmOptions) return;
   // Laid out as a menu: one row per setting, the rows placed by the layout pass.
-  GLfrmOptions = MakeForm(*GLDummyCubeGUI, "Options", 300, 347);
+  GLfrmOptions = MakeForm(*GLDummyCubeGUI, "Options", 300, 347 + kControlRowsHeight);
   const auto row = [this](TGuiButton*& button) {
     button = MakeButton(*GLfrmOptions, "", kDesignLeft, kDesignTop, kRowWidth, kRowHeight, {});
     TGuiButton* const self = button;
@@ -106,10 +107,25 @@ void TfrmMain::CreateOptionsForm() {
   };
   for (TGuiButton** button : {&GLbtnOptName, &GLbtnOptControls, &GLbtnOptVoice, &GLbtnOptVolume,
                               &GLbtnOptDrivers, &GLbtnOptSkill, &GLbtnOptFullScreen, &GLbtnOptVsync,
-                              &GLbtnOptCar, &GLbtnOptGhost, &GLbtnOptAccept}) {
+                              &GLbtnOptCar, &GLbtnOptGhost}) {
     row(*button);
   }
+  CreateControlOptions();
+  row(GLbtnOptAccept);
   GLbtnOptAccept->Caption = "Accept";
+}
+
+void TfrmMain::CreateControlOptions() {
+  FControlOptions = std::make_unique<TControlOptions>(Controls);
+  FControlOptions->ControlSet = FControlSet;
+  FControlOptions->CreateRows(*GLfrmOptions, *GLDummyCubeGUI, kRowWidth, kRowHeight, [this](TGuiButton* row) {
+    row->OnButtonClick = [this, row] { ChangeOption(row, +1); };
+  });
+  FControlOptions->OnBack = [this] {
+    FControlOptions->ShowControlsForm(false);
+    if (FActiveForm == kActiveControls) FActiveForm = kActiveNone;
+    ShowOptionsForm(true);
+  };
 }
 
 void TfrmMain::ShowOptionsForm(bool Value) {
@@ -152,6 +168,7 @@ void TfrmMain::RefreshOptionsForm() {
   GLbtnOptVsync->Caption = std::string("Wait for display: ") + (ReadVideoSettings().Vsync ? "on" : "off");
   GLbtnOptCar->Caption = std::string("Car: ") + ShownBodyName(FOptionsCarType) + " (Change)";
   GLbtnOptGhost->Caption = std::string("Ghost of best lap: ") + (ReadGhostSetting() ? "on" : "off");
+  if (FControlOptions) FControlOptions->RefreshRows();
 }
 
 void TfrmMain::GLbtnOptionsButtonClick() {
@@ -163,6 +180,13 @@ void TfrmMain::GLbtnOptionsButtonClick() {
 void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
   if (!GLfrmOptions || !Row) return;
   if (Row != GLbtnOptName) CommitTypedName();
+  if (FControlOptions && FControlOptions->OpensControlsForm(Row)) {
+    ShowOptionsForm(false);
+    FControlOptions->ShowControlsForm(true);
+    FActiveForm = kActiveControls;
+    return;
+  }
+  if (FControlOptions && FControlOptions->ChangeRow(Row, Step)) return;
   if (Row == GLbtnOptName) {
     // Enter or a click starts typing; the next one (or leaving the row) keeps the name.
     if (FTypingName) {
@@ -176,6 +200,7 @@ void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
     const int set = Wrap(ReadControlSetting(), Step, 0, 1);
     WriteSetting("controls", "control_set_nr", std::to_string(set));
     ReadControlSet();
+    Controls.ApplyControlSet(set);
   } else if (Row == GLbtnOptVoice) {
     // none, then every installed voice in the system's order.
     const int count = static_cast<int>(FVoices.size());

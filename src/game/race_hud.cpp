@@ -5,6 +5,7 @@
 #include <array>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/form_controls.h"
@@ -143,7 +144,11 @@ void TfrmMain::UpdateRaceDisplay() {
   ShowLine(HUDtxtRace, FHudShadows[0], hud, top);
   if (!hud.empty()) top -= kHudLineHeight;
 
-  const std::string hint = FStartHint.Text(GameMode(), RunsTheRace(), FSelectCarOpen);
+  std::string hint = FStartHint.Text(GameMode(), RunsTheRace(), FSelectCarOpen);
+  // The hint names the restart's binding on the device the player holds.
+  if (constexpr std::string_view restartKey = "F9: "; hint.starts_with(restartKey)) {
+    hint = Controls.Hint(TControlAction::Restart, hint.substr(restartKey.size()));
+  }
   ShowLine(HUDtxtHint, FHudShadows[1], hint, top);
   if (!hint.empty()) top -= kHudLineHeight;
 

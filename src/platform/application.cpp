@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <thread>
+#include <utility>
 #include <stdexcept>
 
 #include "audio/openal_sound_manager.h"
@@ -13,7 +14,12 @@
 #include "common/error_handler.h"
 #include "common/video_settings.h"
 #include "game/option_settings.h"
+#include "game/key_codes.h"
+#include "game/control_options.h"
 #include "game/main_window.h"
+#include "game/race_keeping.h"
+#include "game/race_display.h"
+#include "world/car.h"
 #include "net/network_module.h"
 #include "net/speech_engine.h"
 #include "platform/busy_cursor.h"
@@ -26,6 +32,7 @@
 #include "platform/message_box.h"
 #include "platform/scaled_clock.h"
 #include "platform/screenshot.h"
+#include "platform/script_pad.h"
 #include "platform/sdl_subsystems.h"
 #include "platform/sdl_window.h"
 #include "render/render_frame.h"
@@ -42,7 +49,51 @@ int MouseButtonOf(Uint8 button) {
   return 0;
 }
 
-bool IsKnownKeyName(const std::string& name) { return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN; }
+bool IsKnownKeyName(const std::string& name) { return TInputReader::IsKnownKeyName(name); }
+
+// What a pad button does in a menu, as the key a player would press there.
+std::optional<uint16_t> MenuKeyOfPad(const std::string& input) {
+  if (input == "dpup" || input == "-lefty") return VK_UP;
+  if (input == "dpdown" || input == "+lefty") return VK_DOWN;
+  if (input == "dpleft" || input == "-leftx") return VK_LEFT;
+  if (input == "dpright" || input == "+leftx") return VK_RIGHT;
+  if (input == "a") return VK_RETURN;
+  if (input == "b") return VK_ESCAPE;
+  return std::nullopt;
+}
+
+// The key of a pad-bound action that the window takes as a key press, or as a character.
+std::optional<uint16_t> KeyOfAction(TControlAction action) {
+  switch (action) {
+    case TControlAction::Restart: return VK_F9;
+    case TControlAction::Pause: return VK_F5;
+    case TControlAction::Menu: return VK_ESCAPE;
+    case TControlAction::FullScreen: return VK_F11;
+    default: return std::nullopt;
+  }
+}
+// The action the window gives this key by itself.
+std::optional<TControlAction> FixedActionOfKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_F9: return TControlAction::Restart;
+    case SDLK_F5: return TControlAction::Pause;
+    case SDLK_ESCAPE: return TControlAction::Menu;
+    case SDLK_F11: return TControlAction::FullScreen;
+    case SDLK_c: return TControlAction::Camera;
+    case SDLK_m: return TControlAction::Map;
+    case SDLK_t: return TControlAction::Chat;
+    default: return std::nullopt;
+  }
+}
+
+char CharacterOfAction(TControlAction action) {
+  switch (action) {
+    case TControlAction::Camera: return 'c';
+    case TControlAction::Map: return 'm';
+    case TControlAction::Chat: return 't';
+    default: return 0;
+  }
+}
 
 }  // namespace
 
@@ -60,6 +111,7 @@ TApplication::TApplication() : FHooks(ReadTestHooks()), FClock(&SystemClock()) {
 
 TApplication::~TApplication() {
   FScript.reset();
+  FScriptPad.reset();
   dm.reset();
   FVoice.reset();
   frmMain.reset();
@@ -132,22 +184,22 @@ void TApplication::ConnectMainWindow() {
     frmMain->SetSoundVolume(ReadSoundVolume());
   }
   frmMain->HasFocus = [this] { return HasFocus(); };
-  frmMain->PollInput = [this] {
-    TInputStates states = FInput->Read(HasFocus());
-    if (FScript) {
-      const TInputStates held = FScript->HeldStates();
-      states.Up |= held.Up;
-      states.Down |= held.Down;
-      states.Left |= held.Left;
-      states.Right |= held.Right;
-      states.Button1 |= held.Button1;
-      states.Button2 |= held.Button2;
-    }
-    return states;
+  frmMain->Controls.IsKnownKey = TInputReader::IsKnownKeyName;
+  frmMain->Controls.IsKnownPadInput = TInputReader::IsKnownPadInputName;
+  frmMain->PollDriving = [this] {
+    static const std::vector<std::string> kNoKeys;
+    const TPlayerControls& controls = frmMain->Controls;
+    return FInput->Read(HasFocus(), controls.Bindings(), controls.Response(), FScript ? FScript->HeldKeys() : kNoKeys);
   };
   frmMain->IsTabDown = [this] {
     if (!HasFocus()) return false;
-    return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_TAB] != 0 || (FScript && FScript->TabHeld());
+    static const std::vector<std::string> kNoKeys;
+    return FInput->IsDown(TControlAction::Standings, frmMain->Controls.Bindings(),
+                          FScript ? FScript->HeldKeys() : kNoKeys) ||
+           (FScript && FScript->TabHeld());
+  };
+  frmMain->Rumble = [this](const TRumble& rumble) {
+    if (frmMain->Controls.Response().Rumble) FInput->Rumble(rumble.Strength, rumble.DurationMs);
   };
   frmMain->Close = [this] { FCloseRequested = true; };
   if (FHooks.LogMessages || !FHooks.ExitAfterMessage.empty()) {
@@ -215,6 +267,8 @@ void TApplication::RunLoop() {
   const double start = clock.Seconds();  // s
   double last = start;                   // s
   while (FEvents.Pump()) {
+    // A captured key's character comes with it in the same batch of events, or not at all.
+    FSwallowText = false;
     if (FSteppedClock) FSteppedClock->AdvanceSeconds(*FHooks.FrameStep);
     const double now = clock.Seconds();
     if (FScript) {
@@ -235,6 +289,7 @@ void TApplication::RunLoop() {
     // The frame is drawn at the size the window has now, whether or not an event said so.
     FollowViewSize();
     Guarded([this, deltaTime] { frmMain->GLCadencer1Progress(deltaTime); });
+    if (FStats) WriteCarStats(now - start);
     // Network events are raised here, between frames, on this thread.
     if (dm) Guarded([this] { dm->Service(); });
     if (FSound) Guarded([this] { FSound->Update(); });
@@ -278,6 +333,15 @@ void TApplication::RunLoop() {
   }
 }
 
+void TApplication::WriteCarStats(double gameSeconds) {
+  const TGameCar* const car = frmMain->GLCarGameWorld1.CarByID(frmMain->LocalCarID);
+  if (!car) return;
+  const glm::vec3 direction = car->Root().Direction();
+  // Positive turns are clockwise seen from above (Y up): from +Z towards +X.
+  const double heading = std::atan2(direction.x, direction.z) * 180.0 / M_PI;
+  FStats->CarDriven(ShownSpeed(car->FSpeed), heading, gameSeconds);
+}
+
 void TApplication::TypeText(const std::string_view utf8) {
   for (const char character : Windows1252OfUtf8(utf8)) {
     char key = character;
@@ -288,12 +352,25 @@ void TApplication::TypeText(const std::string_view utf8) {
 void TApplication::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
+      frmMain->Controls.NoteDeviceUsed(TControlDevice::Keyboard);
+      // The Controls form waiting for a key takes it, and the character it types goes nowhere;
+      // Escape stays the way out.
+      if (event.key.keysym.sym != SDLK_ESCAPE && frmMain->FControlOptions &&
+          frmMain->FControlOptions->Capture(TControlDevice::Keyboard, SDL_GetKeyName(event.key.keysym.sym))) {
+        FSwallowText = true;
+        break;
+      }
+      if (const TPlayKey play = PlayKeyDown(event.key.keysym.sym); play != TPlayKey::Pass) {
+        FSwallowText = true;
+        if (play == TPlayKey::Used) break;
+      }
       if (const std::optional<uint16_t> virtualKey = VirtualKeyOf(event.key.keysym.sym)) {
         uint16_t key = *virtualKey;
         Guarded([this, &key] { frmMain->FormKeyDown(key); });
       }
       break;
     case SDL_TEXTINPUT:
+      if (std::exchange(FSwallowText, false)) break;
       TypeText(event.text.text);
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -332,9 +409,75 @@ void TApplication::HandleEvent(const SDL_Event& event) {
       }
       break;
     default:
-      FInput->HandleEvent(event);
+      HandleInputNotice(FInput->HandleEvent(event));
       break;
   }
+}
+
+void TApplication::HandleInputNotice(const TInputNotice& notice) {
+  switch (notice.Kind) {
+    case TInputNotice::TKind::None:
+      break;
+    case TInputNotice::TKind::Connected:
+      Guarded([this, &notice] { frmMain->AddMessage("Controller connected: " + notice.Text); });
+      break;
+    case TInputNotice::TKind::Disconnected:
+      Guarded([this, &notice] { frmMain->AddMessage("Controller disconnected: " + notice.Text); });
+      break;
+    case TInputNotice::TKind::PadPressed:
+    case TInputNotice::TKind::PadPushed: {
+      // As keys reach only the focused window, a pad works the game only while it has the focus.
+      if (!HasFocus()) break;
+      frmMain->Controls.NoteDeviceUsed(TControlDevice::Pad);
+      // The Controls form waiting for an input takes whatever the pad does first.
+      if (frmMain->FControlOptions && frmMain->FControlOptions->Capture(TControlDevice::Pad, notice.Text)) break;
+      // The pad walks the menus with fixed buttons, as the arrows and Enter do; in a race the
+      // same buttons drive, so they only step through a form that is open.
+      const bool formOpen = frmMain->FActiveForm != TfrmMain::kActiveNone;
+      if (const std::optional<uint16_t> menuKey = MenuKeyOfPad(notice.Text); menuKey && formOpen) {
+        uint16_t key = *menuKey;
+        Guarded([this, &key] { frmMain->FormKeyDown(key); });
+        break;
+      }
+      if (const std::optional<TControlAction> action =
+              frmMain->Controls.Bindings().ActionOf(TControlDevice::Pad, notice.Text)) {
+        RunAction(*action);
+      }
+      break;
+    }
+  }
+}
+
+void TApplication::RunAction(TControlAction action) {
+  if (const std::optional<uint16_t> actionKey = KeyOfAction(action)) {
+    uint16_t key = *actionKey;
+    Guarded([this, &key] { frmMain->FormKeyDown(key); });
+  } else if (char character = CharacterOfAction(action)) {
+    Guarded([this, &character] { frmMain->FormKeyPress(character); });
+  }
+}
+
+TApplication::TPlayKey TApplication::PlayKeyDown(SDL_Keycode key) {
+  // The menus, the chat line and replays keep their own keys; the bindings are for play, which
+  // goes on while the car selection is open.
+  const int32_t form = frmMain->FActiveForm;
+  if (frmMain->GameMode() == kGameModeNone || (form != TfrmMain::kActiveNone && form != TfrmMain::kActiveSelectCar) ||
+      frmMain->FChatInput || (frmMain->FRaceKeeping && frmMain->FRaceKeeping->Viewing())) {
+    return TPlayKey::Pass;
+  }
+  const TControlBindings& bindings = frmMain->Controls.Bindings();
+  if (const std::optional<TControlAction> bound = bindings.ActionOf(TControlDevice::Keyboard, SDL_GetKeyName(key))) {
+    if (KeyOfAction(*bound) || CharacterOfAction(*bound)) {
+      RunAction(*bound);
+      return TPlayKey::Used;
+    }
+    // Driving and the standings are polled. The key still moves through the car selection
+    // (arrows, Tab, Enter), but types no view key: W bound to the throttle leaves the
+    // ground solid, keypad 8 the terrain's detail.
+    return TPlayKey::TextDropped;
+  }
+  // A key whose action the player moved elsewhere (or unbound) does nothing in play.
+  return FixedActionOfKey(key) ? TPlayKey::Used : TPlayKey::Pass;
 }
 
 void TApplication::InjectScriptEvent(const TScriptEvent& script) {
@@ -382,8 +525,17 @@ void TApplication::InjectScriptEvent(const TScriptEvent& script) {
       TypeText(script.Argument);
       break;
     case TScriptEvent::TAction::Hold:
-      // Read by PollInput and IsTabDown for as long as it lasts.
+    case TScriptEvent::TAction::Press:
+      // Read by PollDriving and IsTabDown for as long as it lasts.
       break;
+    case TScriptEvent::TAction::Pad: {
+      if (!FScriptPad) FScriptPad = std::make_unique<TScriptPad>();
+      std::string error;
+      if (!FScriptPad->Run(script.Argument, error)) ReportError("Input script: " + error);
+      // The pad's events reach the game through SDL's queue, as a real pad's do.
+      SDL_JoystickUpdate();
+      break;
+    }
     case TScriptEvent::TAction::Screenshot:
       FPendingScreenshots.push_back(script.Argument);
       break;

@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "common/frame_pacer.h"
 #include "platform/event_pump.h"
+#include "game/control_bindings.h"
 #include "render/render_frame.h"
 #include "render/scene_renderer.h"
 #include "platform/test_hooks.h"
@@ -23,6 +24,8 @@ class TInputReader;
 class TInputScript;
 class TOpenALSoundManager;
 class TScaledClock;
+class TScriptPad;
+struct TInputNotice;
 class TSdlSubsystems;
 class TSdlWindow;
 class TSceneRenderer;
@@ -68,6 +71,16 @@ class TApplication {
   // Typed text, character by character, as the window gets it from typing.
   void TypeText(std::string_view utf8);
   void InjectScriptEvent(const TScriptEvent& event);
+  // Hot-plug lines, the device used last, and pad presses as the menu keys or bound actions.
+  void HandleInputNotice(const TInputNotice& notice);
+  // A bound action run as the window's own key for it.
+  void RunAction(TControlAction action);
+  // A key in play, by the player's bindings: left to the window as ever, its character
+  // dropped, or used up (nothing else sees it).
+  enum class TPlayKey { Pass, TextDropped, Used };
+  TPlayKey PlayKeyDown(SDL_Keycode key);
+  // The local car's speed and heading for the statistics file.
+  void WriteCarStats(double gameSeconds);
   bool HasFocus() const;
   // Tells the main window the drawable size when it differs from what it was last told.
   void FollowViewSize();
@@ -104,6 +117,7 @@ class TApplication {
   std::unique_ptr<TEspeakVoiceService> FVoice;
   std::unique_ptr<Tdm> dm;
   std::unique_ptr<TInputScript> FScript;
+  std::unique_ptr<TScriptPad> FScriptPad;  // the script's virtual pad, made by its first pad line
   std::unique_ptr<TFrameStatsWriter> FStats;
   TRenderStats FLastStats;
   std::vector<std::string> FPendingScreenshots;  // of the script, saved after the next draw
@@ -112,6 +126,7 @@ class TApplication {
   bool FContentLost = true;  // the window's picture must be drawn whatever the scene does
   double FLastDrawn = 0.0;   // s of real time: when the frame on screen was drawn
   TFramePacer FPacer;  // the frame cap; no period while vsync is off
+  bool FSwallowText = false;  // a key just bound in the Controls form: its character is dropped
   int FScriptPointerX = -1;  // window pixels: where the input script last put the pointer
   int FScriptPointerY = -1;
 };

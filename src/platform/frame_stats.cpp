@@ -55,4 +55,12 @@ void TFrameStatsWriter::FrameShown(const TRenderStats& stats, double seconds) {
   }
 }
 
+void TFrameStatsWriter::CarDriven(int shownSpeed, double headingDegrees, double gameSeconds) {
+  if (!FFile) return;
+  if (FNextCarLine >= 0.0 && gameSeconds < FNextCarLine) return;
+  FNextCarLine = gameSeconds + 1.0;
+  std::fprintf(FFile, "speed %d\nheading %.2f\n", shownSpeed, headingDegrees);
+  std::fflush(FFile);
+}
+
 }  // namespace velmora

@@ -2,37 +2,60 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
-#include "game/input_states.h"
+#include "game/control_bindings.h"
+#include "game/drive_input.h"
+#include "game/pad_response.h"
 
 namespace velmora {
 
-// Reads the six driving input states from the keyboard and joystick 0. A pad SDL knows
-// drives through its left stick and d-pad, with A as button 1 and B as button 2; any other
-// joystick through its axes 0 (X) and 1 (Y) and its buttons 0 and 1.
+// What a device event meant to the player.
+struct TInputNotice {
+  enum class TKind { None, Connected, Disconnected, PadPressed, PadPushed };
+  TKind Kind = TKind::None;
+  // The controller's name; the button pressed ("a", "dpup", ...); the stick half or trigger
+  // pushed past half way ("-leftx", "righttrigger"), by SDL's names.
+  std::string Text;
+};
+
+// Reads the bound keys and every controller. All controllers are open at once and the one
+// used last drives; a pad SDL knows by its own names, any other joystick as one whose axes 0
+// and 1 are the left stick and whose buttons 0 and 1 are the south and east buttons.
 //
-// Axis positions are scaled from SDL's −32768..32767 onto −1000..1000 (a position times
-// 1000 / 32768, towards zero), and a direction is on once its axis is more than 50 past the
-// centre: a dead zone of 5 % that keeps a worn stick from steering on its own.
-//
-// Joysticks may come and go while the game runs; pass every device event to HandleEvent.
+// Controllers may come and go while the game runs; pass every device event to HandleEvent.
 // Needs SDL's video running for as long as it lives.
 class TInputReader {
  public:
-  static constexpr int kAxisRange = 1000;
-  static constexpr int kDeadZone = 50;  // on the ±1000 scale
-
   TInputReader();
   ~TInputReader();
   TInputReader(const TInputReader&) = delete;
   TInputReader& operator=(const TInputReader&) = delete;
 
-  // Takes joysticks arriving and leaving; ignores every other event.
-  void HandleEvent(const SDL_Event& event);
+  // Takes controllers arriving and leaving and notes which one the player uses; tells what
+  // happened for the player to see.
+  TInputNotice HandleEvent(const SDL_Event& event);
 
-  // The states now; all off while the window lacks the focus, so keys held for another
-  // window never drive the car.
-  TInputStates Read(bool focused) const;
+  // How hard each pedal and the wheel are worked now by the bound keys (those down on the
+  // keyboard or named in `heldKeys`) and the driving controller's inputs. Nothing while the
+  // window lacks the focus, so keys held for another window never drive the car; nothing from
+  // a pad pulled out, so its car coasts.
+  TDriveInput Read(bool focused, const TControlBindings& bindings, const TPadResponse& response,
+                   const std::vector<std::string>& heldKeys) const;
+
+  // Whether any bound key or pad input of the action is down now (the standings are held).
+  bool IsDown(TControlAction action, const TControlBindings& bindings, const std::vector<std::string>& heldKeys) const;
+
+  // Shakes the driving controller, if it can.
+  void Rumble(double strength, uint32_t durationMs) const;
+
+  // SDL's names: a key SDL_GetKeyFromName knows; a controller button or axis, an axis with a
+  // leading '-' or '+' for one half of it.
+  static bool IsKnownKeyName(const std::string& name);
+  static bool IsKnownPadInputName(const std::string& name);
 
  private:
   struct TSubsystem {
@@ -42,24 +65,22 @@ class TInputReader {
     TSubsystem& operator=(const TSubsystem&) = delete;
     bool Started = false;
   };
-  struct TControllerCloser {
-    void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
-  };
-  struct TJoystickCloser {
-    void operator()(SDL_Joystick* joystick) const { SDL_JoystickClose(joystick); }
-  };
+  struct TDevice;
 
-  void OpenJoystickZero();
-  void Close();
-  void ReadJoystick(TInputStates& states) const;
+  void OpenDevice(int deviceIndex);
+  TDevice* Driving() const;
+  // 0..1 of one pad input on the driving controller.
+  double PadAmount(const std::string& input, const TPadResponse& response) const;
+
+  // SDL finds a name by walking its whole table; every frame asks for the same few.
+  SDL_Keycode KeyOf(const std::string& name) const;
+  SDL_Scancode ScancodeOf(const std::string& name) const;
 
   TSubsystem FSubsystem;
-  // Joystick 0 as a pad SDL knows, or else as a plain joystick; FJoystick is set either way
-  // (a pad's own joystick is owned by the pad).
-  std::unique_ptr<SDL_GameController, TControllerCloser> FController;
-  std::unique_ptr<SDL_Joystick, TJoystickCloser> FPlainJoystick;
-  SDL_Joystick* FJoystick = nullptr;
-  SDL_JoystickID FInstance = -1;
+  mutable std::unordered_map<std::string, SDL_Keycode> FKeyCodes;
+  mutable std::unordered_map<std::string, SDL_Scancode> FScancodes;
+  std::vector<std::unique_ptr<TDevice>> FDevices;
+  SDL_JoystickID FDriving = -1;
 };
 
 }  // namespace velmora

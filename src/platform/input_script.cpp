@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "common/error_handler.h"
+#include "platform/script_pad.h"
 
 namespace velmora {
 
@@ -68,6 +69,24 @@ bool ParseLine(const std::string& line, const std::function<bool(const std::stri
     return static_cast<bool>(hold >> event.Argument >> event.Duration) && !(hold >> extra) &&
            IsHoldName(event.Argument) && std::isfinite(event.Duration) && event.Duration >= 0.0;
   }
+  if (action == "press") {
+    // The key's name may hold a space ("Keypad 8"): the seconds are the last word.
+    event.Action = TAction::Press;
+    const std::string words = Trimmed(rest);
+    const size_t split = words.find_last_of(" \t");
+    if (split == std::string::npos) return false;
+    event.Argument = Trimmed(words.substr(0, split));
+    std::istringstream seconds(words.substr(split + 1));
+    seconds.imbue(std::locale::classic());
+    std::string extra;
+    return static_cast<bool>(seconds >> event.Duration) && !(seconds >> extra) && std::isfinite(event.Duration) &&
+           event.Duration >= 0.0 && isKnownKey(event.Argument);
+  }
+  if (action == "pad") {
+    event.Action = TAction::Pad;
+    event.Argument = Trimmed(rest);
+    return TScriptPad::IsValid(event.Argument);
+  }
   if (action == "screenshot") {
     event.Action = TAction::Screenshot;
     event.Argument = Trimmed(rest);
@@ -84,6 +103,14 @@ void SetHeld(TInputStates& states, bool& tab, const std::string& name) {
   if (name == "Button1") states.Button1 = true;
   if (name == "Button2") states.Button2 = true;
   if (name == "Tab") tab = true;
+}
+
+// The key a hold's input state has under the default controls; Tab stays a state of its own.
+const char* DefaultKeyOf(const std::string& holdName) {
+  if (holdName == "Button1") return "Z";
+  if (holdName == "Button2") return "X";
+  if (holdName == "Tab") return nullptr;
+  return holdName.c_str();
 }
 
 }  // namespace
@@ -127,7 +154,9 @@ void TInputScript::RunDue(double now, const std::function<void(const TScriptEven
     const bool screenshot = event.Action == TScriptEvent::TAction::Screenshot;
     if (screenshot && inputRan) break;
     ++FNext;
-    if (event.Action == TScriptEvent::TAction::Hold) FActiveHolds.push_back(&event);
+    if (event.Action == TScriptEvent::TAction::Hold || event.Action == TScriptEvent::TAction::Press) {
+      FActiveHolds.push_back(&event);
+    }
     inject(event);
     if (screenshot) break;
     inputRan = true;
@@ -139,7 +168,15 @@ void TInputScript::RunDue(double now, const std::function<void(const TScriptEven
   });
   FHeld = {};
   FTabHeld = false;
-  for (const TScriptEvent* hold : FActiveHolds) SetHeld(FHeld, FTabHeld, hold->Argument);
+  FHeldKeys.clear();
+  for (const TScriptEvent* hold : FActiveHolds) {
+    if (hold->Action == TScriptEvent::TAction::Press) {
+      FHeldKeys.push_back(hold->Argument);
+      continue;
+    }
+    SetHeld(FHeld, FTabHeld, hold->Argument);
+    if (const char* key = DefaultKeyOf(hold->Argument)) FHeldKeys.push_back(key);
+  }
 }
 
 }  // namespace velmora

@@ -9,15 +9,16 @@ namespace velmora {
 
 // One timed line of an input script (see test_hooks.h for the format).
 struct TScriptEvent {
-  enum class TAction { Click, Move, Key, Text, Hold, Screenshot, Resize };
+  enum class TAction { Click, Move, Key, Text, Hold, Press, Pad, Screenshot, Resize };
   double Time = 0.0;  // s of the game's clock after the loop started
   TAction Action = TAction::Key;
   int X = 0;  // window pixels, for Click and Move; the window's new size for Resize
   int Y = 0;
   // The key's name for Key, the typed UTF-8 text for Text, the input state's name for Hold
-  // (Up, Down, Left, Right, Button1, Button2 or Tab), the PNG file for Screenshot.
+  // (Up, Down, Left, Right, Button1, Button2 or Tab), the PNG file for Screenshot, the key's
+  // SDL name for Press, the words after "pad" for Pad.
   std::string Argument;
-  double Duration = 0.0;  // s, for Hold
+  double Duration = 0.0;  // s, for Hold and Press
 };
 
 // Reads a script; a line that cannot be read is reported (common/error_handler.h) with its
@@ -44,6 +45,9 @@ class TInputScript {
   // What the holds that have started and not yet ended hold down, as of the last RunDue.
   TInputStates HeldStates() const { return FHeld; }
   bool TabHeld() const { return FTabHeld; }
+  // The keys, by SDL name, that presses and holds keep down, as of the last RunDue: a hold's
+  // input state stands for the key the default controls give it (Up, Down, Left, Right, Z, X).
+  const std::vector<std::string>& HeldKeys() const { return FHeldKeys; }
 
  private:
   std::vector<TScriptEvent> FEvents;  // by time, ties in file order
@@ -52,6 +56,7 @@ class TInputScript {
   std::vector<const TScriptEvent*> FActiveHolds;
   TInputStates FHeld;
   bool FTabHeld = false;
+  std::vector<std::string> FHeldKeys;
 };
 
 }  // namespace velmora

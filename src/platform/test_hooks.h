@@ -44,7 +44,9 @@ namespace velmora {
 //                                    drawing a still view.
 //   VELMORA_STATS_FILE=<file>        writes frame statistics for scripts/bench_fps.sh: first
 //                                    "first_frame_ms <ms>", then each second "fps <f>
-//                                    triangles <n> draw_calls <n>" (platform/frame_stats.h).
+//                                    triangles <n> draw_calls <n>" (platform/frame_stats.h);
+//                                    and each second of the game's clock the local car's
+//                                    "speed <km/h>" and "heading <degrees>".
 //
 // An input script has one event per line: a time in seconds of the game's clock after the
 // loop started, an action and its arguments. Blank lines and lines starting with '#' are
@@ -56,7 +58,13 @@ namespace velmora {
 //                            "Escape", "Backspace", "Delete", "Tab", "F5", "F9", "Keypad Enter")
 //   2.1 text N               characters typed (UTF-8), the rest of the line after one space
 //   3.0 hold Up 2.5          an input state held for 2.5 s: Up, Down, Left, Right, Button1,
-//                            Button2 (the driving states, whatever the control set) or Tab
+//                            Button2 (the driving states, whatever the control set) or Tab; a
+//                            state stands for its default key (Up, Down, Left, Right, Z, X)
+//   3.1 press Keypad 8 0.5   a key held for 0.5 s by its SDL name, as the bindings see it
+//   3.2 pad attach           SDL's virtual joystick plugged in as a pad (one at a time)
+//   3.3 pad axis leftx -0.5  a stick (-1..1) or trigger (0..1) by SDL's axis name
+//   3.4 pad button a 1       a pad button down (1) or up (0) by SDL's button name
+//   3.5 pad detach           the pad pulled out
 //   4.0 screenshot a.png     saves the next frame drawn as a PNG
 //   4.5 resize 800 600       the window is asked for that size, as a drag of its edge would
 //

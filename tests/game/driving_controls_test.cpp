@@ -164,3 +164,40 @@ TEST_F(DrivingControlsTest, ControlCarCommandCodes) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A pedal or the wheel worked part way acts for that share of the frame: a held key (1) is the
+// command as ever, half the stick turns half as far.
+TEST_F(DrivingControlsTest, AnAmountScalesTheCommandsTimeStep) {
+  struct Case {
+    TDriveInput input;
+    double speed;
+    double turn;
+  };
+  const Case cases[] = {
+      {{.Accelerate = 1.0}, kAccelerated, 0},
+      {{.Accelerate = 0.25}, kAccelerated / 4, 0},
+      {{.Brake = 0.5}, kReversed / 2, 0},
+      {{.SteerLeft = 0.5}, 0, -kTurn / 2},
+      {{.SteerRight = 1.0}, 0, kTurn},
+      // More than a held key drives no harder than one.
+      {{.Accelerate = 3.0}, kAccelerated, 0},
+      {{.SteerLeft = 0.25, .SteerRight = 0.75}, 0, kTurn / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.input.Accelerate << " " << c.input.Brake << " " << c.input.SteerLeft
+                                      << " " << c.input.SteerRight);
+    frm = std::make_unique<TfrmMain>(clock);
+    frm->SpawnCar();
+
+    frm->DriveLocalCar(c.input, kFrame);
+
+    EXPECT_NEAR(Car().FSpeed, c.speed, 1e-9);
+    EXPECT_NEAR(TurnedRight(), c.turn, 1e-3);
+  }
+}
+
+}  // namespace
+}  // namespace velmora

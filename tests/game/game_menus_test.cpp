@@ -1181,3 +1181,128 @@ TEST_F(HostedGameTest, TheHostsRestartReachesGuestsBeforeTheRaceStateItCausesThe
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The Controls form from the options: a row pressed waits for the next input and binds it,
+// an input used twice is marked on both rows, Escape keeps the old binding, "Defaults" brings
+// the control set's back, and every change is in the settings file at once.
+TEST_F(FormKeysTest, TheControlsFormRebindsMarksTwiceAndRestoresDefaults) {
+  OpenOptions();
+  ASSERT_TRUE(frm->FControlOptions);
+  TGuiButton* opener = nullptr;
+  for (int i = 0; i < frm->GLfrmOptions->Count(); ++i) {
+    auto* child = static_cast<TGuiButton*>(frm->GLfrmOptions->Children(i));
+    if (child->Kind() == TNodeKind::GuiButton && child->Caption == "Controls...") opener = child;
+  }
+  ASSERT_NE(opener, nullptr);
+  FocusRow(opener);
+  Key(VK_RETURN);
+  TGuiForm* const controls = frm->FControlOptions->ControlsForm();
+  ASSERT_TRUE(controls->Visible);
+  EXPECT_FALSE(frm->GLfrmOptions->Visible);
+  EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveControls);
+  const auto row = [controls](TControlAction action) {
+    return static_cast<TGuiButton*>(controls->Children(static_cast<int>(action)));
+  };
+  EXPECT_EQ(row(TControlAction::Accelerate)->Caption, "Accelerate: Up, Keypad 8 | Right trigger, D-pad up");
+
+  Key(VK_DOWN);  // the first row
+  Key(VK_RETURN);
+  ASSERT_TRUE(frm->FControlOptions->Capturing());
+  EXPECT_TRUE(frm->FControlOptions->Capture(TControlDevice::Keyboard, "W"));
+  EXPECT_EQ(row(TControlAction::Accelerate)->Caption, "Accelerate: W | Right trigger, D-pad up");
+  EXPECT_EQ(ReadSetting("keys", "accelerate"), "W");
+  EXPECT_EQ(frm->Controls.Bindings().Inputs(TControlDevice::Keyboard, TControlAction::Accelerate),
+            std::vector<std::string>{"W"});
+
+  Key(VK_DOWN);  // Brake, on the pad
+  Key(VK_RETURN);
+  EXPECT_TRUE(frm->FControlOptions->Capture(TControlDevice::Pad, "righttrigger"));
+  EXPECT_EQ(row(TControlAction::Brake)->Caption, "Brake: Down, Keypad 2 | Right trigger  (used twice)");
+  EXPECT_EQ(row(TControlAction::Accelerate)->Caption, "Accelerate: W | Right trigger, D-pad up  (used twice)");
+  EXPECT_EQ(ReadSetting("pad", "brake"), "righttrigger");
+
+  // Escape while a row waits keeps its binding and the form open; nothing waits afterwards.
+  Key(VK_RETURN);
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(controls->Visible);
+  EXPECT_FALSE(frm->FControlOptions->Capture(TControlDevice::Keyboard, "Q"));
+  EXPECT_EQ(ReadSetting("pad", "brake"), "righttrigger");
+
+  TGuiButton* const defaults = static_cast<TGuiButton*>(controls->Children(static_cast<int>(kControlActionCount)));
+  ASSERT_EQ(defaults->Caption, "Defaults");
+  defaults->OnButtonClick();
+  EXPECT_EQ(ReadSetting("keys", "accelerate"), "Up, Keypad 8");
+  EXPECT_EQ(ReadSetting("pad", "brake"), "lefttrigger, dpdown");
+  EXPECT_EQ(row(TControlAction::Brake)->Caption.find("twice"), std::string::npos);
+
+  Key(VK_ESCAPE);  // back to the options
+  EXPECT_FALSE(controls->Visible);
+  EXPECT_TRUE(frm->GLfrmOptions->Visible);
+  EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveOptions);
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The pad rumbles briefly at "Go" and on a crash as hard as the crash was; not without a game.
+TEST_F(GameMenusTest, ThePadRumblesAtTheStartAndOnACrash) {
+  std::vector<TRumble> rumbles;
+  frm->Rumble = [&rumbles](const TRumble& rumble) { rumbles.push_back(rumble); };
+  World().SetRaceState(RS_Idle);
+  World().SetRaceState(RS_Running);
+  EXPECT_TRUE(rumbles.empty()) << "no game, no rumble";
+
+  StartLocalGame();
+  frm->RestartRace();
+  RunFrames(6.0);
+  ASSERT_EQ(World().RaceState(), RS_Running);
+  ASSERT_EQ(rumbles.size(), 1u);
+  EXPECT_EQ(rumbles[0].Strength, TRumbleCues::kStartStrength);
+
+  // Another car right where the player's stands, hit at speed.
+  TGameCar* const car = LocalCar();
+  ASSERT_NE(car, nullptr);
+  frm->SpawnCar();
+  TGameCar* const other = World().CarByIndex(World().CarCount() - 1);
+  ASSERT_NE(other, car);
+  other->GetPosition().SetVector(car->Root().Position());
+  car->FSpeed = 250.0;
+  RunFrames(0.1);
+  ASSERT_EQ(rumbles.size(), 2u);
+  EXPECT_NEAR(rumbles[1].Strength, 1.0, 1e-9);  // 250 forward to 75 back
+  EXPECT_EQ(rumbles[1].DurationMs, TRumbleCues::kImpactMs);
+}
+
+// Steering, the trigger dead zone and rumble are options rows, kept in [pad].
+TEST_F(FormKeysTest, ThePadRowsStepAndAreKept) {
+  OpenOptions();
+  const TPadResponse before = frm->Controls.Response();
+  std::vector<TGuiButton*> rows;
+  for (int i = 0; i < frm->GLfrmOptions->Count(); ++i) {
+    auto* child = static_cast<TGuiButton*>(frm->GLfrmOptions->Children(i));
+    if (child->Kind() != TNodeKind::GuiButton) continue;
+    for (const char* start : {"Steering: ", "Trigger dead zone: ", "Rumble: "}) {
+      if (child->Caption.starts_with(start)) rows.push_back(child);
+    }
+  }
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0]->Caption, "Steering: normal");
+  FocusRow(rows[0]);
+  Key(VK_RIGHT);
+  EXPECT_EQ(rows[0]->Caption, "Steering: sharp");
+  EXPECT_EQ(ReadSetting("pad", "steering_curve"), "0.5");
+  FocusRow(rows[1]);
+  Key(VK_RIGHT);
+  EXPECT_EQ(rows[1]->Caption, "Trigger dead zone: 10 %");
+  FocusRow(rows[2]);
+  Key(VK_RETURN);
+  EXPECT_EQ(rows[2]->Caption, "Rumble: off");
+  EXPECT_FALSE(frm->Controls.Response().Rumble);
+  EXPECT_EQ(ReadSetting("pad", "rumble"), "0");
+
+  frm->Controls.SetResponse(before);
+}
+
+}  // namespace
+}  // namespace velmora

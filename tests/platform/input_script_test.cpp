@@ -2,9 +2,12 @@
 // every input before it and none after it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/error_handler.h"
+#include "common/temp_folder.h"
 #include "platform/input_script.h"
 
 namespace velmora {
@@ -82,6 +85,58 @@ TEST(InputScript, HoldsLastTheirTimeFromThePassTheyStartIn) {
   EXPECT_TRUE(late.HeldStates().Up);
   late.RunDue(4.1, [](const TScriptEvent&) {});
   EXPECT_FALSE(late.HeldStates().Up);
+}
+
+// A pressed key and a hold both keep a key down by its SDL name for as long as they last; a
+// hold's input state stands for its default key.
+TEST(InputScript, PressesAndHoldsKeepTheirKeysDown) {
+  TScriptEvent press = Step(1.0, TAction::Press, "Keypad 8");
+  press.Duration = 1.0;
+  TScriptEvent hold = Step(1.5, TAction::Hold, "Button1");
+  hold.Duration = 1.0;
+  TScriptEvent tab = Step(1.5, TAction::Hold, "Tab");
+  tab.Duration = 1.0;
+  TInputScript script({press, hold, tab});
+
+  script.RunDue(1.6, [](const TScriptEvent&) {});
+  EXPECT_EQ(script.HeldKeys(), (std::vector<std::string>{"Keypad 8", "Z"}));
+  EXPECT_TRUE(script.TabHeld());
+  script.RunDue(2.0, [](const TScriptEvent&) {});
+  EXPECT_EQ(script.HeldKeys(), std::vector<std::string>{"Z"});
+  script.RunDue(2.5, [](const TScriptEvent&) {});
+  EXPECT_TRUE(script.HeldKeys().empty());
+}
+
+TEST(InputScript, ReadsPressAndPadLinesAndReportsBadOnes) {
+  tests::TTempFolder folder;
+  const std::string file = folder.File("script.txt");
+  std::ofstream(file) << "1.0 press Keypad 8 0.5\n"
+                         "1.1 press W 2\n"
+                         "1.2 pad attach\n"
+                         "1.3 pad axis leftx -0.5\n"
+                         "1.4 pad axis righttrigger 1\n"
+                         "1.5 pad button a 1\n"
+                         "1.6 pad detach\n"
+                         "2.0 press Warp 1\n"       // a key SDL does not know
+                         "2.1 press W\n"            // no time
+                         "2.2 pad axis leftx 2\n"   // past the stick's end
+                         "2.3 pad button turbo 1\n" // no such button
+                         "2.4 pad button a 0.5\n"
+                         "2.5 pad wiggle\n";
+  std::vector<std::string> errors;
+  SetErrorHandler([&errors](const std::string& text) { errors.push_back(text); });
+
+  const std::vector<TScriptEvent> events =
+      ReadInputScript(file, [](const std::string& name) { return name == "W" || name == "Keypad 8"; });
+  SetErrorHandler({});
+
+  ASSERT_EQ(events.size(), 7u);
+  EXPECT_EQ(events[0].Action, TAction::Press);
+  EXPECT_EQ(events[0].Argument, "Keypad 8");
+  EXPECT_EQ(events[0].Duration, 0.5);
+  EXPECT_EQ(events[3].Action, TAction::Pad);
+  EXPECT_EQ(events[3].Argument, "axis leftx -0.5");
+  EXPECT_EQ(errors.size(), 6u);
 }
 
 }  // namespace
