@@ -255,6 +255,8 @@ def main():
         ("hostile host: wrong hash", lambda r: case_hostile_host(r, "wrong-hash", "it does not match its hash")),
         ("hostile host: out of order", lambda r: case_hostile_host(r, "out-of-order", "its pieces came out of order")),
         ("hostile host: loader refuses", lambda r: case_hostile_host(r, "refused", "The course file")),
+        ("hostile host: too dear for the network",
+         lambda r: case_hostile_host(r, "too-many-objects", "it has 16386 objects, more than the 16384")),
         ("a new host hands out the course a transfer was cut short of",
          case_a_new_host_hands_out_the_course_a_transfer_was_cut_short_of),
     ]
