@@ -53,8 +53,9 @@ wait_for() {  # wait_for NAME PATTERN SECONDS [COUNT]
 last() { grep -E "$2" "$work/$1.out" | tail -1; }
 field() { tr ' ' '\n' <<< "$1" | sed -n "s/^$2=//p"; }
 free_port() { echo $((20000 + RANDOM % 30000)); }
-game_peer() {  # game_peer NAME PORT
-  start "$1" "$dir/game_peer" --name "$1" --port "$2" --broadcast 127.0.0.1
+game_peer() {  # game_peer NAME PORT: with folders of its own, so no course is shared by a cache
+  start "$1" env XDG_DATA_HOME="$work/$1.data" XDG_CACHE_HOME="$work/$1.cache" \
+    "$dir/game_peer" --name "$1" --port "$2" --broadcast 127.0.0.1
   wait_for "$1" '^ready' 60
 }
 
@@ -211,13 +212,16 @@ for name in $guests; do game_peer "$name" "$port"; done
 rss0=$(awk '/^VmRSS/ {print $2}' /proc/${pid_of[Hana]}/status)
 say Hana frames
 for name in $guests; do say "$name" "join 127.0.0.1"; done
+begin=$(date +%s%N)
 joined=0
 for name in $guests; do wait_for "$name" '^joined' 60 && joined=$((joined + 1)); done
-sleep 5
+received=0
+for name in $guests; do wait_for "$name" '^course Big' 240 && received=$((received + 1)); done
+end=$(date +%s%N)
 say Hana frames
 wait_for Hana '^frames' 10 2
-echo "16 joins at once ($joined joined): host peak memory $(peak_above "${pid_of[Hana]}" "$rss0") kB above its own" \
-  "before, host $(last Hana '^frames')"
+echo "16 joins at once ($joined joined, $received had the 4 MiB course $(( (end - begin) / 1000000 )) ms after" \
+  "joining): host peak memory $(peak_above "${pid_of[Hana]}" "$rss0") kB above its own before, host $(last Hana '^frames')"
 for name in $guests; do stop "$name"; done
 stop Hana
 fi
