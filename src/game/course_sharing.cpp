@@ -37,6 +37,7 @@ void TCourseSharing::Reset() {
   FOfferedTo.clear();
   FWaits.clear();
   FHeldFor.clear();
+  FHeldNames.clear();
   FRestartHeld = false;
   FLeaving.clear();
   if (FReceiver) FReceiver->Reset();
@@ -53,6 +54,8 @@ void TCourseSharing::Offer(const int32_t ATo) {
     // Another course: every guest is waited for anew, once.
     FServer.SetCourse(FHash, FBytes);
     FHeldFor.clear();
+    FHeldNames.clear();
+  FHeldNames.clear();
   }
   const std::vector<int32_t> guests = FSession.Guests();
   for (const int32_t id : guests) {
@@ -124,13 +127,17 @@ bool TCourseSharing::HoldRestart() {
   std::vector<int32_t> named;
   bool any = false;
   for (const auto& [id, wait] : FWaits) {
-    if (FHeldFor.count(id) != 0) continue;
+    // A guest that left and came back is a new id under its old name.
+    if (FHeldFor.count(id) != 0 || FHeldNames.count(FSession.PlayerName(id)) != 0) continue;
     any = true;
     // One that has not answered yet may have the file: it is waited for, but not named.
     if (wait.Answered) named.push_back(id);
   }
   if (!any) return false;
-  for (const auto& [id, wait] : FWaits) FHeldFor.insert(id);
+  for (const auto& [id, wait] : FWaits) {
+    FHeldFor.insert(id);
+    FHeldNames.insert(FSession.PlayerName(id));
+  }
   FRestartHeld = true;
   if (!named.empty()) FHost.Say("Waiting for " + NamesOf(named) + " to receive the course");
   return true;

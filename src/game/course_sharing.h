@@ -120,6 +120,7 @@ class TCourseSharing {
   std::set<int32_t> FOfferedTo;
   std::map<int32_t, TWait> FWaits;  // guests offered the course and not done with it
   std::set<int32_t> FHeldFor;       // guests a restart waited for on this course already
+  std::set<std::string> FHeldNames;  // and their names
   bool FRestartHeld = false;
   std::map<int32_t, uint32_t> FLeaving;  // sent away, with when they were told (ms)
 

@@ -140,8 +140,14 @@ TEST_F(CourseSharingTest, TheRestartWaitsOnlyForGuestsThatReallyWaitAndOnlyOnceP
   EXPECT_EQ(Game.Restarts, 0);
   Receive(3, BuildCourseReady(Hash));
   EXPECT_EQ(Game.Restarts, 1);
-  // The restart it caused, and every one after it, goes ahead even if the guest asks again.
+  // The restart it caused, and every one after it, goes ahead even if the guest asks again,
+  // or leaves and comes back under a new id.
   Receive(3, BuildCourseRequest(Hash));
+  EXPECT_FALSE(Sharing.HoldRestart());
+  Session.Names.erase(3);
+  Session.Names[5] = "Guest Two";
+  Sharing.Service();
+  Receive(5, BuildCourseRequest(Hash));
   EXPECT_FALSE(Sharing.HoldRestart());
   // Another course is waited for anew.
   Sharing.CourseLoaded(ContentHash("other"), "Other", std::make_shared<const std::string>("other"));
