@@ -43,6 +43,8 @@ void TCourseSharing::Reset() {
   if (FReceiver) FReceiver->Reset();
   FLocalCourses.reset();
   FOfferSeen = false;
+  FPendingOffer.reset();
+  FOfferTakenAt.reset();
   FJoinedAt.reset();
   FLeft = false;
 }
@@ -219,7 +221,8 @@ void TCourseSharing::ServiceHost() {
 
 void TCourseSharing::ServiceGuest() {
   const uint32_t now = FClock.TickCount();
-  if (FReceiver) TakeStep(FReceiver->Service());
+  TakePendingOffer();
+  if (FReceiver && !FLeft) TakeStep(FReceiver->Service());
   if (FOfferSeen) return;
   if (!FJoinedAt) FJoinedAt = now;
   if (now - *FJoinedAt <= kSilentGuestTime) return;
@@ -229,6 +232,27 @@ void TCourseSharing::ServiceGuest() {
 }
 
 void TCourseSharing::GuestMessage(const TCourseMessage& AMessage) {
+  if (AMessage.Type == TCourseMessageType::Offer) {
+    // A host that says one course after another costs a guest one look (or one course placed)
+    // every kOfferInterval at most: the newest offer waits for its turn, older ones are gone.
+    FOfferSeen = true;
+    FPendingOffer = AMessage;
+    TakePendingOffer();
+    return;
+  }
+  if (FReceiver) TakeStep(FReceiver->Piece(AMessage));
+}
+
+void TCourseSharing::TakePendingOffer() {
+  const uint32_t now = FClock.TickCount();
+  if (!FPendingOffer || (FOfferTakenAt && now - *FOfferTakenAt < kOfferInterval)) return;
+  FOfferTakenAt = now;
+  const TCourseMessage offer = std::move(*FPendingOffer);
+  FPendingOffer.reset();
+  TakeOffer(offer);
+}
+
+void TCourseSharing::TakeOffer(const TCourseMessage& AOffer) {
   if (!FReceiver) {
     FReceiver = std::make_unique<TCourseReceiver>(FClock, FHost.CacheFolder(), [this](const std::string& AHash) {
       // The player's courses are read once a session, however many offers come.
@@ -237,21 +261,17 @@ void TCourseSharing::GuestMessage(const TCourseMessage& AMessage) {
       return it == FLocalCourses->end() ? std::string() : it->second;
     });
   }
-  if (AMessage.Type == TCourseMessageType::Offer) {
-    FOfferSeen = true;
-    // The course raced already: no file to look at, however often the host says so.
-    if (AMessage.Hash == FHash && !FReceiver->Receiving()) {
-      FName = ShownText(AMessage.Name, kMaxCourseNameChars);
-      FHost.NameCourse(FName, FHash);
-      Send(FSession.HostId(), {BuildCourseReady(FHash)});
-      return;
-    }
-    const TCourseStep step = FReceiver->Offer(AMessage);
-    if (step.Action == TCourseStep::TAction::Request) FHost.Say("Receiving course " + FReceiver->Name() + "\xE2\x80\xA6");
-    TakeStep(step);
+  // The course raced already: no file to look at, however often the host says so.
+  if (AOffer.Hash == FHash) {
+    FReceiver->Reset();
+    FName = ShownText(AOffer.Name, kMaxCourseNameChars);
+    FHost.NameCourse(FName, FHash);
+    Send(FSession.HostId(), {BuildCourseReady(FHash)});
     return;
   }
-  TakeStep(FReceiver->Piece(AMessage));
+  const TCourseStep step = FReceiver->Offer(AOffer);
+  if (step.Action == TCourseStep::TAction::Request) FHost.Say("Receiving course " + FReceiver->Name() + "\xE2\x80\xA6");
+  TakeStep(step);
 }
 
 void TCourseSharing::TakeStep(const TCourseStep& AStep) {
@@ -279,6 +299,7 @@ void TCourseSharing::LeaveOverCourse(const std::string& AReason) {
   FHost.Say(AReason);
   Send(FSession.HostId(), {BuildCourseRefuse(FReceiver->Hash(), AReason)});
   FReceiver->Reset();
+  FPendingOffer.reset();
   FLeft = true;
   FHost.LeaveSession();
 }

@@ -64,6 +64,8 @@ class TCourseSharing {
   static constexpr uint32_t kCourseWaitLimit = 60000;  // ms
   // A guest sent away is told why first, and dropped when it took that or after this long.
   static constexpr uint32_t kNoticeTime = 2000;  // ms
+  // A guest takes one offer of the host's in this time at most.
+  static constexpr uint32_t kOfferInterval = 250;  // ms
 
   TCourseSharing(const IClock& AClock, ICourseSessionPort& ASession, ICourseHost& AHost);
 
@@ -100,6 +102,8 @@ class TCourseSharing {
   void ServiceHost();
   void ServiceGuest();
   void GuestMessage(const TCourseMessage& AMessage);
+  void TakePendingOffer();
+  void TakeOffer(const TCourseMessage& AOffer);
   void TakeStep(const TCourseStep& AStep);
   void LeaveOverCourse(const std::string& AReason);
   void GuestDone(int32_t AId);
@@ -128,6 +132,8 @@ class TCourseSharing {
   std::unique_ptr<TCourseReceiver> FReceiver;
   std::optional<std::map<std::string, std::string>> FLocalCourses;
   bool FOfferSeen = false;
+  std::optional<TCourseMessage> FPendingOffer;  // the newest, not taken yet
+  std::optional<uint32_t> FOfferTakenAt;        // ms of the clock's tick count
   std::optional<uint32_t> FJoinedAt;  // ms of the clock's tick count
   bool FWasOpen = false;
   bool FLeft = false;  // left over a course it could not race

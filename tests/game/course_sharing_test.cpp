@@ -220,6 +220,7 @@ TEST_F(CourseSharingTest, AGuestLeavesOverACourseItCannotRaceAndTakesNothingMore
   const std::string bad = "!GOALLINE 0,0\n" + std::string(kMaxReceivedCourseObjects + 1, 'P') + "\n";
   const std::string badHash = ContentHash(bad);
   Receive(1, BuildCourseOffer(badHash, static_cast<uint32_t>(bad.size()), "Huge\nHosty> hi"));
+  Sharing.Service();
   EXPECT_EQ(Session.Take(1, TCourseMessageType::Request).size(), 1u);
   EXPECT_TRUE(Sharing.Receiving());
   EXPECT_TRUE(SaidLine("Receiving course Huge Hosty> hi\xE2\x80\xA6")) << Game.Said.back();
@@ -229,21 +230,36 @@ TEST_F(CourseSharingTest, AGuestLeavesOverACourseItCannotRaceAndTakesNothingMore
   EXPECT_TRUE(Game.Loaded.empty());
   // The session closes a moment later; until then nothing the host sends is taken.
   Receive(1, BuildCourseOffer(Hash, static_cast<uint32_t>(kCourse.size()), "Loop"));
+  Sharing.Service();
   EXPECT_TRUE(Session.Take(1, TCourseMessageType::Request).empty());
   EXPECT_EQ(Game.Leaves, 1);
 }
 
-TEST_F(CourseSharingTest, AGuestAnswersAnOfferOfTheCourseItRacesWithoutReadingAnyFile) {
+TEST_F(CourseSharingTest, AGuestTakesOnlyTheNewestOfAFloodOfOffersAndReadsNoFileForTheCourseItRaces) {
   Session.Host = false;
-  for (int i = 0; i < 100; ++i) Receive(1, BuildCourseOffer(Hash, static_cast<uint32_t>(kCourse.size()), "Loop"));
-  EXPECT_EQ(Session.Take(1, TCourseMessageType::Ready).size(), 100u);
-  EXPECT_EQ(Game.Listings, 0);
-  EXPECT_EQ(Game.Name, "Loop");
-  // Offers of courses it lacks list the player's courses once for the whole session.
-  for (int i = 0; i < 20; ++i) {
+  const auto offerOther = [&](int i) {
     const std::string other = "!GOALLINE 0,0\n-" + std::to_string(i) + "\n";
     Receive(1, BuildCourseOffer(ContentHash(other), static_cast<uint32_t>(other.size()), "Other"));
+  };
+  // The first is taken at once; of the flood after it only the newest, its turn come.
+  offerOther(0);
+  EXPECT_EQ(Session.Take(1, TCourseMessageType::Request).size(), 1u);
+  for (int i = 1; i < 100; ++i) offerOther(i);
+  Receive(1, BuildCourseOffer(Hash, static_cast<uint32_t>(kCourse.size()), "Loop"));
+  Sharing.Service();
+  EXPECT_TRUE(Session.Take(1, TCourseMessageType::Ready).empty());
+  Clock.Advance(TCourseSharing::kOfferInterval);
+  Sharing.Service();
+  EXPECT_EQ(Session.Take(1, TCourseMessageType::Ready).size(), 1u);
+  EXPECT_TRUE(Session.Take(1, TCourseMessageType::Request).empty());
+  EXPECT_EQ(Game.Name, "Loop");
+  EXPECT_TRUE(Game.Loaded.empty());
+  // Offers of courses it lacks, in turn, list the player's courses once a session.
+  for (int i = 0; i < 20; ++i) {
+    Clock.Advance(TCourseSharing::kOfferInterval);
+    offerOther(i);
   }
+  EXPECT_EQ(Session.Take(1, TCourseMessageType::Request).size(), 20u);
   EXPECT_EQ(Game.Listings, 1);
 }
 
@@ -251,6 +267,7 @@ TEST_F(CourseSharingTest, AGuestGivesUpOnAHostThatStopsSending) {
   Session.Host = false;
   const std::string other = kCourse + "# another\n";
   Receive(1, BuildCourseOffer(ContentHash(other), static_cast<uint32_t>(other.size()), "Other"));
+  Sharing.Service();
   Receive(1, BuildCoursePieces(ContentHash(other), other).front());
   Clock.Advance(TCourseReceiver::kStallTime);
   Sharing.Service();
