@@ -57,7 +57,6 @@ void TCourseSharing::Offer(const int32_t ATo) {
     FServer.SetCourse(FHash, FBytes);
     FHeldFor.clear();
     FHeldNames.clear();
-  FHeldNames.clear();
   }
   const std::vector<int32_t> guests = FSession.Guests();
   for (const int32_t id : guests) {
@@ -83,7 +82,7 @@ void TCourseSharing::Message(const int32_t AFrom, const uint8_t* AData, const st
       if (!host || message->Hash != FServer.Hash() || FOfferedTo.count(AFrom) == 0) break;
       // One that asks after it was taken for an older build, or after it said it had the
       // course, is waited for again, from now on: its asking cannot put off being sent away.
-      const auto [wait, added] = FWaits.try_emplace(AFrom, TWait{FClock.TickCount(), false});
+      const auto wait = FWaits.try_emplace(AFrom, TWait{FClock.TickCount(), false}).first;
       if (!wait->second.Answered && FRestartHeld && FHeldFor.count(AFrom) != 0) {
         FHost.Say("Waiting for " + NamesOf({AFrom}) + " to receive the course");
       }
@@ -109,8 +108,8 @@ std::string TCourseSharing::NamesOf(const std::vector<int32_t>& AIds) const {
 }
 
 void TCourseSharing::GuestDone(const int32_t AId) {
+  // Its transfer, if any, runs on: saying it is done is no way around the pace of requests.
   FWaits.erase(AId);
-  FServer.Forget(AId);
   ReleaseHeldRestart();
 }
 
@@ -195,7 +194,14 @@ void TCourseSharing::ServiceHost() {
       ++it;
     }
   }
-  for (auto it = FOfferedTo.begin(); it != FOfferedTo.end();) it = listed(*it) ? std::next(it) : FOfferedTo.erase(it);
+  for (auto it = FOfferedTo.begin(); it != FOfferedTo.end();) {
+    if (listed(*it)) {
+      ++it;
+    } else {
+      FServer.Forget(*it);
+      it = FOfferedTo.erase(it);
+    }
+  }
   // The guest goes once it has the notice (or could have had it), so it hears why. Sending it
   // away raises the session's events here: our lists are settled by now.
   std::vector<int32_t> goNow;

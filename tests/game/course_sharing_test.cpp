@@ -199,6 +199,18 @@ TEST_F(CourseSharingTest, RequestsAreServedFromMemoryWithinTheWindow) {
   Session.Sent.clear();
   Sharing.Service();
   EXPECT_TRUE(Session.Take(2, TCourseMessageType::Piece).empty());
+  // It takes them all; saying it is done and asking again starts no new transfer before its time.
+  Session.Unsent[2] = 0;
+  for (int i = 0; i < 10; ++i) Sharing.Service();
+  Receive(2, BuildCourseReady(Hash));
+  Receive(2, BuildCourseRequest(Hash));
+  Session.Sent.clear();
+  Sharing.Service();
+  EXPECT_TRUE(Session.Take(2, TCourseMessageType::Piece).empty());
+  Clock.Advance(TCourseServer::kRequestInterval);
+  Receive(2, BuildCourseRequest(Hash));
+  Sharing.Service();
+  EXPECT_FALSE(Session.Take(2, TCourseMessageType::Piece).empty());
 }
 
 TEST_F(CourseSharingTest, ANewHostOffersItsCourseToEveryone) {
