@@ -9,7 +9,8 @@
 // Prints "member" once in (or "refused"), "sent chat=N requests=N" when everything is
 // queued, "flushed" when the host has acknowledged it all, and runs until stdin closes. With
 // COURSE_REQUESTS it asks that many times for the course the host offers, at once, and prints
-// "course-requests N" then "course-bytes N" for each further MB of pieces it got.
+// "course-requests N" then "course-bytes N" for each further MB of pieces it got, and once
+// more as stdin closes.
 #include <enet/enet.h>
 #include <poll.h>
 #include <unistd.h>
@@ -132,7 +133,10 @@ int main(int argc, char** argv) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     if (poll(&input, 1, 1) > 0) {
       char buffer[256];
-      if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) return 0;
+      if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+        if (courseRequests > 0) Say("course-bytes " + std::to_string(seen.PieceBytes));
+        return 0;
+      }
     }
     bool ignored = false;
     Drain(flood.get(), floodHello, nullptr, ignored, ignored);
