@@ -8,6 +8,7 @@
 #include "common/settings.h"
 #include "game/form_controls.h"
 #include "game/main_window.h"
+#include "game/window_course_sharing.h"
 #include "game/race_keeping.h"
 #include "net/network_module.h"
 #include "net/session.h"
@@ -75,6 +76,8 @@ bool TfrmMain::LoadCourse(const std::string& AFile) {
   FCourseSummary = loaded ? entry.Summary : std::nullopt;
   FCourseVersion += 1;
   if (!loaded) return false;
+  // The hand-out serves these very bytes: no file is read again for a guest.
+  CourseSharing->Sharing().CourseLoaded(FCourseHash, FCourseName, std::make_shared<const std::string>(course.Bytes));
   if (FRaceKeeping) Guarded([&] { FRaceKeeping->CourseLoaded(TCourseIdentity{FCourseHash, FCourseName}); });
   // The local car of a game without a session had a course object's id range: it is made anew.
   if (!GLCarGameWorld1.CarByID(LocalCarID)) {

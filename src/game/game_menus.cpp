@@ -426,17 +426,21 @@ void TfrmMain::GLbtnStartLocalGameButtonClick() {
   UpdateMenuButtons();
 }
 
+void TfrmMain::EndJoinedGame() {
+  // A guest that became host drives the computer cars it took over: they stay with the session.
+  RemoveComputerCars();
+  SetGameMode(kGameModeNone);
+  CloseGameForms();
+  if (dm) dm->EndGame();
+  UpdateMenuButtons();
+  // The game ends at the main menu, where its button is: the session's close, half a second
+  // later, finds no game left to end.
+  ShowMenu(true);
+}
+
 void TfrmMain::GLbtnJoinNetGameButtonClick() {
   if (GameMode() == kGameModeJoined) {
-    // A guest that became host drives the computer cars it took over: they stay with the session.
-    RemoveComputerCars();
-    SetGameMode(kGameModeNone);
-    CloseGameForms();
-    if (dm) dm->EndGame();
-    UpdateMenuButtons();
-    // The game ends at the main menu, where its button is: the session's close, half a second
-    // later, finds no game left to end.
-    ShowMenu(true);
+    EndJoinedGame();
     return;
   }
   ShowMainMenuForm(false);

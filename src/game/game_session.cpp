@@ -7,6 +7,7 @@
 
 #include "game/car_assignment.h"
 #include "game/main_window.h"
+#include "game/window_course_sharing.h"
 #include "net/network_module.h"
 #include "net/session.h"
 #include "world/car.h"
@@ -73,6 +74,8 @@ void TfrmMain::SeatRosterCars() {
 }
 
 void TfrmMain::NetBecameHost() {
+  // The course goes to whoever lacks it from here now, whatever the game makes of the change.
+  CourseSharing->Sharing().BecameHost();
   if (!ChangeGameState(TGameEvent::BecameHost)) return;
   TakeOverHostCars();
   // The host that left would have started the next race ten seconds after the finish; that is

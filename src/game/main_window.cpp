@@ -11,7 +11,7 @@
 #include "common/settings.h"
 #include "game/collision_response.h"
 #include "game/race_keeping.h"
-#include "net/course_transfer.h"
+#include "game/window_course_sharing.h"
 #include "net/network_module.h"
 #include "world/car.h"
 
@@ -51,6 +51,7 @@ TfrmMain::TfrmMain(const IClock& Clock)
       tmrSound(Clock, 3000, true),
       tmrSelectCar(Clock, 5000, false),
       tmrResetStartCountdown(Clock, 10000, false) {
+  CourseSharing = std::make_unique<TWindowCourseSharing>(*this);
   BuildScene();
 
   GLCarGameWorld1.GLScene = &GLScene1;

@@ -43,8 +43,7 @@ namespace velmora {
 class ISoundManager;
 class Tdm;
 class TRaceKeeping;
-class TCourseReceiver;
-struct TCourseMessage;
+class TWindowCourseSharing;
 
 // "59.8 FPS - 12288": frames per second with one decimal in the player's own decimal
 // separator, then the triangle count of the last frame.
@@ -165,44 +164,18 @@ class TfrmMain {
   TCourseMapView CourseMap;
   bool FCourseMapShown = true;
 
-  // The host's course over the network (course_sharing.cpp): the host offers its course to
-  // every guest and sends it to those that lack it; a guest takes it or leaves.
+  // The host's course over the network (game/course_sharing.h); the window forwards.
   void ConnectCourseSharing();
-  void NetCourseMessage(int32_t AFromID, const uint8_t* AData, size_t ASize);
   // The host tells one player (or everyone: TSession::AllPlayers) which course the race is on.
   void OfferCourse(int32_t AToID);
-  // Once a frame: offers to newcomers, guests that never answer, a restart held for a course.
   void ServiceCourseSharing();
   // The host's restart waits while a guest is still receiving the course; true when held.
   bool HoldRestartForCourse();
   // A guest receiving the course: its car waits on the grid.
   bool CourseWaiting() const;
-  void SendCourseMessages(int32_t AToID, std::vector<std::vector<uint8_t>> AMessages);
-  void GuestCourseMessage(const TCourseMessage& AMessage);
-  void LeaveOverCourse(const std::string& AHash, const std::string& AReason);
-  void NetCourseHostChanged();
-  // A guest whose host never says which course: it races the default one, as that host does.
-  void ServiceGuestWithoutOffer();
-  bool FCourseOfferSeen = false;
-  std::optional<uint32_t> FJoinedAt;  // ms of the clock's tick count
-  // A guest has the course now, or will not have it: a held restart may go ahead.
-  void GuestDoneWithCourse(int32_t APlayerID);
-  struct TGuestCourseWait {
-    uint32_t Since = 0;     // ms of the clock's tick count: when the course was offered
-    bool Answered = false;  // the guest asked for it: its build knows courses
-  };
-  std::map<int32_t, TGuestCourseWait> FGuestsWithoutCourse;  // host: by player id
-  std::vector<int32_t> FCourseOfferedTo;  // host: the players told of the course in play
-  bool FRestartWaitsForCourse = false;
-  bool FWasCourseHost = false;
-  std::unique_ptr<TCourseReceiver> FCourseReceiver;
-  // The host's course file as it is offered and sent; nothing when it changed on disk.
-  std::optional<std::string> HostCourseBytes() const;
-  std::string FOfferedCourseHash;  // host: of the bytes offered last
-  // Test seams: bytes offered instead of the course's, and a look at (and a hand in) every
-  // course message before it is sent.
-  std::optional<std::string> CourseBytesForTesting;
-  std::function<void(std::vector<std::vector<uint8_t>>&)> TamperCourseMessagesForTesting;
+  std::unique_ptr<TWindowCourseSharing> CourseSharing;
+  // A guest ends its game as End Net Game does: the world and the settings stay as they are.
+  void EndJoinedGame();
 
   // ---------------------------------------------------------------------------------------
   // Camera (chase_camera.h) and view keys (view_keys.h)

@@ -4,12 +4,15 @@
 
 #include "common/atomic_file.h"
 #include "common/content_hash.h"
+#include "net/course_cache.h"
+#include "net/shown_text.h"
 #include "world/course_summary.h"
 
 namespace velmora {
 
-TCourseReceiver::TCourseReceiver(std::string cacheFolder, std::function<std::string(const std::string&)> findLocal)
-    : FCacheFolder(std::move(cacheFolder)), FFindLocal(std::move(findLocal)) {}
+TCourseReceiver::TCourseReceiver(const IClock& clock, std::string cacheFolder,
+                                 std::function<std::string(const std::string&)> findLocal)
+    : FClock(clock), FCacheFolder(std::move(cacheFolder)), FFindLocal(std::move(findLocal)) {}
 
 void TCourseReceiver::Reset() {
   FReceiving = false;
@@ -25,7 +28,8 @@ TCourseStep TCourseReceiver::Fail(std::string AReason) {
 TCourseStep TCourseReceiver::Offer(const TCourseMessage& AOffer) {
   Reset();
   FHash = AOffer.Hash;
-  FName = AOffer.Name;
+  // The name goes on screen: no line break or escape of the host's may forge another line.
+  FName = ShownText(AOffer.Name, kMaxCourseNameChars);
   FSize = AOffer.Size;
   if (FSize > kMaxCourseFileBytes) {
     return Fail("it is larger than " + std::to_string(kMaxCourseFileBytes / 1024) + " KiB");
@@ -37,9 +41,11 @@ TCourseStep TCourseReceiver::Offer(const TCourseMessage& AOffer) {
   const std::string cached = CacheFile(FHash);
   if (const std::optional<std::string> bytes = ReadSmallFile(cached, kMaxCourseFileBytes);
       bytes && ContentHash(*bytes) == FHash) {
+    TouchCachedCourse(cached);
     return {TCourseStep::TAction::Use, cached, ""};
   }
   FReceiving = true;
+  FProgressAt = FClock.TickCount();
   FBytes.reserve(FSize);
   if (FSize == 0) return Finish();
   return {TCourseStep::TAction::Request, "", ""};
@@ -51,19 +57,31 @@ TCourseStep TCourseReceiver::Piece(const TCourseMessage& APiece) {
   if (APiece.Offset != FBytes.size()) return Fail("its pieces came out of order");
   if (APiece.Bytes.size() > FSize - FBytes.size()) return Fail("it is larger than the host announced");
   FBytes += APiece.Bytes;
+  if (!APiece.Bytes.empty()) FProgressAt = FClock.TickCount();
   if (FBytes.size() < FSize) return {};
   return Finish();
+}
+
+TCourseStep TCourseReceiver::Service() {
+  if (!FReceiving || FClock.TickCount() - FProgressAt < kStallTime) return {};
+  return Fail("nothing of it arrived for " + std::to_string(kStallTime / 1000) + " s");
 }
 
 TCourseStep TCourseReceiver::Finish() {
   if (ContentHash(FBytes) != FHash) return Fail("it does not match its hash");
   std::string reason;
-  if (!SummarizeCourse(FBytes, FName, reason)) return Fail(reason);
+  const std::optional<TCourseSummary> summary = SummarizeCourse(FBytes, FName, reason);
+  if (!summary) return Fail(reason);
+  if (summary->ObjectCount > kMaxReceivedCourseObjects) {
+    return Fail("it has " + std::to_string(summary->ObjectCount) + " objects, more than the " +
+                std::to_string(kMaxReceivedCourseObjects) + " a course from the network may have");
+  }
   const std::string file = CacheFile(FHash);
   if (FCacheFolder.empty() || !MakeFolders(FCacheFolder) || !WriteFileAtomically(file, FBytes)) {
     return Fail("it cannot be kept in " + (FCacheFolder.empty() ? std::string("the cache folder") : FCacheFolder));
   }
   Reset();
+  PruneCourseCache(FCacheFolder, file);
   return {TCourseStep::TAction::Use, file, ""};
 }
 

@@ -130,6 +130,12 @@ public:
   bool HasDirectLink(TPlayerId id) const;
   // Bytes the host holds relayed to that player and not yet acknowledged.
   std::size_t RelayBacklog(TPlayerId id) const;
+  // Bytes queued to that player on our own link that it has not acknowledged yet: what a
+  // sender that must not run ahead of a slow reader waits on. 0 without a link.
+  std::size_t UnsentBytes(TPlayerId id) const;
+  // The host drops a member from the session, as if it had left: everyone hears it is gone.
+  // False when we do not host or the id is ours, a host car's or nobody's.
+  bool SendAway(TPlayerId id);
 
   // --- Cars no player drives (the host drives them). ---
   // Adds one to the roster of every peer with the next id, raising OnAddPlayer here and on every

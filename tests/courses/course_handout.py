@@ -188,6 +188,24 @@ def case_hostile_host(root, mode, reason):
         guest.close()
 
 
+def case_a_guest_gives_up_on_a_host_that_stops_sending(root):
+    course = course_file(root, "loop.dat", extra_rows=300)
+    host, guest = hosted_pair(root)
+    try:
+        host.command("course " + course)
+        host.expect("course loop ")
+        # The host sends the first piece and no more, as a drip that has dried up.
+        host.command("hostile stall")
+        start_session(host, guest)
+        guest.expect("msg Receiving course loop")
+        guest.expect("msg The host's course loop cannot be raced: nothing of it arrived for 15 s", timeout=WAIT)
+        guest.expect("game-mode 0")
+        host.expect("msg guest cannot race loop")
+    finally:
+        host.close()
+        guest.close()
+
+
 def case_a_new_host_hands_out_the_course_a_transfer_was_cut_short_of(root):
     course = course_file(root, "loop.dat", extra_rows=300)
     port = free_port()
@@ -255,6 +273,9 @@ def main():
         ("hostile host: wrong hash", lambda r: case_hostile_host(r, "wrong-hash", "it does not match its hash")),
         ("hostile host: out of order", lambda r: case_hostile_host(r, "out-of-order", "its pieces came out of order")),
         ("hostile host: loader refuses", lambda r: case_hostile_host(r, "refused", "The course file")),
+        ("hostile host: too dear for the network",
+         lambda r: case_hostile_host(r, "too-many-objects", "it has 16386 objects, more than the 16384")),
+        ("a guest gives up on a host that stops sending", case_a_guest_gives_up_on_a_host_that_stops_sending),
         ("a new host hands out the course a transfer was cut short of",
          case_a_new_host_hands_out_the_course_a_transfer_was_cut_short_of),
     ]

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/content_hash.h"
 #include "common/temp_folder.h"
 #include "world/course_summary.h"
@@ -75,7 +76,8 @@ class CourseReceiverTest : public ::testing::Test {
  protected:
   tests::TTempFolder Temp;  // before the receiver, which keeps its folder's name
   std::string Cache() const { return Temp.File("cache") + "/"; }
-  TCourseReceiver Receiver{Cache(), [this](const std::string& hash) { return hash == LocalHash ? LocalFile : ""; }};
+  TManualClock Clock;
+  TCourseReceiver Receiver{Clock, Cache(), [this](const std::string& hash) { return hash == LocalHash ? LocalFile : ""; }};
 
   TCourseStep OfferOf(const std::string& bytes, const std::string& name = "Loop") {
     return Receiver.Offer(Parsed(BuildCourseOffer(ContentHash(bytes), static_cast<uint32_t>(bytes.size()), name)));
@@ -88,7 +90,8 @@ class CourseReceiverTest : public ::testing::Test {
   std::string LocalFile;
 };
 
-const std::string kCourse = "!GOALLINE 1,0\n" + std::string(40000, '-') + "\n";
+// Three pieces long, of a few objects.
+const std::string kCourse = "!GOALLINE 1,0\n--" + std::string(40000, ' ') + "-\n";
 
 TEST_F(CourseReceiverTest, ACourseTheGuestLacksArrivesInPiecesAndIsKeptUnderItsHash) {
   ASSERT_EQ(OfferOf(kCourse).Action, TCourseStep::TAction::Request);
@@ -121,6 +124,16 @@ TEST_F(CourseReceiverTest, AFileOfThePlayersOwnWithTheHashIsUsedAsItIs) {
 TEST_F(CourseReceiverTest, AHostileHostsCourseIsRefusedWithAReason) {
   const std::string hash = ContentHash(kCourse);
   const std::string refused = std::string(kMaxCourseObjects + 1, 'P');
+  // Within the loader's bound, yet far too dear for a course handed out over the network.
+  const std::string tooDear = "!GOALLINE 0,0\n" + std::string(kMaxReceivedCourseObjects, 'P') + "\n";
+  const auto received = [&](const std::string& bytes) {
+    OfferOf(bytes);
+    TCourseStep step;
+    for (const std::vector<uint8_t>& piece : BuildCoursePieces(ContentHash(bytes), bytes)) {
+      step = Receiver.Piece(Parsed(piece));
+    }
+    return step;
+  };
   struct TCase {
     const char* What;
     std::function<TCourseStep()> Run;
@@ -151,16 +164,8 @@ TEST_F(CourseReceiverTest, AHostileHostsCourseIsRefusedWithAReason) {
          return step;
        },
        "does not match its hash"},
-      {"loader refuses",
-       [&] {
-         OfferOf(refused);
-         TCourseStep step;
-         for (const std::vector<uint8_t>& bytes : BuildCoursePieces(ContentHash(refused), refused)) {
-           step = Receiver.Piece(Parsed(bytes));
-         }
-         return step;
-       },
-       "more than 100000 tiles"},
+      {"loader refuses", [&] { return received(refused); }, "more than 100000 tiles"},
+      {"too many objects for the network", [&] { return received(tooDear); }, "a course from the network may have"},
   };
   for (const TCase& c : cases) {
     const TCourseStep step = c.Run();
@@ -170,6 +175,34 @@ TEST_F(CourseReceiverTest, AHostileHostsCourseIsRefusedWithAReason) {
   }
   // Nothing refused was kept.
   EXPECT_FALSE(std::filesystem::exists(Cache() + ContentHash(refused) + ".dat"));
+  EXPECT_FALSE(std::filesystem::exists(Cache() + ContentHash(tooDear) + ".dat"));
+  // One object fewer is a course like any other.
+  EXPECT_EQ(received("!GOALLINE 0,0\n" + std::string(kMaxReceivedCourseObjects - 1, 'P') + "\n").Action,
+            TCourseStep::TAction::Use);
+}
+
+TEST_F(CourseReceiverTest, AHostThatStopsSendingIsGivenUpOnAfterTheStallTime) {
+  ASSERT_EQ(OfferOf(kCourse).Action, TCourseStep::TAction::Request);
+  // A drip of pieces keeps the transfer alive only while each comes within the stall time.
+  Clock.Advance(TCourseReceiver::kStallTime - 1);
+  EXPECT_EQ(Receiver.Service().Action, TCourseStep::TAction::None);
+  PieceOf(ContentHash(kCourse), 0, kCourse.substr(0, kCoursePieceBytes));
+  Clock.Advance(TCourseReceiver::kStallTime - 1);
+  EXPECT_EQ(Receiver.Service().Action, TCourseStep::TAction::None);
+  // An empty piece is no progress.
+  PieceOf(ContentHash(kCourse), kCoursePieceBytes, "");
+  Clock.Advance(1);
+  const TCourseStep step = Receiver.Service();
+  EXPECT_EQ(step.Action, TCourseStep::TAction::Fail);
+  EXPECT_NE(step.Reason.find("nothing of it arrived for 15 s"), std::string::npos) << step.Reason;
+  EXPECT_FALSE(Receiver.Receiving());
+  EXPECT_EQ(Receiver.Service().Action, TCourseStep::TAction::None);
+}
+
+TEST_F(CourseReceiverTest, TheOfferedNameIsMadeSafeToShow) {
+  OfferOf(kCourse, std::string("Loop\r\nHosty> hi\x1b[2J\0!", 22));
+  EXPECT_EQ(Receiver.Name().find_first_of(std::string("\r\n\x1b\0", 4)), std::string::npos) << Receiver.Name();
+  EXPECT_EQ(Receiver.Name().substr(0, 6), "Loop  ");
 }
 
 TEST_F(CourseReceiverTest, PiecesOfAnEarlierOfferAreIgnored) {

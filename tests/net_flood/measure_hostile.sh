@@ -3,9 +3,12 @@
 # requests (the host's longest frame), a guest switching car bodies as fast as it can (bytes the
 # host sends for what the guest sent), a member reading slowly while another sends it a lot
 # through the host (the host's peak memory), and sixteen silent connections coming back as soon
-# as they are dropped (does a real player get in, and how soon). Everything on 127.0.0.1.
+# as they are dropped (does a real player get in, and how soon), a guest asking 200 times for a
+# 4 MiB course and sixteen guests joining at once (the host's peak memory and longest frame).
+# Everything on 127.0.0.1.
 #
-# Usage: [SECTIONS="versions bodies slow strangers"] measure_hostile.sh TESTS_DIR [STRANGER_FLOOD]
+# Usage: [SECTIONS="versions bodies slow strangers courses joins"] [NET_FLOOD=PROGRAM]
+#        measure_hostile.sh TESTS_DIR [STRANGER_FLOOD]
 #   TESTS_DIR holds game_peer, session_peer and net_flood of the build to measure;
 #   STRANGER_FLOOD (default TESTS_DIR/stranger_flood) only makes ENet connections, so any build's
 #   will do.
@@ -50,12 +53,24 @@ wait_for() {  # wait_for NAME PATTERN SECONDS [COUNT]
 last() { grep -E "$2" "$work/$1.out" | tail -1; }
 field() { tr ' ' '\n' <<< "$1" | sed -n "s/^$2=//p"; }
 free_port() { echo $((20000 + RANDOM % 30000)); }
-game_peer() {  # game_peer NAME PORT
-  start "$1" "$dir/game_peer" --name "$1" --port "$2" --broadcast 127.0.0.1
+game_peer() {  # game_peer NAME PORT: with folders of its own, so no course is shared by a cache
+  start "$1" env XDG_DATA_HOME="$work/$1.data" XDG_CACHE_HOME="$work/$1.cache" \
+    "$dir/game_peer" --name "$1" --port "$2" --broadcast 127.0.0.1
   wait_for "$1" '^ready' 60
 }
 
-sections=${SECTIONS:-versions bodies slow strangers}
+sections=${SECTIONS:-versions bodies slow strangers courses joins}
+net_flood=${NET_FLOOD:-$dir/net_flood}  # the course section needs one that asks for courses
+# A course at the size bound: 4 MiB, of 13,700 trees among blanks, within what a guest takes.
+big_course() {
+  {
+    printf '!NAME Big\n!GOALLINE 1,0\n|--|\n'
+    awk 'BEGIN { for (i = 1; i <= 41000; ++i) printf "%s%99s\n", (i % 3 == 0 ? "P" : " "), "" }'
+  } | head -c $((4 * 1024 * 1024)) > "$work/big.dat"
+}
+peak_above() {  # peak_above PID RSS_BEFORE_KB: kB of the peak above it
+  echo $(( $(awk '/^VmHWM/ {print $2}' "/proc/$1/status") - $2 ))
+}
 want() { [[ " $sections " == *" $1 "* ]]; }
 
 # --- 100,000 version requests ----------------------------------------------------------------
@@ -159,4 +174,54 @@ wait_for gil '^(joined|error)' 20
 end=$(date +%s%N)
 echo "16 reconnecting strangers: $(last gil '^(joined|error)' | cut -c1-90) after $(( (end - begin) / 1000000 )) ms;" \
   "flood $(last strangers '^reconnects')"
+fi
+
+# --- 200 requests for a 4 MiB course ---------------------------------------------------------
+if want courses; then
+big_course
+port=$(free_port)
+game_peer Hana "$port"
+say Hana "course $work/big.dat"
+wait_for Hana '^course ' 60
+say Hana host
+wait_for Hana '^hosted' 20
+rss0=$(awk '/^VmRSS/ {print $2}' /proc/${pid_of[Hana]}/status)
+say Hana frames
+start flood "$net_flood" "$port" 0 0 0 0 40 200
+wait_for flood '^course-requests' 30
+sleep 20
+say Hana frames
+wait_for Hana '^frames' 10 2
+echo "course requests: 200 for a 4 MiB course; host peak memory $(peak_above "${pid_of[Hana]}" "$rss0") kB above" \
+  "its own before, host $(last Hana '^frames'), flood got $(last flood '^course-bytes' | cut -d' ' -f2) bytes of pieces in 20 s"
+stop flood
+stop Hana
+fi
+
+# --- sixteen guests joining at once ------------------------------------------------------------
+if want joins; then
+big_course
+port=$(free_port)
+game_peer Hana "$port"
+say Hana "course $work/big.dat"
+wait_for Hana '^course ' 60
+say Hana host
+wait_for Hana '^hosted' 20
+guests=$(seq -f 'g%02g' 1 16)
+for name in $guests; do game_peer "$name" "$port"; done
+rss0=$(awk '/^VmRSS/ {print $2}' /proc/${pid_of[Hana]}/status)
+say Hana frames
+for name in $guests; do say "$name" "join 127.0.0.1"; done
+begin=$(date +%s%N)
+joined=0
+for name in $guests; do wait_for "$name" '^joined' 60 && joined=$((joined + 1)); done
+received=0
+for name in $guests; do wait_for "$name" '^course Big' 240 && received=$((received + 1)); done
+end=$(date +%s%N)
+say Hana frames
+wait_for Hana '^frames' 10 2
+echo "16 joins at once ($joined joined, $received had the 4 MiB course $(( (end - begin) / 1000000 )) ms after" \
+  "joining): host peak memory $(peak_above "${pid_of[Hana]}" "$rss0") kB above its own before, host $(last Hana '^frames')"
+for name in $guests; do stop "$name"; done
+stop Hana
 fi

@@ -3,10 +3,14 @@
 // properly and then sends huge chat lines and version requests as fast as it is allowed to.
 //
 // Usage: net_flood PORT [CONNECTIONS] [CHAT_LINES] [CHAT_BYTES] [VERSION_REQUESTS] [MB_PER_S]
+//                  [COURSE_REQUESTS]
 //   Defaults: 200 connections, 10000 chat lines of 65000 bytes, 10000 version requests, sent
-//   at 40 MB/s at most. Only ever talks to 127.0.0.1.
+//   at 40 MB/s at most, no course requests. Only ever talks to 127.0.0.1.
 // Prints "member" once in (or "refused"), "sent chat=N requests=N" when everything is
-// queued, "flushed" when the host has acknowledged it all, and runs until stdin closes.
+// queued, "flushed" when the host has acknowledged it all, and runs until stdin closes. With
+// COURSE_REQUESTS it asks that many times for the course the host offers, at once, and prints
+// "course-requests N" then "course-bytes N" for each further MB of pieces it got, and once
+// more as stdin closes.
 #include <enet/enet.h>
 #include <poll.h>
 #include <unistd.h>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "net/course_messages.h"
 #include "net/net_messages.h"
 #include "net/session.h"
 #include "net/session_enet.h"
@@ -49,7 +54,14 @@ std::vector<uint8_t> Application(const std::vector<uint8_t>& message) {
 
 // Handles what came without waiting: says hello on every new connection, and notes the
 // member's welcome or refusal.
-void Drain(ENetHost* host, const std::vector<uint8_t>& hello, ENetPeer* member, bool& welcomed, bool& refused) {
+// What the member heard of the host's course.
+struct TCourseSeen {
+  std::string OfferedHash;
+  std::size_t PieceBytes = 0;
+};
+
+void Drain(ENetHost* host, const std::vector<uint8_t>& hello, ENetPeer* member, bool& welcomed, bool& refused,
+           TCourseSeen* course = nullptr) {
   ENetEvent event{};
   while (enet_host_service(host, &event, 0) > 0) {
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
@@ -59,6 +71,12 @@ void Drain(ENetHost* host, const std::vector<uint8_t>& hello, ENetPeer* member, 
         const auto kind = static_cast<TSessionMessageKind>(event.packet->data[0]);
         if (kind == TSessionMessageKind::Welcome) welcomed = true;
         if (kind == TSessionMessageKind::Refuse) refused = true;
+        if (kind == TSessionMessageKind::Application && course != nullptr) {
+          const std::optional<TCourseMessage> message =
+              ParseCourseMessage(event.packet->data + 1, event.packet->dataLength - 1);
+          if (message && message->Type == TCourseMessageType::Offer) course->OfferedHash = message->Hash;
+          if (message && message->Type == TCourseMessageType::Piece) course->PieceBytes += message->Bytes.size();
+        }
       }
       enet_packet_destroy(event.packet);
     }
@@ -81,6 +99,7 @@ int main(int argc, char** argv) {
   const auto chatBytes = static_cast<std::size_t>(arg(4, 65000));
   const long versionRequests = arg(5, 10000);
   const double bytesPerMs = static_cast<double>(arg(6, 40)) * 1000.0;
+  const long courseRequests = arg(7, 0);
 
   EnsureEnetInitialized();
   ENetAddress address{};
@@ -106,17 +125,33 @@ int main(int argc, char** argv) {
   long sentChat = 0;
   long sentRequests = 0;
   double budget = 0;  // bytes
+  TCourseSeen seen;
+  bool askedForCourse = false;
+  std::size_t reportedMb = 0;
   auto last = std::chrono::steady_clock::now();
   for (;;) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     if (poll(&input, 1, 1) > 0) {
       char buffer[256];
-      if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) return 0;
+      if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+        if (courseRequests > 0) Say("course-bytes " + std::to_string(seen.PieceBytes));
+        return 0;
+      }
     }
     bool ignored = false;
     Drain(flood.get(), floodHello, nullptr, ignored, ignored);
     const bool wasWelcomed = welcomed;
-    Drain(member.get(), memberHello, link, welcomed, refused);
+    Drain(member.get(), memberHello, link, welcomed, refused, &seen);
+    if (courseRequests > 0 && !seen.OfferedHash.empty() && !askedForCourse) {
+      askedForCourse = true;
+      const std::vector<uint8_t> ask = Application(BuildCourseRequest(seen.OfferedHash));
+      for (long i = 0; i < courseRequests; ++i) Queue(link, ask);
+      Say("course-requests " + std::to_string(courseRequests));
+    }
+    if (seen.PieceBytes / (1024 * 1024) > reportedMb) {
+      reportedMb = seen.PieceBytes / (1024 * 1024);
+      Say("course-bytes " + std::to_string(seen.PieceBytes));
+    }
     if (refused) {
       Say("refused");
       return 1;

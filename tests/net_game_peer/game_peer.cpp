@@ -76,6 +76,7 @@
 #include "game/input_states.h"
 #include "game/key_codes.h"
 #include "game/main_window.h"
+#include "game/window_course_sharing.h"
 #include "net/course_messages.h"
 #include "net/network_module.h"
 #include "net/session.h"
@@ -541,14 +542,19 @@ class TGamePeer {
 
   // The course hand-out of a host that means harm, for the guest's checks.
   void BeHostile(const std::string& mode) {
+    TCourseSharing& sharing = frm->CourseSharing->Sharing();
     if (mode == "oversize") {
-      frm->CourseBytesForTesting = "!GOALLINE 0,0\n" + std::string(kMaxCourseFileBytes, ' ');
+      sharing.ServeBytesForTesting("!GOALLINE 0,0\n" + std::string(kMaxCourseFileBytes, ' '));
     } else if (mode == "refused") {
-      frm->CourseBytesForTesting = "!GOALLINE 0,0\n" + std::string(kMaxCourseObjects + 1, 'P') + "\n";
+      sharing.ServeBytesForTesting("!GOALLINE 0,0\n" + std::string(kMaxCourseObjects + 1, 'P') + "\n");
+    } else if (mode == "too-many-objects") {
+      // Within the loader's own bound, past what a guest takes from the network.
+      sharing.ServeBytesForTesting("!GOALLINE 0,0\n" + std::string(kMaxReceivedCourseObjects + 1, 'P') + "\n");
     } else if (mode == "wrong-hash" || mode == "out-of-order") {
       // A course the guests lack, of more than one piece, so they must fetch it.
-      frm->CourseBytesForTesting = frm->HostCourseBytes().value_or("") + "# changed\n" + std::string(kCoursePieceBytes, '#');
-      frm->TamperCourseMessagesForTesting = [mode](std::vector<std::vector<uint8_t>>& messages) {
+      const std::string* served = sharing.ServedBytes();
+      sharing.ServeBytesForTesting((served ? *served : std::string()) + "# changed\n" + std::string(kCoursePieceBytes, '#'));
+      sharing.TamperForTesting = [mode](std::vector<std::vector<uint8_t>>& messages) {
         const auto pieceAt = [&](size_t i) {
           const std::optional<TCourseMessage> m = ParseCourseMessage(messages[i].data(), messages[i].size());
           return m && m->Type == TCourseMessageType::Piece;
@@ -561,10 +567,13 @@ class TGamePeer {
         }
       };
     } else if (mode == "stall") {
-      // The course stays as it is; only the guests that still lack it wait for ever.
-      frm->TamperCourseMessagesForTesting = [](std::vector<std::vector<uint8_t>>& messages) {
-        const std::optional<TCourseMessage> m = ParseCourseMessage(messages.front().data(), messages.front().size());
-        if (m && m->Type == TCourseMessageType::Piece) messages.resize(1);
+      // The course stays as it is; only the first piece of it ever goes, so the guests that
+      // still lack it wait until they give up on the host.
+      sharing.TamperForTesting = [](std::vector<std::vector<uint8_t>>& messages) {
+        std::erase_if(messages, [](const std::vector<uint8_t>& message) {
+          const std::optional<TCourseMessage> m = ParseCourseMessage(message.data(), message.size());
+          return m && m->Type == TCourseMessageType::Piece && m->Offset != 0;
+        });
       };
       return;
     } else {
