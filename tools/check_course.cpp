@@ -1,6 +1,7 @@
-// Checks that a course file can be raced: the goal line comes first among the waypoints,
-// every waypoint is on road, the lap chain is connected by road (the way the computer drivers
-// find round it), and the first cars of the starting grid stand on road facing along it.
+// Checks that a course file can be raced: the goal line comes first among the waypoints, a
+// car can get round the lap chain (the way the computer drivers find round it: road where it
+// leads, open ground where it does not; a waypoint beside the road or a leg off it is a
+// warning), and the first cars of the starting grid stand on road facing along it.
 //
 // Usage: check_course COURSE_FILE
 // Prints what is wrong and exits with 1, or prints a one-line summary and exits with 0.
@@ -57,22 +58,20 @@ std::string describe(const CourseWaypoint& waypoint) {
          std::to_string(waypoint.line_number) + ")";
 }
 
-// The road as the computer drivers see it: the same grid they find their way round on.
-velmora::TRoadGrid road_grid(const Course& course) {
-  std::vector<velmora::TRoadCell> cells;
-  for (int row = 0; row < course.rows(); ++row) {
-    for (int column = 0; column < static_cast<int>(course.grid[static_cast<std::size_t>(row)].size()); ++column) {
-      if (velmora::tools::is_road(course, row, column)) cells.push_back({row, column});
-    }
+// The course's tiles as the computer drivers' route reads them.
+velmora::TCourseTiles course_tiles(const Course& course) {
+  velmora::TCourseTiles tiles;
+  tiles.Height = course.rows();
+  tiles.Width = course.columns();
+  for (const std::string& line : course.grid) {
+    tiles.Tiles += line;
+    tiles.Tiles.append(static_cast<std::size_t>(tiles.Width) - line.size(), ' ');
   }
-  return velmora::TRoadGrid(cells);
+  for (const CourseWaypoint& waypoint : course.waypoints) tiles.Chain.push_back({waypoint.row, waypoint.column});
+  return tiles;
 }
 
-bool connected_by_road(const velmora::TRoadGrid& road, const CourseWaypoint& from, const CourseWaypoint& to) {
-  return velmora::RoadRoute(road, {from.row, from.column}, {to.row, to.column}).has_value();
-}
-
-std::vector<std::string> check_waypoints(const Course& course, const velmora::TRoadGrid& road) {
+std::vector<std::string> check_waypoints(const Course& course) {
   std::vector<std::string> errors;
   const std::vector<CourseWaypoint>& waypoints = course.waypoints;
   if (waypoints.empty()) return {"no !GOALLINE and no !WAYPOINT: nothing to race around"};
@@ -80,22 +79,9 @@ std::vector<std::string> check_waypoints(const Course& course, const velmora::TR
     errors.push_back("the first waypoint directive must be !GOALLINE, but it is " + describe(waypoints.front()));
   }
   int goal_lines = 0;
-  for (const CourseWaypoint& waypoint : waypoints) {
-    goal_lines += waypoint.goal_line ? 1 : 0;
-    if (!velmora::tools::is_road(course, waypoint.row, waypoint.column)) {
-      errors.push_back(describe(waypoint) + " is not on a road tile (it is '" +
-                       std::string(1, course.cell(waypoint.row, waypoint.column)) + "')");
-    }
-  }
+  for (const CourseWaypoint& waypoint : waypoints) goal_lines += waypoint.goal_line ? 1 : 0;
   if (goal_lines != 1) errors.push_back("expected exactly one !GOALLINE, found " + std::to_string(goal_lines));
   if (waypoints.size() < 2) errors.push_back("a lap needs at least one !WAYPOINT after the goal line");
-  for (std::size_t i = 0; i < waypoints.size() && waypoints.size() >= 2; ++i) {
-    const CourseWaypoint& from = waypoints[i];
-    const CourseWaypoint& to = waypoints[(i + 1) % waypoints.size()];
-    if (velmora::tools::is_road(course, from.row, from.column) && !connected_by_road(road, from, to)) {
-      errors.push_back("no road leads from " + describe(from) + " to " + describe(to));
-    }
-  }
   return errors;
 }
 
@@ -148,17 +134,19 @@ int main(const int argc, char** argv) {
   }
   std::vector<std::string> errors = course->problems;
   if (course->grid.empty()) errors.push_back("the course has no grid rows");
-  const velmora::TRoadGrid road = road_grid(*course);
-  for (std::vector<std::string> found : {check_waypoints(*course, road), check_start_grid(*course)}) {
+  for (std::vector<std::string> found : {check_waypoints(*course), check_start_grid(*course)}) {
     errors.insert(errors.end(), found.begin(), found.end());
   }
-  // The way the computer drivers take: the game refuses them a course they find no way round.
-  std::vector<velmora::TRoadCell> chain;
-  for (const CourseWaypoint& waypoint : course->waypoints) chain.push_back({waypoint.row, waypoint.column});
-  const velmora::TLapRoute lap = velmora::LapRoute(road, chain, velmora::kRacingLineClearance);
-  if (errors.empty() && !lap.Problem.empty()) errors.push_back("computer drivers cannot race it: " + lap.Problem);
+  // The way the computer drivers take: the game refuses them a course no car can get round,
+  // and races one with a waypoint beside the road, or a leg over open ground, with a warning.
+  const velmora::TCourseTiles tiles = course_tiles(*course);
+  const velmora::TRouteVerdict verdict = velmora::CheckCourseRoute(tiles);
+  if (errors.empty() && !verdict.Refusal.empty()) errors.push_back("computer drivers cannot race it: " + verdict.Refusal);
   for (const std::string& error : errors) std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
   if (!errors.empty()) return 1;
+  for (const std::string& warning : verdict.Warnings) std::printf("%s: warning: %s\n", argv[1], warning.c_str());
+  const velmora::TLapRoute lap = velmora::LapRoute(velmora::TRoadGrid::FromTiles(tiles), tiles.Chain,
+                                                   velmora::kRacingLineClearance);
   double length = 0;
   for (std::size_t i = 0; i < lap.Points.size(); ++i) {
     const glm::vec2 d = lap.Points[(i + 1) % lap.Points.size()] - lap.Points[i];

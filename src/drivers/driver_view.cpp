@@ -48,10 +48,10 @@ TDriverView PerceiveDriving(const TGLCarGameWorld& AWorld, const TDriverRoster& 
   v.Speed = car->FSpeed;
   v.ThrownBack = std::abs(ASpeedAfterPedals) > kBounceSpeed &&
                  (ASpeedAfterPedals * v.Speed < 0 || std::abs(v.Speed) < kBounceKept * std::abs(ASpeedAfterPedals));
-  v.OnRoad = ALine.Road().OnRoad(v.Position);
-
   v.Target = std::clamp(car->NextWaypoint, 0, ALine.WaypointCount() - 1);
   v.Spot = ALine.Locate(v.Position, v.Target);
+  // Where the line itself crosses open ground, off the road is where the car belongs.
+  v.OnRoad = ALine.Road().OnRoad(v.Position) || !ALine.Road().OnRoad(ALine.PointAt(v.Spot.Distance));
   const int targetPoint = ALine.WaypointPoint(v.Target);
   v.TargetPoint = ALine.Point(targetPoint);
   v.ToGo = ALine.Ahead(v.Spot.Distance, ALine.PointDistance(targetPoint));

@@ -94,9 +94,9 @@ TEST(HeadlessRace, CoursesThatCannotBeRacedAreRefusedWithTheReason) {
   }
 }
 
-// The goal line inside a yard walled in by buildings: no road leads out to the waypoint, so
+// The goal line inside a yard walled in by buildings: no way leads out to the waypoint, so
 // computer drivers cannot race the course, and the runner says why before any car starts.
-TEST(HeadlessRace, ACourseWithoutRoadBetweenWaypointsIsRefused) {
+TEST(HeadlessRace, ACourseNoCarCanGetRoundIsRefused) {
   const testing::TTempCourseFile walled(
       "!GOALLINE 2,2\n!CARPOS L\n!WAYPOINT 8,2\n"
       "*****\n"
@@ -110,7 +110,7 @@ TEST(HeadlessRace, ACourseWithoutRoadBetweenWaypointsIsRefused) {
     ADD_FAILURE() << "raced";
   } catch (const THeadlessRaceError& e) {
     EXPECT_NE(std::string(e.what()).find("Computer drivers cannot race the course " + walled.Path() +
-                                         ": no road leads from the goal line at 2,2 to waypoint 1 at 8,2"),
+                                         ": no car can get from the goal line at 2,2 to waypoint 1 at 8,2"),
               std::string::npos)
         << e.what();
   }
