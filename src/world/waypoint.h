@@ -18,6 +18,9 @@ class TGameWayPoint : public TGameObject {
   void PropagateTag() override;
   void Advance(double DeltaTime) override;
   void SetGoalLine(bool Value);
+  // The gate turned a quarter round, for a goal line on a road along X: its posts then stand
+  // at that road's sides.
+  void SetAcrossRoadAlongX(bool Value);
   void SetActive(bool Value);
   void UpdateLamps();
   void UpdateArrowColour();
