@@ -8,6 +8,7 @@
 #include "race_runner/race_report.h"
 #include "drivers/computer_cars.h"
 #include "drivers/driver_roster.h"
+#include "drivers/route_progress.h"
 #include "game/collision_response.h"
 #include "scene/collision_manager.h"
 #include "scene/material.h"
@@ -89,12 +90,7 @@ THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
     ApplyDrivingCommand(world, id, command, dt);
   };
 
-  struct TProgress {
-    int32_t Laps = 0;
-    int32_t Next = 0;
-    double Since = 0;  // s of race time
-  };
-  std::vector<TProgress> progress(cars.size());
+  std::vector<TRouteProgress> progress(cars.size());
   const double limit = AOptions.TimeLimit > 0 ? AOptions.TimeLimit : kLapTimeLimit * world.NumOfLaps;
   const double dt = AOptions.FrameTime;
   THeadlessRaceResult result;
@@ -119,9 +115,8 @@ THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
       THeadlessCarResult& r = cars[i];
       if (r.Finished) continue;
       const TGameCar* car = world.CarByID(r.CarID);
-      if (car->LapCount() != progress[i].Laps || car->NextWaypoint != progress[i].Next) {
-        progress[i] = {car->LapCount(), car->NextWaypoint, now};
-      }
+      const glm::vec3 at = car->Root().Position();
+      progress[i].Watch(roster.Line(), {at.x, at.z}, car->LapCount(), car->NextWaypoint, now);
       if (car->LapCount() >= world.NumOfLaps) {
         r.Finished = true;
         r.LapTimes.assign(car->LapTimes.begin(), car->LapTimes.begin() + world.NumOfLaps);
@@ -129,13 +124,12 @@ THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
         r.TotalTime = std::round(now * 1000.0);
         ++finished;
         result.Cars.push_back(r);
-      } else if (now - progress[i].Since >= AOptions.StuckAfter) {
-        const glm::vec3 p = car->Root().Position();
+      } else if (progress[i].Since(now) >= AOptions.StuckAfter) {
         result.StuckCar = r.CarID;
-        result.Failure = "Car " + std::to_string(r.CarID) + " is stuck: no waypoint progress for " +
-                         PlainDecimal(now - progress[i].Since, 1) + " s of race time (next waypoint " +
-                         std::to_string(car->NextWaypoint) + ", at X " + PlainDecimal(p.x, 0) + " Z " +
-                         PlainDecimal(p.z, 0) + ", " + PlainDecimal(now, 1) + " s into the race)";
+        result.Failure = "Car " + std::to_string(r.CarID) + " is stuck: no progress along the route for " +
+                         PlainDecimal(progress[i].Since(now), 1) + " s of race time (next waypoint " +
+                         std::to_string(car->NextWaypoint) + ", at X " + PlainDecimal(at.x, 0) + " Z " +
+                         PlainDecimal(at.z, 0) + ", " + PlainDecimal(now, 1) + " s into the race)";
       }
     }
     if (!result.Failure.empty()) break;
