@@ -5,15 +5,18 @@
 #include <memory>
 
 #include "common/clock.h"
+#include "common/data_folder.h"
 #include "race_runner/race_report.h"
 #include "drivers/computer_cars.h"
 #include "drivers/driver_roster.h"
 #include "drivers/route_progress.h"
 #include "game/collision_response.h"
+#include "scene/bitmap_height_data.h"
 #include "scene/collision_manager.h"
 #include "scene/material.h"
 #include "scene/scene.h"
 #include "scene/terrain_height.h"
+#include "scene/terrain_renderer.h"
 #include "world/race_world.h"
 
 namespace velmora {
@@ -22,35 +25,49 @@ namespace {
 
 constexpr double kLapTimeLimit = 600.0;  // s of race time a lap may take before the race is given up
 constexpr uint32_t kStartTicks = 1000;   // ms: the tick count 0 means "no lap started"
-// A course's terrain is a plateau just below the road, so a car off the road rides at road
-// height; the headless race stands every course on such a plateau.
+// On the plateau a course's terrain is flat just below the road, so a car off the road rides
+// at road height.
 constexpr double kCarRideHeight = 2.0;  // units a car rides above the ground
+constexpr const char* kHeightMapFile = "terrain2.bmp";  // the game's own hills
 
 // Everything the world borrows, declared so the world and its objects go first.
 struct THeadlessWorld {
   TScene Scene;
   TCollisionManager Collisions;
   TFlatTerrain Terrain{0.0f};
+  std::unique_ptr<TBitmapHeightData> Heights;
+  TTerrainRenderer Hills;
   TMaterialLibrary Materials;
   TManualClock Clock{kStartTicks};
   TGLCarGameWorld World;
 
-  THeadlessWorld() {
+  THeadlessWorld(bool AFlat, const std::string& AHeightMap) {
+    if (!AFlat) {
+      const std::string file = AHeightMap.empty() ? DataFolder() + kHeightMapFile : AHeightMap;
+      try {
+        Heights = std::make_unique<TBitmapHeightData>(file);
+      } catch (const std::exception& e) {
+        throw THeadlessRaceError(std::string(e.what()) + " (--flat races without it)");
+      }
+      Hills.HeightDataSource = Heights.get();
+    }
     World.GLScene = &Scene;
     World.CollisionManager = &Collisions;
-    World.TerrainRenderer = &Terrain;
+    World.TerrainRenderer = AFlat ? static_cast<ITerrainHeight*>(&Terrain) : &Hills;
     World.MaterialLibrary = &Materials;
     World.Clock = &Clock;
     Collisions.OnCollision = [this](TSceneNode* a, TSceneNode* b) { CollisionManager1Collision(World, a, b); };
   }
 };
 
-void LoadCourse(THeadlessWorld& w, const std::string& course) {
+void LoadCourse(THeadlessWorld& w, const std::string& course, bool flat) {
   try {
-    // The first reading finds the road height; the second places the scenery on the plateau.
     w.World.LoadMap(course);
-    if (w.World.RoadHeight < kHeightUnsetLimit) w.Terrain.Height = static_cast<float>(w.World.RoadHeight - kCarRideHeight);
-    w.World.LoadMap(course);
+    if (flat) {
+      // The first reading found the road height; the second places the scenery on the plateau.
+      if (w.World.RoadHeight < kHeightUnsetLimit) w.Terrain.Height = static_cast<float>(w.World.RoadHeight - kCarRideHeight);
+      w.World.LoadMap(course);
+    }
   } catch (const std::exception& e) {
     throw THeadlessRaceError(e.what());
   }
@@ -61,8 +78,8 @@ void LoadCourse(THeadlessWorld& w, const std::string& course) {
 }  // namespace
 
 THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
-  auto w = std::make_unique<THeadlessWorld>();
-  LoadCourse(*w, AOptions.Course);
+  auto w = std::make_unique<THeadlessWorld>(AOptions.Flat, AOptions.HeightMap);
+  LoadCourse(*w, AOptions.Course, AOptions.Flat);
   TGLCarGameWorld& world = w->World;
   world.NumOfLaps = std::max(AOptions.Laps, 1);
 

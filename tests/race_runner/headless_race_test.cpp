@@ -21,6 +21,7 @@ THeadlessRaceOptions Options(const std::string& course, int drivers, int laps, i
   o.Laps = laps;
   o.Skill = skill;
   o.Seed = seed;
+  o.HeightMap = std::string(VELMORA_SOURCE_DIR) + "/data/terrain2.bmp";
   return o;
 }
 

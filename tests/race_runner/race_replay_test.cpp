@@ -25,6 +25,7 @@ struct TSeen {
 
 TEST(RaceReplay, ARecordedRaceReplaysTheSamePositionsAtTheSameTimesAndTheSameReport) {
   THeadlessRaceOptions options;
+  options.HeightMap = std::string(VELMORA_SOURCE_DIR) + "/data/terrain2.bmp";
   options.Course = std::string(VELMORA_SOURCE_DIR) + "/data/courses/figure_eight.dat";
   options.Drivers = 3;
   options.Laps = 1;
@@ -79,6 +80,7 @@ TEST(RaceReplay, ACoursePathOfAnyBytesAndLengthComesBackWhole) {
   const std::filesystem::path course = folder / "loop\xff\xfe.dat";
   std::filesystem::copy_file(std::string(VELMORA_SOURCE_DIR) + "/data/courses/figure_eight.dat", course);
   THeadlessRaceOptions options;
+  options.HeightMap = std::string(VELMORA_SOURCE_DIR) + "/data/terrain2.bmp";
   options.Course = course.string();
   ASSERT_GT(options.Course.size(), 2 * 256u);
   options.Drivers = 1;
