@@ -51,7 +51,6 @@ constexpr double kReverseTurn = 70.0;       // degrees the nose turns away from 
 constexpr double kReverseSpeed = 60.0;      // units/s: backing out no faster, so the way back is short
 constexpr double kReAimShift = 25.0;        // units beside the line the driver aims past an obstacle
 constexpr double kReAimSpeed = 90.0;        // units/s while getting past it
-constexpr double kPutBackBehind = 20.0;     // units behind the last waypoint passed a car is set back
 constexpr double kPutBackStep = 15.0;       // units further back for each spot another car holds
 constexpr int kPutBackTries = 12;
 constexpr double kPutBackRoom = 12.0;       // units to the nearest car a spot to be set back needs
@@ -311,10 +310,12 @@ void ActOnPlan(const TGLCarGameWorld& AWorld, const TRacingLine& ALine, int32_t 
   TGameCar* const car = AWorld.CarByID(ACarID);
   if (!car) return;
   if (APlan.PutBack) {
-    // As racing games do: back on the road a little before the waypoint passed last, where
-    // no other car stands, facing on.
-    const int last = car->NextWaypoint - 1;
-    double distance = ALine.PointDistance(ALine.WaypointPoint(last)) - kPutBackBehind;
+    // As racing games do: back on the racing line where the car has got to, so it neither
+    // loses what it gained nor lands in the corner it was caught in (the line keeps clear of
+    // every obstacle); a spot another car holds gives way to one a little further back.
+    const glm::vec3 at = car->Root().Position();
+    const int next = std::clamp(car->NextWaypoint, 0, std::max(ALine.WaypointCount() - 1, 0));
+    double distance = ALine.Locate({at.x, at.z}, next).Distance;
     glm::vec2 direction(1.0f, 0.0f);
     glm::vec2 spot = ALine.PointAt(distance, &direction);
     for (int i = 0; i < kPutBackTries; ++i) {

@@ -18,7 +18,7 @@ class TRacingLine;
 struct TDrivingPlan {
   int Steer = 0;    // -1 left, 1 right, 0 hands still
   int Pedal = 0;    // -1 brake (or back up), 1 accelerate, 0 neither
-  bool PutBack = false;  // set the car back on the racing line behind the last waypoint passed
+  bool PutBack = false;  // set the car back on the racing line, at the spot of it nearest the car
   glm::vec2 Aim{0.0f};   // the point steered for
 };
 
@@ -72,8 +72,8 @@ class TComputerDriver {
   double FDrivenTime = 0;    // s of racing: the clock both cars of a tangle share
 };
 
-// Carries out the plan through ASink; a put-back sets the car on the racing line a little
-// behind the waypoint it passed last, on a free spot, facing along the line, standing.
+// Carries out the plan through ASink; a put-back sets the car on the racing line where it has
+// got to (or a little behind, where another car stands there), facing along the line, standing.
 void ActOnPlan(const TGLCarGameWorld& AWorld, const TRacingLine& ALine, int32_t ACarID, const TDrivingPlan& APlan,
                const TDrivingCommandSink& ASink, double DeltaTime);
 
