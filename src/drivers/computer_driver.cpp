@@ -46,6 +46,12 @@ constexpr double kTangleAfter = 0.3;        // s of being thrown back frame afte
 constexpr double kBounceGap = 0.2;          // s without being thrown back that end a contact
 constexpr double kTangleReach = 14.0;       // units between two cars caught in each other
 constexpr double kSwapPeriod = 3.0;         // s one car of a tangle waits while the other drives out
+constexpr double kHeadOnFacing = -0.5;     // cosine of the headings below which two cars meet nose to nose
+constexpr double kHeadOnReach = 60.0;      // units ahead within which a car coming the other way is met
+constexpr double kHeadOnBeside = 25.0;     // units to the side within which it is in the way
+constexpr double kHeadOnShift = 30.0;      // units right of the line both keep to while they pass
+constexpr double kHeadOnSpeed = 50.0;      // units/s while they pass
+constexpr double kHeadOnRoom = 35.0;       // units apart a car backing away from a head-on needs to steer past
 constexpr double kFreeAfter = 0.5;          // s without being thrown back: the one driving out is clear
 constexpr double kReverseTurn = 70.0;       // degrees the nose turns away from the aim while backing out
 constexpr double kReverseSpeed = 60.0;      // units/s: backing out no faster, so the way back is short
@@ -122,7 +128,18 @@ void TComputerDriver::WatchTraffic(const TDriverView& AView, const TRacingLine& 
     FDodgeShift = std::clamp(c.Offset + side * offset, -kMaxShift, kMaxShift);
     FDodgeTime = kDodgeTime;
   };
+  // A car coming the other way close ahead: both keep to their right and slow, as drivers
+  // on a narrow road do, so each agrees with the other without a word and they pass.
+  FMeetingHeadOn = false;
   for (int i = 0; i < AView.CarCount; ++i) {
+    const TSeenCar& c = AView.Cars[static_cast<size_t>(i)];
+    if (c.Facing > kHeadOnFacing || c.Ahead <= 0 || c.Ahead > kHeadOnReach || std::abs(c.Side) > kHeadOnBeside) continue;
+    const double along = glm::dot(AView.Heading, AView.Spot.Direction) >= 0 ? 1.0 : -1.0;
+    FDodgeShift = std::clamp(along * kHeadOnShift, -kMaxShift, kMaxShift);
+    FDodgeTime = kDodgeTime;
+    FMeetingHeadOn = true;
+  }
+  for (int i = 0; i < AView.CarCount && !FMeetingHeadOn; ++i) {
     const TSeenCar& c = AView.Cars[static_cast<size_t>(i)];
     if (std::abs(c.Side) > (c.Fellow ? kCarBeside : kPlayerBeside)) continue;
     if (std::abs(c.Ahead) < kCarAlongside) {
@@ -192,18 +209,31 @@ const TSeenCar* TComputerDriver::WatchTangle(const TDriverView& AView) {
   FUntangleTime = std::max(0.0, FUntangleTime - dt);
   // The one driving out is done once nothing throws it back; the one waiting once the other
   // has gone.
-  if (FUntangleGo && FSinceBounce > kFreeAfter) FUntangleTime = 0;
+  // Nose to nose, the one backing away goes on until there is room to steer past.
+  bool roomToPass = true;
+  for (int i = 0; i < AView.CarCount && FHeadOnTangle; ++i) {
+    const TSeenCar& c = AView.Cars[static_cast<size_t>(i)];
+    if (c.Id == FTangledWith && c.Apart < kHeadOnRoom) roomToPass = false;
+  }
+  if (FUntangleGo && FSinceBounce > kFreeAfter && roomToPass) FUntangleTime = 0;
   if (!FUntangleGo && !tangled) FUntangleTime = 0;
   if (FUntangleTime <= 0 && FContactTime > kTangleAfter && tangled) {
     // Each car of the pair comes to the same verdict on its own: the one in front drives out
     // first, and the two swap at the same moments of the race clock they share, so a car
-    // that cannot get out (a wall ahead) lets the other try.
+    // that cannot get out (a wall ahead) lets the other try. Nose to nose (on a stretch driven
+    // both ways, or one car turned round) each would call the other in front along its own
+    // way, so there the lower id goes first: both see the same ids and the same facing.
     const auto period = static_cast<int64_t>(FDrivenTime / kSwapPeriod);
-    const glm::vec2 rel = AView.Heading * static_cast<float>(tangled->Ahead) +
-                          RightOf(AView.Heading) * static_cast<float>(tangled->Side);
-    const double otherAhead = glm::dot(rel, AView.Spot.Direction);
-    const bool inFront = otherAhead < -kLevel || (otherAhead <= kLevel && FCarID < tangled->Id);
-    FUntangleGo = inFront == (period % 2 == 0);
+    bool first = FCarID < tangled->Id;
+    if (tangled->Facing > kHeadOnFacing) {
+      const glm::vec2 rel = AView.Heading * static_cast<float>(tangled->Ahead) +
+                            RightOf(AView.Heading) * static_cast<float>(tangled->Side);
+      const double otherAhead = glm::dot(rel, AView.Spot.Direction);
+      first = otherAhead < -kLevel || (otherAhead <= kLevel && FCarID < tangled->Id);
+    }
+    FUntangleGo = first == (period % 2 == 0);
+    FHeadOnTangle = tangled->Facing <= kHeadOnFacing;
+    FTangledWith = tangled->Id;
     FUntangleTime = static_cast<double>(period + 1) * kSwapPeriod - FDrivenTime;
     FContactTime = 0;
     FRecovery.Reset();
@@ -294,6 +324,7 @@ TDrivingPlan TComputerDriver::Decide(const TDriverView& AView, const TRacingLine
     allowed = std::min({allowed, kSlowTurnSpeed, std::max(circling, kCrawlSpeed)});
   }
   if (step.Order == TRecoveryOrder::ReAim) allowed = std::min(allowed, kReAimSpeed);
+  if (FMeetingHeadOn) allowed = std::min(allowed, kHeadOnSpeed);
   const double speed = AView.Speed;
   if (blocked && speed > kCrawlSpeed) {
     plan.Pedal = -1;

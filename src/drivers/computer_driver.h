@@ -64,11 +64,14 @@ class TComputerDriver {
   bool FLaneChosen = false;  // the lane is chosen in the first frame of racing
   double FDodgeTime = 0;     // s of keeping to the passing side still to go
   double FDodgeShift = 0;    // units right of the line while passing (negative: left)
+  bool FMeetingHeadOn = false;  // a car coming the other way is close ahead this frame
   double FSpeedAfterPedals = 0;  // units/s the car had when this driver last let go of it
   double FContactTime = 0;   // s of being thrown back again and again without a break
   double FSinceBounce = 1e9;  // s since the car was last thrown back
   double FUntangleTime = 0;  // s of sorting out a tangle with another car still to go
   bool FUntangleGo = false;  // in a tangle this car drives out while the other waits
+  bool FHeadOnTangle = false;  // the tangle is nose to nose
+  int32_t FTangledWith = 0;  // the car of the tangle
   double FDrivenTime = 0;    // s of racing: the clock both cars of a tangle share
 };
 

@@ -81,7 +81,8 @@ TDriverView PerceiveDriving(const TGLCarGameWorld& AWorld, const TDriverRoster& 
     seen.Ahead = glm::dot(rel, v.Heading);
     seen.Side = glm::dot(rel, right);
     seen.Apart = apart;
-    seen.Speed = other->FSpeed * glm::dot(Normalized(Flat(other->Root().Direction())), v.Heading);
+    seen.Facing = glm::dot(Normalized(Flat(other->Root().Direction())), v.Heading);
+    seen.Speed = other->FSpeed * seen.Facing;
     seen.Offset = glm::dot(at - ALine.Point(v.Spot.Segment), RightOf(v.Spot.Direction));
     seen.Fellow = AFellows.Drives(seen.Id);
     // Keep the nearest few, closest first.

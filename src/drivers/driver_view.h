@@ -19,6 +19,7 @@ struct TSeenCar {
   double Apart = 0;   // units between the two
   double Speed = 0;   // units/s it moves along the driver's heading
   double Offset = 0;  // units right of the racing line where it stands
+  double Facing = 1;  // cosine between its heading and the driver's: -1 nose to nose
   bool Fellow = false;  // driven by a computer driver that takes turns in a tangle
 };
 
