@@ -3,8 +3,12 @@
 // leads, open ground where it does not; a waypoint beside the road or a leg off it is a
 // warning), and the first cars of the starting grid stand on road facing along it.
 //
-// Usage: check_course COURSE_FILE
-// Prints what is wrong and exits with 1, or prints a one-line summary and exits with 0.
+// It also warns of road that lies under the game's terrain (the snow would cover it).
+//
+// Usage: check_course COURSE_FILE [HEIGHTMAP]   (default: the game's terrain2.bmp)
+// Prints what is wrong and exits with 1, or prints any warnings and a one-line summary and
+// exits with 0.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -14,6 +18,8 @@
 
 #include "course_file.h"
 #include "drivers/road_grid.h"
+#include "scene/bitmap_height_data.h"
+#include "scene/terrain_renderer.h"
 
 namespace {
 
@@ -120,11 +126,55 @@ std::vector<std::string> check_start_grid(const Course& course) {
   return errors;
 }
 
+// The runs of grid rows whose road the terrain covers, and the road height that would lift
+// all of it clear, in words for the course's author.
+std::vector<std::string> check_buried_road(const Course& course, const velmora::ITerrainHeight& terrain) {
+  constexpr double kClearance = 1.0;  // world units of road above the highest ground it must clear
+  const double half = velmora::tools::kRoadTileSize / 2.0;
+  std::vector<std::string> warnings;
+  double highest = -1e300;
+  int first = -1;
+  int last = -1;
+  const auto flush = [&] {
+    if (first < 0) return;
+    const std::string rows = first == last ? "row " + std::to_string(first)
+                                           : "rows " + std::to_string(first) + "\u2013" + std::to_string(last);
+    warnings.push_back("the road at " + rows + " lies under the terrain: raise !ROADHEIGHT to " +
+                       std::to_string(static_cast<long long>(std::ceil(highest + kClearance))));
+    first = last = -1;
+    highest = -1e300;
+  };
+  for (int row = 0; row < course.rows(); ++row) {
+    double rowHighest = -1e300;
+    const std::string& line = course.grid[static_cast<std::size_t>(row)];
+    for (int column = 0; column < static_cast<int>(line.size()); ++column) {
+      if (!velmora::tools::is_road(line[static_cast<std::size_t>(column)])) continue;
+      const double x = row * velmora::tools::kTileSpacing;
+      const double z = column * velmora::tools::kTileSpacing;
+      for (const double dx : {-half, 0.0, half}) {
+        for (const double dz : {-half, 0.0, half}) {
+          const glm::vec3 at(static_cast<float>(x + dx), 0.0f, static_cast<float>(z + dz));
+          rowHighest = std::max(rowHighest, static_cast<double>(terrain.InterpolatedHeight(at)));
+        }
+      }
+    }
+    if (rowHighest > course.road_height) {
+      if (first < 0) first = row;
+      last = row;
+      highest = std::max(highest, rowHighest);
+    } else {
+      flush();
+    }
+  }
+  flush();
+  return warnings;
+}
+
 }  // namespace
 
 int main(const int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s COURSE_FILE\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s COURSE_FILE [HEIGHTMAP]\n", argv[0]);
     return 2;
   }
   const std::optional<Course> course = velmora::tools::read_course_file(argv[1]);
@@ -144,7 +194,17 @@ int main(const int argc, char** argv) {
   if (errors.empty() && !verdict.Refusal.empty()) errors.push_back("computer drivers cannot race it: " + verdict.Refusal);
   for (const std::string& error : errors) std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
   if (!errors.empty()) return 1;
-  for (const std::string& warning : verdict.Warnings) std::printf("%s: warning: %s\n", argv[1], warning.c_str());
+  std::vector<std::string> warnings = verdict.Warnings;
+  try {
+    // The game's own hills, placed as the game places them.
+    const velmora::TBitmapHeightData heights(argc == 3 ? argv[2] : VELMORA_DATA_DIR "/terrain2.bmp");
+    velmora::TTerrainRenderer terrain;
+    terrain.HeightDataSource = const_cast<velmora::TBitmapHeightData*>(&heights);
+    for (std::string& warning : check_buried_road(*course, terrain)) warnings.push_back(std::move(warning));
+  } catch (const std::exception& e) {
+    warnings.push_back(std::string("cannot tell whether the terrain covers the road: ") + e.what());
+  }
+  for (const std::string& warning : warnings) std::printf("%s: warning: %s\n", argv[1], warning.c_str());
   const velmora::TLapRoute lap = velmora::LapRoute(velmora::TRoadGrid::FromTiles(tiles), tiles.Chain,
                                                    velmora::kRacingLineClearance);
   double length = 0;
