@@ -206,7 +206,7 @@ int main(const int argc, char** argv) {
   }
   for (const std::string& warning : warnings) std::printf("%s: warning: %s\n", argv[1], warning.c_str());
   const velmora::TLapRoute lap = velmora::LapRoute(velmora::TRoadGrid::FromTiles(tiles), tiles.Chain,
-                                                   velmora::kRacingLineClearance);
+                                                   velmora::kRacingLineClearance, velmora::GoalPassedAlongX(tiles));
   double length = 0;
   for (std::size_t i = 0; i < lap.Points.size(); ++i) {
     const glm::vec2 d = lap.Points[(i + 1) % lap.Points.size()] - lap.Points[i];

@@ -69,13 +69,14 @@ void TRacingLine::Update(const TGLCarGameWorld& AWorld) {
     const glm::vec3 p = object->Root().Position();
     (kind == TGameObjectKind::Road ? road : blocked).push_back(TRoadGrid::CellAt({p.x, p.z}));
   }
-  Build(TRoadGrid(road, blocked), chain);
+  const TGameWayPoint* goal = AWorld.GoalLine();
+  Build(TRoadGrid(road, blocked), chain, goal && goal->AcrossRoadAlongX());
 }
 
-void TRacingLine::Build(const TRoadGrid& ARoad, const std::vector<TRoadCell>& AChain) {
+void TRacingLine::Build(const TRoadGrid& ARoad, const std::vector<TRoadCell>& AChain, bool AGoalPassedAlongX) {
   Clear();
   FRoad = ARoad;
-  TLapRoute lap = LapRoute(FRoad, AChain, kRacingLineClearance);
+  TLapRoute lap = LapRoute(FRoad, AChain, kRacingLineClearance, AGoalPassedAlongX);
   FWarnings = std::move(lap.Warnings);
   if (!lap.Problem.empty()) {
     FProblem = lap.Problem;

@@ -28,8 +28,9 @@ class TRacingLine {
   // Builds the line anew when the world holds another course than the one read last; a
   // course that stays loaded costs a comparison per frame and no allocation.
   void Update(const TGLCarGameWorld& AWorld);
-  // Builds the line from a road grid and a lap chain of tiles (the goal line first).
-  void Build(const TRoadGrid& ARoad, const std::vector<TRoadCell>& AChain);
+  // Builds the line from a road grid and a lap chain of tiles (the goal line first, its gate
+  // passed along X or along Z).
+  void Build(const TRoadGrid& ARoad, const std::vector<TRoadCell>& AChain, bool AGoalPassedAlongX = false);
 
   // Why computer drivers cannot race this course (obstacles close the way between two
   // waypoints, a waypoint on a building, a grid too big to search); empty when they can.

@@ -69,6 +69,14 @@ class TRouteSearch {
   bool Fits() const { return FRows > 0; }
   int64_t Tiles() const { return FTiles; }
 
+  // A gate on AGate (when given) is passed through along one axis only: its posts stand on
+  // the other, at the tile's sides.
+  void SetGate(TRoadCell AGate, bool AAlongX) {
+    FGate = AGate;
+    FHasGate = true;
+    FGateAlongX = AAlongX;
+  }
+
   TSearchEnd Find(TRoadCell AFrom, TRoadCell ATo, int64_t& ASteps, std::vector<TRoadCell>& ARoute) {
     ARoute.clear();
     if (!Fits()) return TSearchEnd::TooBig;
@@ -110,7 +118,10 @@ class TRouteSearch {
         Trace(n.State, ARoute);
         return TSearchEnd::Found;
       }
+      const bool fromGate = FHasGate && row == FGate.Row && column == FGate.Column;
       for (int h = 0; h < 4; ++h) {
+        const bool alongX = kSteps[h][0] != 0;
+        if (fromGate && alongX != FGateAlongX) continue;
         const int64_t nextRow = row + kSteps[h][0];
         const int64_t nextColumn = column + kSteps[h][1];
         if (nextRow < FFirstRow || nextColumn < FFirstColumn || nextRow >= FFirstRow + FRows ||
@@ -118,6 +129,7 @@ class TRouteSearch {
           continue;
         }
         const TRoadCell next{static_cast<int>(nextRow), static_cast<int>(nextColumn)};
+        if (FHasGate && next == FGate && alongX != FGateAlongX) continue;
         const TGround ground = FGrid.GroundAt(next);
         if (ground == TGround::Blocked) continue;
         const int64_t cost =
@@ -162,6 +174,9 @@ class TRouteSearch {
   }
 
   const TRoadGrid& FGrid;
+  TRoadCell FGate;
+  bool FHasGate = false;
+  bool FGateAlongX = false;
   int64_t FFirstRow = 0;
   int64_t FFirstColumn = 0;
   int64_t FRows = 0;
@@ -302,7 +317,8 @@ std::vector<glm::vec2> SmoothRoute(const TRoadGrid& AGrid, const std::vector<TRo
   return points;
 }
 
-TLapRoute LapRoute(const TRoadGrid& AGrid, const std::vector<TRoadCell>& AChain, double AClearance) {
+TLapRoute LapRoute(const TRoadGrid& AGrid, const std::vector<TRoadCell>& AChain, double AClearance,
+                   bool AGoalPassedAlongX) {
   TLapRoute lap;
   if (AChain.size() < 2) {
     lap.Problem = "a lap needs a goal line and at least one waypoint after it";
@@ -316,6 +332,7 @@ TLapRoute LapRoute(const TRoadGrid& AGrid, const std::vector<TRoadCell>& AChain,
     high = {std::max(high.Row, c.Row), std::max(high.Column, c.Column)};
   }
   TRouteSearch search(AGrid, low, high);
+  search.SetGate(AChain[0], AGoalPassedAlongX);
   if (!search.Fits()) {
     lap.Problem = "the course spans more tiles than computer drivers find their way across (at most " +
                   std::to_string(kMaxRouteTiles) + ")";
@@ -362,8 +379,16 @@ TLapRoute LapRoute(const TRoadGrid& AGrid, const std::vector<TRoadCell>& AChain,
   return lap;
 }
 
+bool GoalPassedAlongX(const TCourseTiles& ATiles) {
+  if (ATiles.Chain.empty() || ATiles.Width <= 0) return false;
+  const TRoadCell goal = ATiles.Chain[0];
+  if (goal.Row < 0 || goal.Column < 0 || goal.Row >= ATiles.Height || goal.Column >= ATiles.Width) return false;
+  const size_t at = static_cast<size_t>(goal.Row) * static_cast<size_t>(ATiles.Width) + static_cast<size_t>(goal.Column);
+  return at < ATiles.Tiles.size() && ATiles.Tiles[at] == '|';
+}
+
 TRouteVerdict CheckCourseRoute(const TCourseTiles& ATiles) {
-  const TLapRoute lap = LapRoute(TRoadGrid::FromTiles(ATiles), ATiles.Chain, kRacingLineClearance);
+  const TLapRoute lap = LapRoute(TRoadGrid::FromTiles(ATiles), ATiles.Chain, kRacingLineClearance, GoalPassedAlongX(ATiles));
   TRouteVerdict verdict;
   verdict.Refusal = lap.Problem;
   if (verdict.Refusal.empty() && lap.Points.size() < 2) {

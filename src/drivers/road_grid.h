@@ -104,7 +104,14 @@ struct TLapRoute {
   std::string Problem;
   std::vector<std::string> Warnings;
 };
-TLapRoute LapRoute(const TRoadGrid& AGrid, const std::vector<TRoadCell>& AChain, double AClearance);
+// The goal line's gate lets cars through along Z, or along X where it stands on a road along
+// X (AGoalPassedAlongX); its posts stand on the other axis, so the lap enters and leaves the
+// goal line's tile along the gate's way.
+TLapRoute LapRoute(const TRoadGrid& AGrid, const std::vector<TRoadCell>& AChain, double AClearance,
+                   bool AGoalPassedAlongX = false);
+
+// The goal line of these tiles stands on a road along X ('|'), where its gate is turned.
+bool GoalPassedAlongX(const TCourseTiles& ATiles);
 
 // The verdict on a course for computer drivers, from its tiles alone: Refusal empty when they
 // can race it, and the warnings either way.

@@ -102,6 +102,7 @@ void TGameWayPoint::SetGoalLine(bool Value) {
 }
 
 void TGameWayPoint::SetAcrossRoadAlongX(bool Value) {
+  FAcrossRoadAlongX = Value;
   FRoot->SetTurnAngle(Value ? 90.0f : 0.0f);
   // The posts' static bodies were indexed where the posts stood before.
   if (IsGoalLine) {

@@ -116,6 +116,23 @@ TEST(RacingLine, CrossesOpenGroundWhereNoRoadLeadsAndSaysSo) {
   }
 }
 
+// The goal line's posts stand on one axis of its tile, so the lap passes through the gate
+// along the other: along Z, or along X where the gate is turned for a road along X.
+TEST(RacingLine, PassesTheGoalGateAlongItsWay) {
+  for (const bool alongX : {false, true}) {
+    SCOPED_TRACE(alongX ? "gate passed along X" : "gate passed along Z");
+    TRacingLine line;
+    // The goal line a tile off the road: the way to it and on is the line's to choose.
+    line.Build(RoadOf({"-------", "       ", "       "}), {{1, 3}, {0, 6}, {0, 0}}, alongX);
+    ASSERT_TRUE(line.Usable()) << line.Problem();
+    const glm::vec2 goal = line.Point(line.WaypointPoint(0));
+    for (const int k : {line.WaypointPoint(0) - 1, line.WaypointPoint(0) + 1}) {
+      const glm::vec2 d = line.Point(k) - goal;
+      EXPECT_NEAR(alongX ? d.y : d.x, 0, 1e-3) << "towards X " << line.Point(k).x << " Z " << line.Point(k).y;
+    }
+  }
+}
+
 TEST(RacingLine, ManyWaypointsOnALargeGridBuildWithinTheBound) {
   // A ring road round a 300 x 300 grid with a waypoint every few tiles: each leg searches a
   // few tiles, whatever the grid's size.
@@ -126,6 +143,8 @@ TEST(RacingLine, ManyWaypointsOnALargeGridBuildWithinTheBound) {
   for (int i = 0; i < kSide - 1; ++i) ring.push_back({i, kSide - 1});
   for (int i = kSide - 1; i > 0; --i) ring.push_back({kSide - 1, i});
   for (int i = kSide - 1; i > 0; --i) ring.push_back({i, 0});
+  // The goal line on the top straight, where its gate lets the road through.
+  std::rotate(ring.begin(), ring.begin() + kSide / 2, ring.end());
   std::vector<TRoadCell> chain;
   for (size_t i = 0; i < ring.size(); i += ring.size() / 1000 + 1) chain.push_back(ring[i]);
   TRacingLine line;
