@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "world/race_step.h"
 #include "drivers/computer_cars.h"
 #include "drivers/drivers_fixture.h"
 
@@ -41,13 +42,11 @@ void FiveDriversOneFrame(benchmark::State& state, const char* course) {
   const TDrivingCommandSink sink = [&f](int32_t id, uint8_t command, double dt) { f.Apply(id, command, dt); };
   for (auto _ : state) {
     f.Clock.AdvanceSeconds(f.kFrameTime);
-    f.World.ExpireRoadContacts();
-    f.Collisions.CheckCollisions();
-    const double start = ThreadSeconds();
-    roster.DriveAll(f.World, sink, f.kFrameTime);
-    state.SetIterationTime(ThreadSeconds() - start);
-    f.World.Progress(f.kFrameTime);
-    f.World.FollowGround(f.kFrameTime);
+    StepRace(f.World, f.kFrameTime, [&](double dt) {
+      const double start = ThreadSeconds();
+      roster.DriveAll(f.World, sink, dt);
+      state.SetIterationTime(ThreadSeconds() - start);
+    });
     // The race goes on after the first car is home.
     if (f.World.RaceState() == RS_Finished) f.World.SetRaceState(RS_Running);
   }

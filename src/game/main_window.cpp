@@ -10,6 +10,7 @@
 #include "common/number_format.h"
 #include "common/settings.h"
 #include "game/collision_response.h"
+#include "world/race_step.h"
 #include "game/race_keeping.h"
 #include "net/course_transfer.h"
 #include "net/network_module.h"
@@ -164,19 +165,17 @@ void TfrmMain::SpawnCar() {
 }
 
 void TfrmMain::GLCadencer1Progress(double deltaTime) {
-  GLCarGameWorld1.ExpireRoadContacts();
-  CollisionManager1.CheckCollisions();
-  // The platform redraws the view after the frame.
-  UpdateCamera(std::min(deltaTime, kMaxCameraStep));
-  const bool playing = GameMode() != kGameModeNone;
-  if (playing && !CourseWaiting() && (!HasFocus || HasFocus())) {
-    DriveLocalCar(PollInput ? PollInput() : TInputStates{}, deltaTime);
-    const bool tabDown = IsTabDown && IsTabDown();
-    ShowResults(tabDown || GLCarGameWorld1.RaceState() == RS_Finished);
-  }
-  DriveComputerCars(deltaTime);
-  GLCarGameWorld1.Progress(deltaTime);
-  GLCarGameWorld1.FollowGround(deltaTime);
+  StepRace(GLCarGameWorld1, deltaTime, [this](double dt) {
+    // The platform redraws the view after the frame.
+    UpdateCamera(std::min(dt, kMaxCameraStep));
+    const bool playing = GameMode() != kGameModeNone;
+    if (playing && !CourseWaiting() && (!HasFocus || HasFocus())) {
+      DriveLocalCar(PollInput ? PollInput() : TInputStates{}, dt);
+      const bool tabDown = IsTabDown && IsTabDown();
+      ShowResults(tabDown || GLCarGameWorld1.RaceState() == RS_Finished);
+    }
+    DriveComputerCars(dt);
+  });
   UpdateRaceDisplay();
   if (FRaceKeeping) FRaceKeeping->Frame(deltaTime);
   ServiceCourseSharing();

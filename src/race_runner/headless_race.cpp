@@ -18,6 +18,7 @@
 #include "scene/terrain_height.h"
 #include "scene/terrain_renderer.h"
 #include "world/race_world.h"
+#include "world/race_step.h"
 
 namespace velmora {
 
@@ -118,11 +119,7 @@ THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
     ++frame;
     now = static_cast<double>(frame) * dt;
     w->Clock.AdvanceSeconds(dt);
-    world.ExpireRoadContacts();
-    w->Collisions.CheckCollisions();
-    roster.DriveAll(world, sink, dt);
-    world.Progress(dt);
-    world.FollowGround(dt);
+    StepRace(world, dt, [&](double step) { roster.DriveAll(world, sink, step); });
     // The world calls the race finished when the first car is home; here it runs on until
     // every car is.
     if (world.RaceState() == RS_Finished) world.SetRaceState(RS_Running);

@@ -36,6 +36,7 @@ constexpr const char* kHelp =
     "  --skill N       drivers' skill, 1 to 3 (default 2)\n"
     "  --seed N        bodies, lanes and temperaments of the drivers, 0 to 4294967295 (default 1)\n"
     "  --flat          race on flat ground just below the road instead of the game's hills\n"
+    "  --step-rate N   world steps per second of race time, 10 to 1000 (default 60)\n"
     "  --json          print the report as JSON\n"
     "  --record FILE   write the race to FILE as a replay\n"
     "  --replay FILE   print the report of a race recorded with --record\n"
@@ -63,7 +64,7 @@ bool ReadNumber(const char* text, int64_t low, int64_t high, int64_t& out) {
   return true;
 }
 
-enum TOptionCode : int { kDrivers = 1000, kLaps, kSkill, kSeed, kFlat, kJson, kRecord, kReplay, kHelpCode, kVersion };
+enum TOptionCode : int { kDrivers = 1000, kLaps, kSkill, kSeed, kStepRate, kFlat, kJson, kRecord, kReplay, kHelpCode, kVersion };
 
 struct TNumberOption {
   int Code;
@@ -72,7 +73,8 @@ struct TNumberOption {
   int64_t High;
 };
 constexpr TNumberOption kNumbers[] = {
-    {kDrivers, "--drivers", 1, 5}, {kLaps, "--laps", 1, 100}, {kSkill, "--skill", 1, 3}, {kSeed, "--seed", 0, UINT32_MAX}};
+    {kDrivers, "--drivers", 1, 5}, {kLaps, "--laps", 1, 100},         {kSkill, "--skill", 1, 3},
+    {kSeed, "--seed", 0, UINT32_MAX}, {kStepRate, "--step-rate", 10, 1000}};
 
 // The name of an option as written, without any "=value".
 std::string OptionName(const std::string& AArgument) { return AArgument.substr(0, AArgument.find('=')); }
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
   static const option kOptions[] = {
       {"drivers", required_argument, nullptr, kDrivers}, {"laps", required_argument, nullptr, kLaps},
       {"skill", required_argument, nullptr, kSkill},     {"seed", required_argument, nullptr, kSeed},
-      {"flat", no_argument, nullptr, kFlat},             {"json", no_argument, nullptr, kJson},
+      {"step-rate", required_argument, nullptr, kStepRate}, {"flat", no_argument, nullptr, kFlat},             {"json", no_argument, nullptr, kJson},
       {"record", required_argument, nullptr, kRecord},   {"replay", required_argument, nullptr, kReplay},
       {"help", no_argument, nullptr, kHelpCode},         {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0}};
@@ -105,7 +107,8 @@ int main(int argc, char** argv) {
       case kDrivers:
       case kLaps:
       case kSkill:
-      case kSeed: {
+      case kSeed:
+      case kStepRate: {
         for (const TNumberOption& n : kNumbers) {
           if (n.Code != code) continue;
           int64_t value = 0;
@@ -117,6 +120,7 @@ int main(int argc, char** argv) {
           if (code == kLaps) options.Laps = static_cast<int32_t>(value);
           if (code == kSkill) options.Skill = static_cast<int32_t>(value);
           if (code == kSeed) options.Seed = static_cast<uint32_t>(value);
+          if (code == kStepRate) options.FrameTime = 1.0 / static_cast<double>(value);
         }
         break;
       }

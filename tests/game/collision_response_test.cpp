@@ -6,6 +6,7 @@
 
 #include "scene/collision_behaviour.h"
 #include "support/world_fixture.h"
+#include "world/race_step.h"
 #include "world/scenery.h"
 
 namespace velmora {
@@ -32,10 +33,7 @@ struct CollisionResponseTest : ::testing::Test, TWorldFixture {
 
   // One frame as the game runs it.
   void Frame() {
-    World.ExpireRoadContacts();
-    Collisions.CheckCollisions();
-    World.Progress(0.016);
-    World.FollowGround(0.016);
+    StepRace(World, 0.016);
     Clock.Advance(16);
   }
 };

@@ -38,7 +38,7 @@ expect 2 "one course at a time, not a.dat and b.dat" a.dat b.dat
 "$race" --version >"$work/out" || fail "--version failed"
 grep -qE "^velmora-race [0-9]+(\.[0-9]+)+$" "$work/out" || fail "--version printed: $(cat "$work/out")"
 "$race" --help >"$work/out" || fail "--help failed"
-for option in drivers laps skill seed flat json record replay help version; do
+for option in drivers laps skill seed step-rate flat json record replay help version; do
   grep -q -e "--$option" "$work/out" || fail "--help does not name --$option"
 done
 expect 2 "Cannot open the course file $work/missing.dat" "$work/missing.dat"
