@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kHalfTile = kRoadTileSpacing / 2;
 constexpr double kSmoothStep = 10.0;  // units between the points a straight cut is checked at
+constexpr size_t kMaxCutTiles = 16;   // tiles of route one straight cut may span
 constexpr int kRoadCost = 10;         // a tile of road
 // A tile of open ground: grip 0.7 of the road's slows both the car and the corners it can
 // take, and a driver should leave the road only where the road does not lead.
@@ -94,10 +95,16 @@ class TRouteSearch {
       int64_t Cost;  // so far plus the estimate to go
       int64_t Spent;
       size_t State;
-      bool operator>(const TNode& o) const { return Cost > o.Cost; }
+      // Of states equally promising the one furthest on goes first: on open ground or a wide
+      // square, where countless ways tie, the search then heads straight for the end.
+      bool operator>(const TNode& o) const { return Cost != o.Cost ? Cost > o.Cost : Spent < o.Spent; }
     };
+    // Never more than the way left costs: every tile of it at least road, and a turn when
+    // both rows and columns are still to go.
     const auto estimate = [&](int64_t row, int64_t column) {
-      return kRoadCost * (std::abs(row - ATo.Row) + std::abs(column - ATo.Column));
+      const int64_t rows = std::abs(row - ATo.Row);
+      const int64_t columns = std::abs(column - ATo.Column);
+      return kRoadCost * (rows + columns) + (rows != 0 && columns != 0 ? kTurnCost : 0);
     };
     std::priority_queue<TNode, std::vector<TNode>, std::greater<>> open;
     const size_t from = Index(AFrom);
@@ -310,7 +317,12 @@ std::vector<glm::vec2> SmoothRoute(const TRoadGrid& AGrid, const std::vector<TRo
   points.push_back(TRoadGrid::Centre(ARoute[0]));
   while (from + 1 < ARoute.size()) {
     size_t to = from + 1;
-    while (to + 1 < ARoute.size() && clear(TRoadGrid::Centre(ARoute[from]), TRoadGrid::Centre(ARoute[to + 1]))) ++to;
+    // A cut is looked for over the next few tiles only: checking every longer chord again
+    // costs the square of a long straight's length, and a straight stays straight anyway.
+    while (to + 1 < ARoute.size() && to + 1 - from <= kMaxCutTiles &&
+           clear(TRoadGrid::Centre(ARoute[from]), TRoadGrid::Centre(ARoute[to + 1]))) {
+      ++to;
+    }
     points.push_back(TRoadGrid::Centre(ARoute[to]));
     from = to;
   }
