@@ -236,7 +236,7 @@ const TSeenCar* TComputerDriver::WatchTangle(const TDriverView& AView) {
     FTangledWith = tangled->Id;
     FUntangleTime = static_cast<double>(period + 1) * kSwapPeriod - FDrivenTime;
     FContactTime = 0;
-    FRecovery.Reset();
+    FRecovery.Restart();
   }
   return tangled;
 }
