@@ -1,9 +1,14 @@
-// Checks that a course file can be raced: the goal line comes first among the waypoints,
-// every waypoint is on road, the lap chain is connected by road (the way the computer drivers
-// find round it), and the first cars of the starting grid stand on road facing along it.
+// Checks that a course file can be raced: the goal line comes first among the waypoints, a
+// car can get round the lap chain (the way the computer drivers find round it: road where it
+// leads, open ground where it does not; a waypoint beside the road or a leg off it is a
+// warning), and the first cars of the starting grid stand on road facing along it.
 //
-// Usage: check_course COURSE_FILE
-// Prints what is wrong and exits with 1, or prints a one-line summary and exits with 0.
+// It also warns of road that lies under the game's terrain (the snow would cover it).
+//
+// Usage: check_course COURSE_FILE [HEIGHTMAP]   (default: the game's terrain2.bmp)
+// Prints what is wrong and exits with 1, or prints any warnings and a one-line summary and
+// exits with 0.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -13,6 +18,8 @@
 
 #include "course_file.h"
 #include "drivers/road_grid.h"
+#include "scene/bitmap_height_data.h"
+#include "scene/terrain_renderer.h"
 
 namespace {
 
@@ -57,22 +64,20 @@ std::string describe(const CourseWaypoint& waypoint) {
          std::to_string(waypoint.line_number) + ")";
 }
 
-// The road as the computer drivers see it: the same grid they find their way round on.
-velmora::TRoadGrid road_grid(const Course& course) {
-  std::vector<velmora::TRoadCell> cells;
-  for (int row = 0; row < course.rows(); ++row) {
-    for (int column = 0; column < static_cast<int>(course.grid[static_cast<std::size_t>(row)].size()); ++column) {
-      if (velmora::tools::is_road(course, row, column)) cells.push_back({row, column});
-    }
+// The course's tiles as the computer drivers' route reads them.
+velmora::TCourseTiles course_tiles(const Course& course) {
+  velmora::TCourseTiles tiles;
+  tiles.Height = course.rows();
+  tiles.Width = course.columns();
+  for (const std::string& line : course.grid) {
+    tiles.Tiles += line;
+    tiles.Tiles.append(static_cast<std::size_t>(tiles.Width) - line.size(), ' ');
   }
-  return velmora::TRoadGrid(cells);
+  for (const CourseWaypoint& waypoint : course.waypoints) tiles.Chain.push_back({waypoint.row, waypoint.column});
+  return tiles;
 }
 
-bool connected_by_road(const velmora::TRoadGrid& road, const CourseWaypoint& from, const CourseWaypoint& to) {
-  return velmora::RoadRoute(road, {from.row, from.column}, {to.row, to.column}).has_value();
-}
-
-std::vector<std::string> check_waypoints(const Course& course, const velmora::TRoadGrid& road) {
+std::vector<std::string> check_waypoints(const Course& course) {
   std::vector<std::string> errors;
   const std::vector<CourseWaypoint>& waypoints = course.waypoints;
   if (waypoints.empty()) return {"no !GOALLINE and no !WAYPOINT: nothing to race around"};
@@ -80,22 +85,9 @@ std::vector<std::string> check_waypoints(const Course& course, const velmora::TR
     errors.push_back("the first waypoint directive must be !GOALLINE, but it is " + describe(waypoints.front()));
   }
   int goal_lines = 0;
-  for (const CourseWaypoint& waypoint : waypoints) {
-    goal_lines += waypoint.goal_line ? 1 : 0;
-    if (!velmora::tools::is_road(course, waypoint.row, waypoint.column)) {
-      errors.push_back(describe(waypoint) + " is not on a road tile (it is '" +
-                       std::string(1, course.cell(waypoint.row, waypoint.column)) + "')");
-    }
-  }
+  for (const CourseWaypoint& waypoint : waypoints) goal_lines += waypoint.goal_line ? 1 : 0;
   if (goal_lines != 1) errors.push_back("expected exactly one !GOALLINE, found " + std::to_string(goal_lines));
   if (waypoints.size() < 2) errors.push_back("a lap needs at least one !WAYPOINT after the goal line");
-  for (std::size_t i = 0; i < waypoints.size() && waypoints.size() >= 2; ++i) {
-    const CourseWaypoint& from = waypoints[i];
-    const CourseWaypoint& to = waypoints[(i + 1) % waypoints.size()];
-    if (velmora::tools::is_road(course, from.row, from.column) && !connected_by_road(road, from, to)) {
-      errors.push_back("no road leads from " + describe(from) + " to " + describe(to));
-    }
-  }
   return errors;
 }
 
@@ -134,11 +126,55 @@ std::vector<std::string> check_start_grid(const Course& course) {
   return errors;
 }
 
+// The runs of grid rows whose road the terrain covers, and the road height that would lift
+// all of it clear, in words for the course's author.
+std::vector<std::string> check_buried_road(const Course& course, const velmora::ITerrainHeight& terrain) {
+  constexpr double kClearance = 1.0;  // world units of road above the highest ground it must clear
+  const double half = velmora::tools::kRoadTileSize / 2.0;
+  std::vector<std::string> warnings;
+  double highest = -1e300;
+  int first = -1;
+  int last = -1;
+  const auto flush = [&] {
+    if (first < 0) return;
+    const std::string rows = first == last ? "row " + std::to_string(first)
+                                           : "rows " + std::to_string(first) + "\u2013" + std::to_string(last);
+    warnings.push_back("the road at " + rows + " lies under the terrain: raise !ROADHEIGHT to " +
+                       std::to_string(static_cast<long long>(std::ceil(highest + kClearance))));
+    first = last = -1;
+    highest = -1e300;
+  };
+  for (int row = 0; row < course.rows(); ++row) {
+    double rowHighest = -1e300;
+    const std::string& line = course.grid[static_cast<std::size_t>(row)];
+    for (int column = 0; column < static_cast<int>(line.size()); ++column) {
+      if (!velmora::tools::is_road(line[static_cast<std::size_t>(column)])) continue;
+      const double x = row * velmora::tools::kTileSpacing;
+      const double z = column * velmora::tools::kTileSpacing;
+      for (const double dx : {-half, 0.0, half}) {
+        for (const double dz : {-half, 0.0, half}) {
+          const glm::vec3 at(static_cast<float>(x + dx), 0.0f, static_cast<float>(z + dz));
+          rowHighest = std::max(rowHighest, static_cast<double>(terrain.InterpolatedHeight(at)));
+        }
+      }
+    }
+    if (rowHighest > course.road_height) {
+      if (first < 0) first = row;
+      last = row;
+      highest = std::max(highest, rowHighest);
+    } else {
+      flush();
+    }
+  }
+  flush();
+  return warnings;
+}
+
 }  // namespace
 
 int main(const int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s COURSE_FILE\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s COURSE_FILE [HEIGHTMAP]\n", argv[0]);
     return 2;
   }
   const std::optional<Course> course = velmora::tools::read_course_file(argv[1]);
@@ -148,17 +184,29 @@ int main(const int argc, char** argv) {
   }
   std::vector<std::string> errors = course->problems;
   if (course->grid.empty()) errors.push_back("the course has no grid rows");
-  const velmora::TRoadGrid road = road_grid(*course);
-  for (std::vector<std::string> found : {check_waypoints(*course, road), check_start_grid(*course)}) {
+  for (std::vector<std::string> found : {check_waypoints(*course), check_start_grid(*course)}) {
     errors.insert(errors.end(), found.begin(), found.end());
   }
-  // The way the computer drivers take: the game refuses them a course they find no way round.
-  std::vector<velmora::TRoadCell> chain;
-  for (const CourseWaypoint& waypoint : course->waypoints) chain.push_back({waypoint.row, waypoint.column});
-  const velmora::TLapRoute lap = velmora::LapRoute(road, chain, velmora::kRacingLineClearance);
-  if (errors.empty() && !lap.Problem.empty()) errors.push_back("computer drivers cannot race it: " + lap.Problem);
+  // The way the computer drivers take: the game refuses them a course no car can get round,
+  // and races one with a waypoint beside the road, or a leg over open ground, with a warning.
+  const velmora::TCourseTiles tiles = course_tiles(*course);
+  const velmora::TRouteVerdict verdict = velmora::CheckCourseRoute(tiles);
+  if (errors.empty() && !verdict.Refusal.empty()) errors.push_back("computer drivers cannot race it: " + verdict.Refusal);
   for (const std::string& error : errors) std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
   if (!errors.empty()) return 1;
+  std::vector<std::string> warnings = verdict.Warnings;
+  try {
+    // The game's own hills, placed as the game places them.
+    const velmora::TBitmapHeightData heights(argc == 3 ? argv[2] : VELMORA_DATA_DIR "/terrain2.bmp");
+    velmora::TTerrainRenderer terrain;
+    terrain.HeightDataSource = const_cast<velmora::TBitmapHeightData*>(&heights);
+    for (std::string& warning : check_buried_road(*course, terrain)) warnings.push_back(std::move(warning));
+  } catch (const std::exception& e) {
+    warnings.push_back(std::string("cannot tell whether the terrain covers the road: ") + e.what());
+  }
+  for (const std::string& warning : warnings) std::printf("%s: warning: %s\n", argv[1], warning.c_str());
+  const velmora::TLapRoute lap = velmora::LapRoute(velmora::TRoadGrid::FromTiles(tiles), tiles.Chain,
+                                                   velmora::kRacingLineClearance, velmora::GoalPassedAlongX(tiles));
   double length = 0;
   for (std::size_t i = 0; i < lap.Points.size(); ++i) {
     const glm::vec2 d = lap.Points[(i + 1) % lap.Points.size()] - lap.Points[i];

@@ -46,12 +46,17 @@ constexpr double kTangleAfter = 0.3;        // s of being thrown back frame afte
 constexpr double kBounceGap = 0.2;          // s without being thrown back that end a contact
 constexpr double kTangleReach = 14.0;       // units between two cars caught in each other
 constexpr double kSwapPeriod = 3.0;         // s one car of a tangle waits while the other drives out
+constexpr double kHeadOnFacing = -0.5;     // cosine of the headings below which two cars meet nose to nose
+constexpr double kHeadOnReach = 60.0;      // units ahead within which a car coming the other way is met
+constexpr double kHeadOnBeside = 25.0;     // units to the side within which it is in the way
+constexpr double kHeadOnShift = 30.0;      // units right of the line both keep to while they pass
+constexpr double kHeadOnSpeed = 50.0;      // units/s while they pass
+constexpr double kHeadOnRoom = 35.0;       // units apart a car backing away from a head-on needs to steer past
 constexpr double kFreeAfter = 0.5;          // s without being thrown back: the one driving out is clear
 constexpr double kReverseTurn = 70.0;       // degrees the nose turns away from the aim while backing out
 constexpr double kReverseSpeed = 60.0;      // units/s: backing out no faster, so the way back is short
 constexpr double kReAimShift = 25.0;        // units beside the line the driver aims past an obstacle
 constexpr double kReAimSpeed = 90.0;        // units/s while getting past it
-constexpr double kPutBackBehind = 20.0;     // units behind the last waypoint passed a car is set back
 constexpr double kPutBackStep = 15.0;       // units further back for each spot another car holds
 constexpr int kPutBackTries = 12;
 constexpr double kPutBackRoom = 12.0;       // units to the nearest car a spot to be set back needs
@@ -123,7 +128,18 @@ void TComputerDriver::WatchTraffic(const TDriverView& AView, const TRacingLine& 
     FDodgeShift = std::clamp(c.Offset + side * offset, -kMaxShift, kMaxShift);
     FDodgeTime = kDodgeTime;
   };
+  // A car coming the other way close ahead: both keep to their right and slow, as drivers
+  // on a narrow road do, so each agrees with the other without a word and they pass.
+  FMeetingHeadOn = false;
   for (int i = 0; i < AView.CarCount; ++i) {
+    const TSeenCar& c = AView.Cars[static_cast<size_t>(i)];
+    if (c.Facing > kHeadOnFacing || c.Ahead <= 0 || c.Ahead > kHeadOnReach || std::abs(c.Side) > kHeadOnBeside) continue;
+    const double along = glm::dot(AView.Heading, AView.Spot.Direction) >= 0 ? 1.0 : -1.0;
+    FDodgeShift = std::clamp(along * kHeadOnShift, -kMaxShift, kMaxShift);
+    FDodgeTime = kDodgeTime;
+    FMeetingHeadOn = true;
+  }
+  for (int i = 0; i < AView.CarCount && !FMeetingHeadOn; ++i) {
     const TSeenCar& c = AView.Cars[static_cast<size_t>(i)];
     if (std::abs(c.Side) > (c.Fellow ? kCarBeside : kPlayerBeside)) continue;
     if (std::abs(c.Ahead) < kCarAlongside) {
@@ -193,21 +209,34 @@ const TSeenCar* TComputerDriver::WatchTangle(const TDriverView& AView) {
   FUntangleTime = std::max(0.0, FUntangleTime - dt);
   // The one driving out is done once nothing throws it back; the one waiting once the other
   // has gone.
-  if (FUntangleGo && FSinceBounce > kFreeAfter) FUntangleTime = 0;
+  // Nose to nose, the one backing away goes on until there is room to steer past.
+  bool roomToPass = true;
+  for (int i = 0; i < AView.CarCount && FHeadOnTangle; ++i) {
+    const TSeenCar& c = AView.Cars[static_cast<size_t>(i)];
+    if (c.Id == FTangledWith && c.Apart < kHeadOnRoom) roomToPass = false;
+  }
+  if (FUntangleGo && FSinceBounce > kFreeAfter && roomToPass) FUntangleTime = 0;
   if (!FUntangleGo && !tangled) FUntangleTime = 0;
   if (FUntangleTime <= 0 && FContactTime > kTangleAfter && tangled) {
     // Each car of the pair comes to the same verdict on its own: the one in front drives out
     // first, and the two swap at the same moments of the race clock they share, so a car
-    // that cannot get out (a wall ahead) lets the other try.
+    // that cannot get out (a wall ahead) lets the other try. Nose to nose (on a stretch driven
+    // both ways, or one car turned round) each would call the other in front along its own
+    // way, so there the lower id goes first: both see the same ids and the same facing.
     const auto period = static_cast<int64_t>(FDrivenTime / kSwapPeriod);
-    const glm::vec2 rel = AView.Heading * static_cast<float>(tangled->Ahead) +
-                          RightOf(AView.Heading) * static_cast<float>(tangled->Side);
-    const double otherAhead = glm::dot(rel, AView.Spot.Direction);
-    const bool inFront = otherAhead < -kLevel || (otherAhead <= kLevel && FCarID < tangled->Id);
-    FUntangleGo = inFront == (period % 2 == 0);
+    bool first = FCarID < tangled->Id;
+    if (tangled->Facing > kHeadOnFacing) {
+      const glm::vec2 rel = AView.Heading * static_cast<float>(tangled->Ahead) +
+                            RightOf(AView.Heading) * static_cast<float>(tangled->Side);
+      const double otherAhead = glm::dot(rel, AView.Spot.Direction);
+      first = otherAhead < -kLevel || (otherAhead <= kLevel && FCarID < tangled->Id);
+    }
+    FUntangleGo = first == (period % 2 == 0);
+    FHeadOnTangle = tangled->Facing <= kHeadOnFacing;
+    FTangledWith = tangled->Id;
     FUntangleTime = static_cast<double>(period + 1) * kSwapPeriod - FDrivenTime;
     FContactTime = 0;
-    FRecovery.Reset();
+    FRecovery.Restart();
   }
   return tangled;
 }
@@ -295,6 +324,7 @@ TDrivingPlan TComputerDriver::Decide(const TDriverView& AView, const TRacingLine
     allowed = std::min({allowed, kSlowTurnSpeed, std::max(circling, kCrawlSpeed)});
   }
   if (step.Order == TRecoveryOrder::ReAim) allowed = std::min(allowed, kReAimSpeed);
+  if (FMeetingHeadOn) allowed = std::min(allowed, kHeadOnSpeed);
   const double speed = AView.Speed;
   if (blocked && speed > kCrawlSpeed) {
     plan.Pedal = -1;
@@ -311,10 +341,12 @@ void ActOnPlan(const TGLCarGameWorld& AWorld, const TRacingLine& ALine, int32_t 
   TGameCar* const car = AWorld.CarByID(ACarID);
   if (!car) return;
   if (APlan.PutBack) {
-    // As racing games do: back on the road a little before the waypoint passed last, where
-    // no other car stands, facing on.
-    const int last = car->NextWaypoint - 1;
-    double distance = ALine.PointDistance(ALine.WaypointPoint(last)) - kPutBackBehind;
+    // As racing games do: back on the racing line where the car has got to, so it neither
+    // loses what it gained nor lands in the corner it was caught in (the line keeps clear of
+    // every obstacle); a spot another car holds gives way to one a little further back.
+    const glm::vec3 at = car->Root().Position();
+    const int next = std::clamp(car->NextWaypoint, 0, std::max(ALine.WaypointCount() - 1, 0));
+    double distance = ALine.Locate({at.x, at.z}, next).Distance;
     glm::vec2 direction(1.0f, 0.0f);
     glm::vec2 spot = ALine.PointAt(distance, &direction);
     for (int i = 0; i < kPutBackTries; ++i) {

@@ -18,7 +18,7 @@ class TRacingLine;
 struct TDrivingPlan {
   int Steer = 0;    // -1 left, 1 right, 0 hands still
   int Pedal = 0;    // -1 brake (or back up), 1 accelerate, 0 neither
-  bool PutBack = false;  // set the car back on the racing line behind the last waypoint passed
+  bool PutBack = false;  // set the car back on the racing line, at the spot of it nearest the car
   glm::vec2 Aim{0.0f};   // the point steered for
 };
 
@@ -64,16 +64,19 @@ class TComputerDriver {
   bool FLaneChosen = false;  // the lane is chosen in the first frame of racing
   double FDodgeTime = 0;     // s of keeping to the passing side still to go
   double FDodgeShift = 0;    // units right of the line while passing (negative: left)
+  bool FMeetingHeadOn = false;  // a car coming the other way is close ahead this frame
   double FSpeedAfterPedals = 0;  // units/s the car had when this driver last let go of it
   double FContactTime = 0;   // s of being thrown back again and again without a break
   double FSinceBounce = 1e9;  // s since the car was last thrown back
   double FUntangleTime = 0;  // s of sorting out a tangle with another car still to go
   bool FUntangleGo = false;  // in a tangle this car drives out while the other waits
+  bool FHeadOnTangle = false;  // the tangle is nose to nose
+  int32_t FTangledWith = 0;  // the car of the tangle
   double FDrivenTime = 0;    // s of racing: the clock both cars of a tangle share
 };
 
-// Carries out the plan through ASink; a put-back sets the car on the racing line a little
-// behind the waypoint it passed last, on a free spot, facing along the line, standing.
+// Carries out the plan through ASink; a put-back sets the car on the racing line where it has
+// got to (or a little behind, where another car stands there), facing along the line, standing.
 void ActOnPlan(const TGLCarGameWorld& AWorld, const TRacingLine& ALine, int32_t ACarID, const TDrivingPlan& APlan,
                const TDrivingCommandSink& ASink, double DeltaTime);
 

@@ -48,10 +48,10 @@ TDriverView PerceiveDriving(const TGLCarGameWorld& AWorld, const TDriverRoster& 
   v.Speed = car->FSpeed;
   v.ThrownBack = std::abs(ASpeedAfterPedals) > kBounceSpeed &&
                  (ASpeedAfterPedals * v.Speed < 0 || std::abs(v.Speed) < kBounceKept * std::abs(ASpeedAfterPedals));
-  v.OnRoad = ALine.Road().OnRoad(v.Position);
-
   v.Target = std::clamp(car->NextWaypoint, 0, ALine.WaypointCount() - 1);
   v.Spot = ALine.Locate(v.Position, v.Target);
+  // Where the line itself crosses open ground, off the road is where the car belongs.
+  v.OnRoad = ALine.Road().OnRoad(v.Position) || !ALine.Road().OnRoad(ALine.PointAt(v.Spot.Distance));
   const int targetPoint = ALine.WaypointPoint(v.Target);
   v.TargetPoint = ALine.Point(targetPoint);
   v.ToGo = ALine.Ahead(v.Spot.Distance, ALine.PointDistance(targetPoint));
@@ -81,7 +81,8 @@ TDriverView PerceiveDriving(const TGLCarGameWorld& AWorld, const TDriverRoster& 
     seen.Ahead = glm::dot(rel, v.Heading);
     seen.Side = glm::dot(rel, right);
     seen.Apart = apart;
-    seen.Speed = other->FSpeed * glm::dot(Normalized(Flat(other->Root().Direction())), v.Heading);
+    seen.Facing = glm::dot(Normalized(Flat(other->Root().Direction())), v.Heading);
+    seen.Speed = other->FSpeed * seen.Facing;
     seen.Offset = glm::dot(at - ALine.Point(v.Spot.Segment), RightOf(v.Spot.Direction));
     seen.Fellow = AFellows.Drives(seen.Id);
     // Keep the nearest few, closest first.

@@ -19,6 +19,7 @@ struct TSeenCar {
   double Apart = 0;   // units between the two
   double Speed = 0;   // units/s it moves along the driver's heading
   double Offset = 0;  // units right of the racing line where it stands
+  double Facing = 1;  // cosine between its heading and the driver's: -1 nose to nose
   bool Fellow = false;  // driven by a computer driver that takes turns in a tangle
 };
 
@@ -33,7 +34,7 @@ struct TDriverView {
   glm::vec2 Heading{1, 0};  // unit vector
   double Speed = 0;          // units/s, negative backwards
   bool ThrownBack = false;   // a collision turned the speed round since the pedals were last worked
-  bool OnRoad = true;
+  bool OnRoad = true;        // on the road, or on open ground the line itself crosses
   int32_t Target = 0;        // the waypoint due
   TLineSpot Spot;            // where the car stands against the racing line
   double ToGo = 0;           // units along the line to the waypoint due (straight to it once past)

@@ -19,8 +19,9 @@ using TDrivingCommandSink = std::function<void(int32_t CarID, uint8_t Command, d
 
 class TGLCarGameWorld;
 
-// Works the named car's own pedals and wheel, as ControlCar does, for a world without the
-// game around it (the headless race). An unknown car or command does nothing.
+// Works the named car's own pedals and wheel: the one implementation of the commands, which
+// the game's ControlCar forwards to and the headless race calls. An unknown car or command
+// does nothing.
 void ApplyDrivingCommand(TGLCarGameWorld& AWorld, int32_t ACarID, uint8_t ACommand, double DeltaTime);
 
 }  // namespace velmora

@@ -36,6 +36,7 @@ void TRacingLine::Clear() {
   FWaypointPoints.clear();
   FLapLength = 0;
   FProblem.clear();
+  FWarnings.clear();
 }
 
 void TRacingLine::Update(const TGLCarGameWorld& AWorld) {
@@ -58,19 +59,25 @@ void TRacingLine::Update(const TGLCarGameWorld& AWorld) {
     chain.push_back(TRoadGrid::CellAt(FChain.back()));
   }
   std::vector<TRoadCell> road;
+  std::vector<TRoadCell> blocked;
   for (int i = 0; i < AWorld.ObjectCount(); ++i) {
     const TGameObject* object = AWorld.Objects(i);
-    if (!object->IsRoad()) continue;
+    const TGameObjectKind kind = object->Kind();
+    if (kind != TGameObjectKind::Road && kind != TGameObjectKind::Scenery && kind != TGameObjectKind::StartLights) {
+      continue;
+    }
     const glm::vec3 p = object->Root().Position();
-    road.push_back(TRoadGrid::CellAt({p.x, p.z}));
+    (kind == TGameObjectKind::Road ? road : blocked).push_back(TRoadGrid::CellAt({p.x, p.z}));
   }
-  Build(TRoadGrid(road), chain);
+  const TGameWayPoint* goal = AWorld.GoalLine();
+  Build(TRoadGrid(road, blocked), chain, goal && goal->AcrossRoadAlongX());
 }
 
-void TRacingLine::Build(const TRoadGrid& ARoad, const std::vector<TRoadCell>& AChain) {
+void TRacingLine::Build(const TRoadGrid& ARoad, const std::vector<TRoadCell>& AChain, bool AGoalPassedAlongX) {
   Clear();
   FRoad = ARoad;
-  TLapRoute lap = LapRoute(FRoad, AChain, kRacingLineClearance);
+  TLapRoute lap = LapRoute(FRoad, AChain, kRacingLineClearance, AGoalPassedAlongX);
+  FWarnings = std::move(lap.Warnings);
   if (!lap.Problem.empty()) {
     FProblem = lap.Problem;
     return;

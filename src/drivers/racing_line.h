@@ -19,20 +19,25 @@ struct TLineSpot {
   glm::vec2 Direction{1, 0};  // the line's way here, a unit vector
 };
 
-// The way the computer drivers take round a course, seen from above: over road tiles from
-// each waypoint to the next (a shortest way on the road grid, its corners cut where the road
-// is wide enough), built once per course. Points are (X, Z) in scene units.
+// The way the computer drivers take round a course, seen from above: from each waypoint to the
+// next over road where road leads there and over open ground where it does not (a cheapest
+// way on the tile grid, its corners cut where the road is wide enough), built once per course.
+// Points are (X, Z) in scene units.
 class TRacingLine {
  public:
   // Builds the line anew when the world holds another course than the one read last; a
   // course that stays loaded costs a comparison per frame and no allocation.
   void Update(const TGLCarGameWorld& AWorld);
-  // Builds the line from a road grid and a lap chain of tiles (the goal line first).
-  void Build(const TRoadGrid& ARoad, const std::vector<TRoadCell>& AChain);
+  // Builds the line from a road grid and a lap chain of tiles (the goal line first, its gate
+  // passed along X or along Z).
+  void Build(const TRoadGrid& ARoad, const std::vector<TRoadCell>& AChain, bool AGoalPassedAlongX = false);
 
-  // Why computer drivers cannot race this course (no road between two waypoints, a waypoint
-  // off the road); empty when they can.
+  // Why computer drivers cannot race this course (obstacles close the way between two
+  // waypoints, a waypoint on a building, a grid too big to search); empty when they can.
   const std::string& Problem() const { return FProblem; }
+  // What computer drivers can race but a course's author should know (a waypoint beside the
+  // road, a leg over open ground).
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
   bool Usable() const { return FProblem.empty() && Count() >= 2; }
 
   int Count() const { return static_cast<int>(FPoints.size()); }
@@ -70,6 +75,7 @@ class TRacingLine {
   std::vector<int> FWaypointPoints;
   double FLapLength = 0;
   std::string FProblem;
+  std::vector<std::string> FWarnings;
 };
 
 }  // namespace velmora

@@ -28,17 +28,21 @@ TRecoveryStep TRecovery::Step(const TRecoveryInput& AInput) {
   }
   if (headway) {
     FSinceHeadway = 0;
+    FWithoutHeadway = 0;
     FStalled = 0;
     if (FGained >= kClearDistance) FTries = 0;
-  } else if (!AInput.Paused) {
-    // Waiting on purpose (for another car) is no standstill.
-    FSinceHeadway += dt;
-    FStalled += dt;
+  } else {
+    FWithoutHeadway += dt;
+    // Waiting on purpose (for another car) is no standstill, for a while.
+    if (!AInput.Paused) {
+      FSinceHeadway += dt;
+      FStalled += dt;
+    }
   }
 
   const bool lastTryFailed = FTries >= kTriesBeforePutBack && FState == TRecoveryState::ReAim && FTimer - dt <= 0 &&
                              FSinceHeadway >= kMovingWithin;
-  if (FSinceHeadway >= kPutBackAfter || lastTryFailed) {
+  if (FSinceHeadway >= kPutBackAfter || FWithoutHeadway >= kGiveUpAfter || lastTryFailed) {
     const int32_t target = FTarget;
     const double best = FBest;
     Reset();

@@ -41,6 +41,9 @@ class TRecovery {
   static constexpr double kClearDistance = 40.0;  // units of headway after which a try has worked
   static constexpr int kTriesBeforePutBack = 4;  // tries at backing out, both sides in turn
   static constexpr double kPutBackAfter = 14.0;  // s without headway, whatever the tries
+  // s without headway, waiting on purpose included: a tangle of three cars, each waiting for
+  // another, parts no other way.
+  static constexpr double kGiveUpAfter = 17.0;
 
   TRecoveryStep Step(const TRecoveryInput& AInput);
 
@@ -48,6 +51,15 @@ class TRecovery {
   int Tries() const { return FTries; }
   double Side() const { return FSide; }
   void Reset() { *this = TRecovery(); }
+  // Back to driving as usual with no tries made, still counting the time since the last
+  // headway (a car set waiting again and again must not wait for ever).
+  void Restart() {
+    const TRecovery kept = *this;
+    Reset();
+    FTarget = kept.FTarget;
+    FBest = kept.FBest;
+    FWithoutHeadway = kept.FWithoutHeadway;
+  }
 
  private:
   void StartReversing(double ASide);
@@ -55,7 +67,8 @@ class TRecovery {
   TRecoveryState FState = TRecoveryState::Drive;
   int32_t FTarget = -1;
   double FBest = 0;          // units: the least still to go since the last headway
-  double FSinceHeadway = 0;  // s
+  double FSinceHeadway = 0;  // s, not counting waits on purpose
+  double FWithoutHeadway = 0;  // s, waits on purpose too
   double FStalled = 0;       // s without headway while driving as usual
   double FTimer = 0;         // s left of backing out or re-aiming
   double FSide = 0;

@@ -23,12 +23,20 @@ void StandOnRoad(TGameObject& object, const TGameObject& road) {
   }
 }
 
-void Bounce(TGameCar& car) {
+void Bounce(TGameCar& car, const TGameObject& other) {
   // Advance moves along the direction, so it must be a unit vector for the distance to be
   // the speed times the time.
   const glm::vec3 direction = car.Root().Direction();
   const float length = glm::length(direction);
   if (length > 0.0f) car.GetDirection().SetVector(direction / length);
+  // A car already moving away from scenery it still touches is left to go: thrown back into
+  // the wall every frame, it could never back out of a corner. Driving into it bounces as
+  // ever. Between two cars every touch bounces both, so a tangle parts the way it always has.
+  if (other.Kind() != TGameObjectKind::Car) {
+    const glm::vec3 away = car.Root().Position() - other.Root().Position();
+    const float along = away.x * direction.x + away.z * direction.z;
+    if (car.FSpeed * along > 0) return;
+  }
   car.FSpeed = kBounceFactor * car.FSpeed;
   car.Advance(kBounceTime);
 }
@@ -46,8 +54,8 @@ void CollisionManager1Collision(TGLCarGameWorld& World, TSceneNode* object1, TSc
   if (a->GetId() == b->GetId()) return;
   if (a->IsRoad()) StandOnRoad(*b, *a);
 
-  if (TGameCar* car = a->AsCar(); car && !b->IsRoad()) Bounce(*car);
-  if (TGameCar* car = b->AsCar(); car && !a->IsRoad()) Bounce(*car);
+  if (TGameCar* car = a->AsCar(); car && !b->IsRoad()) Bounce(*car, *b);
+  if (TGameCar* car = b->AsCar(); car && !a->IsRoad()) Bounce(*car, *a);
 }
 
 }  // namespace velmora

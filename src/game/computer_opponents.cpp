@@ -18,8 +18,11 @@ namespace {
 int32_t ComputerCarsTheCourseTakes(TDriverRoster& ADrivers, const TGLCarGameWorld& AWorld, int32_t AWanted,
                                    std::string& AWhy) {
   AWhy.clear();
-  if (AWanted <= 0 || AWorld.WaypointCount() == 0) return AWanted;  // no course: nothing to say
+  if (AWorld.WaypointCount() == 0) return AWanted;  // no course: nothing to say
+  // The racing line is built here, before the race, even with no computer car wanted: a car
+  // handed over during the race (a new host taking cars over) must not build it in a frame.
   const std::string& problem = ADrivers.CourseProblem(AWorld);
+  if (AWanted <= 0) return AWanted;
   if (problem.empty()) return AWanted;
   AWhy = "No computer drivers on this course: " + problem;
   return 0;

@@ -3,16 +3,17 @@
 
 #include "common/settings.h"
 #include "common/string_convert.h"
+#include "drivers/driving_command.h"
 #include "game/main_window.h"
 
 namespace velmora {
 
 namespace {
-// Driving commands of ControlCar.
-constexpr uint8_t kAccelerate = 0;
-constexpr uint8_t kBrake = 1;
-constexpr uint8_t kSteerRight = 2;
-constexpr uint8_t kSteerLeft = 3;
+// Driving commands of ControlCar: the ones computer drivers give, with one meaning.
+constexpr uint8_t kAccelerate = kDriveAccelerate;
+constexpr uint8_t kBrake = kDriveBrake;
+constexpr uint8_t kSteerRight = kDriveSteerRight;
+constexpr uint8_t kSteerLeft = kDriveSteerLeft;
 
 }  // namespace
 
@@ -25,26 +26,16 @@ void TfrmMain::ReadControlSet() {
 }
 
 void TfrmMain::ControlCar(int32_t CarID, uint8_t Control, double DeltaTime, double Amount) {
-  DeltaTime *= Amount;
-  switch (Control) {
-    case kAccelerate: AccelerateCar(CarID, DeltaTime); break;
-    case kBrake: BrakeCar(CarID, DeltaTime); break;
-    case kSteerRight: SteerCar(CarID, true, DeltaTime); break;
-    case kSteerLeft: SteerCar(CarID, false, DeltaTime); break;
-    default: break;
-  }
+  // A pad's amount takes a share of the step: a key held all the way is amount 1.
+  ApplyDrivingCommand(GLCarGameWorld1, CarID, Control, DeltaTime * Amount);
 }
 
-void TfrmMain::AccelerateCar(int32_t CarID, double DeltaTime) {
-  if (TGameCar* car = GLCarGameWorld1.CarByID(CarID)) car->Accelerate(DeltaTime);
-}
+void TfrmMain::AccelerateCar(int32_t CarID, double DeltaTime) { ControlCar(CarID, kAccelerate, DeltaTime); }
 
-void TfrmMain::BrakeCar(int32_t CarID, double DeltaTime) {
-  if (TGameCar* car = GLCarGameWorld1.CarByID(CarID)) car->Brake(DeltaTime);
-}
+void TfrmMain::BrakeCar(int32_t CarID, double DeltaTime) { ControlCar(CarID, kBrake, DeltaTime); }
 
 void TfrmMain::SteerCar(int32_t CarID, bool Right, double DeltaTime) {
-  if (TGameCar* car = GLCarGameWorld1.CarByID(CarID)) car->Steer(Right, DeltaTime);
+  ControlCar(CarID, Right ? kSteerRight : kSteerLeft, DeltaTime);
 }
 
 void TfrmMain::DriveLocalCar(const TInputStates& Input, double DeltaTime) {

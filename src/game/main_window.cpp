@@ -10,6 +10,7 @@
 #include "common/number_format.h"
 #include "common/settings.h"
 #include "game/collision_response.h"
+#include "world/race_step.h"
 #include "game/race_keeping.h"
 #include "game/window_course_sharing.h"
 #include "net/network_module.h"
@@ -166,28 +167,27 @@ void TfrmMain::SpawnCar() {
 }
 
 void TfrmMain::GLCadencer1Progress(double deltaTime) {
-  GLCarGameWorld1.ExpireRoadContacts();
+  // The knock a pad feels is the speed the local car lost to this step's collisions.
   const TGameCar* const local = GLCarGameWorld1.CarByID(LocalCarID);
   const double speedBefore = local ? local->FSpeed : 0.0;  // units/s
-  CollisionManager1.CheckCollisions();
-  if (local && Rumble && GameMode() != kGameModeNone) {
-    if (const std::optional<TRumble> knock = TRumbleCues::Impact(speedBefore, local->FSpeed)) Rumble(*knock);
-  }
-  // The platform redraws the view after the frame.
-  UpdateCamera(std::min(deltaTime, kMaxCameraStep));
-  const bool playing = GameMode() != kGameModeNone;
-  if (playing && !CourseWaiting() && (!HasFocus || HasFocus())) {
-    if (PollDriving) {
-      DriveLocalCar(PollDriving(), deltaTime);
-    } else {
-      DriveLocalCar(PollInput ? PollInput() : TInputStates{}, deltaTime);
+  StepRace(GLCarGameWorld1, deltaTime, [this, local, speedBefore](double dt) {
+    if (local && Rumble && GameMode() != kGameModeNone) {
+      if (const std::optional<TRumble> knock = TRumbleCues::Impact(speedBefore, local->FSpeed)) Rumble(*knock);
     }
-    const bool tabDown = IsTabDown && IsTabDown();
-    ShowResults(tabDown || GLCarGameWorld1.RaceState() == RS_Finished);
-  }
-  DriveComputerCars(deltaTime);
-  GLCarGameWorld1.Progress(deltaTime);
-  GLCarGameWorld1.FollowGround(deltaTime);
+    // The platform redraws the view after the frame.
+    UpdateCamera(std::min(dt, kMaxCameraStep));
+    const bool playing = GameMode() != kGameModeNone;
+    if (playing && !CourseWaiting() && (!HasFocus || HasFocus())) {
+      if (PollDriving) {
+        DriveLocalCar(PollDriving(), dt);
+      } else {
+        DriveLocalCar(PollInput ? PollInput() : TInputStates{}, dt);
+      }
+      const bool tabDown = IsTabDown && IsTabDown();
+      ShowResults(tabDown || GLCarGameWorld1.RaceState() == RS_Finished);
+    }
+    DriveComputerCars(dt);
+  });
   UpdateRaceDisplay();
   if (FRaceKeeping) FRaceKeeping->Frame(deltaTime);
   ServiceCourseSharing();

@@ -5,15 +5,20 @@
 #include <memory>
 
 #include "common/clock.h"
+#include "common/data_folder.h"
 #include "race_runner/race_report.h"
 #include "drivers/computer_cars.h"
 #include "drivers/driver_roster.h"
+#include "drivers/route_progress.h"
 #include "game/collision_response.h"
+#include "scene/bitmap_height_data.h"
 #include "scene/collision_manager.h"
 #include "scene/material.h"
 #include "scene/scene.h"
 #include "scene/terrain_height.h"
+#include "scene/terrain_renderer.h"
 #include "world/race_world.h"
+#include "world/race_step.h"
 
 namespace velmora {
 
@@ -21,35 +26,49 @@ namespace {
 
 constexpr double kLapTimeLimit = 600.0;  // s of race time a lap may take before the race is given up
 constexpr uint32_t kStartTicks = 1000;   // ms: the tick count 0 means "no lap started"
-// A course's terrain is a plateau just below the road, so a car off the road rides at road
-// height; the headless race stands every course on such a plateau.
+// On the plateau a course's terrain is flat just below the road, so a car off the road rides
+// at road height.
 constexpr double kCarRideHeight = 2.0;  // units a car rides above the ground
+constexpr const char* kHeightMapFile = "terrain2.bmp";  // the game's own hills
 
 // Everything the world borrows, declared so the world and its objects go first.
 struct THeadlessWorld {
   TScene Scene;
   TCollisionManager Collisions;
   TFlatTerrain Terrain{0.0f};
+  std::unique_ptr<TBitmapHeightData> Heights;
+  TTerrainRenderer Hills;
   TMaterialLibrary Materials;
   TManualClock Clock{kStartTicks};
   TGLCarGameWorld World;
 
-  THeadlessWorld() {
+  THeadlessWorld(bool AFlat, const std::string& AHeightMap) {
+    if (!AFlat) {
+      const std::string file = AHeightMap.empty() ? DataFolder() + kHeightMapFile : AHeightMap;
+      try {
+        Heights = std::make_unique<TBitmapHeightData>(file);
+      } catch (const std::exception& e) {
+        throw THeadlessRaceError(std::string(e.what()) + " (--flat races without it)");
+      }
+      Hills.HeightDataSource = Heights.get();
+    }
     World.GLScene = &Scene;
     World.CollisionManager = &Collisions;
-    World.TerrainRenderer = &Terrain;
+    World.TerrainRenderer = AFlat ? static_cast<ITerrainHeight*>(&Terrain) : &Hills;
     World.MaterialLibrary = &Materials;
     World.Clock = &Clock;
     Collisions.OnCollision = [this](TSceneNode* a, TSceneNode* b) { CollisionManager1Collision(World, a, b); };
   }
 };
 
-void LoadCourse(THeadlessWorld& w, const std::string& course) {
+void LoadCourse(THeadlessWorld& w, const std::string& course, bool flat) {
   try {
-    // The first reading finds the road height; the second places the scenery on the plateau.
     w.World.LoadMap(course);
-    if (w.World.RoadHeight < kHeightUnsetLimit) w.Terrain.Height = static_cast<float>(w.World.RoadHeight - kCarRideHeight);
-    w.World.LoadMap(course);
+    if (flat) {
+      // The first reading found the road height; the second places the scenery on the plateau.
+      if (w.World.RoadHeight < kHeightUnsetLimit) w.Terrain.Height = static_cast<float>(w.World.RoadHeight - kCarRideHeight);
+      w.World.LoadMap(course);
+    }
   } catch (const std::exception& e) {
     throw THeadlessRaceError(e.what());
   }
@@ -60,8 +79,8 @@ void LoadCourse(THeadlessWorld& w, const std::string& course) {
 }  // namespace
 
 THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
-  auto w = std::make_unique<THeadlessWorld>();
-  LoadCourse(*w, AOptions.Course);
+  auto w = std::make_unique<THeadlessWorld>(AOptions.Flat, AOptions.HeightMap);
+  LoadCourse(*w, AOptions.Course, AOptions.Flat);
   TGLCarGameWorld& world = w->World;
   world.NumOfLaps = std::max(AOptions.Laps, 1);
 
@@ -89,12 +108,7 @@ THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
     ApplyDrivingCommand(world, id, command, dt);
   };
 
-  struct TProgress {
-    int32_t Laps = 0;
-    int32_t Next = 0;
-    double Since = 0;  // s of race time
-  };
-  std::vector<TProgress> progress(cars.size());
+  std::vector<TRouteProgress> progress(cars.size());
   const double limit = AOptions.TimeLimit > 0 ? AOptions.TimeLimit : kLapTimeLimit * world.NumOfLaps;
   const double dt = AOptions.FrameTime;
   THeadlessRaceResult result;
@@ -105,11 +119,7 @@ THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
     ++frame;
     now = static_cast<double>(frame) * dt;
     w->Clock.AdvanceSeconds(dt);
-    world.ExpireRoadContacts();
-    w->Collisions.CheckCollisions();
-    roster.DriveAll(world, sink, dt);
-    world.Progress(dt);
-    world.FollowGround(dt);
+    StepRace(world, dt, [&](double step) { roster.DriveAll(world, sink, step); });
     // The world calls the race finished when the first car is home; here it runs on until
     // every car is.
     if (world.RaceState() == RS_Finished) world.SetRaceState(RS_Running);
@@ -119,9 +129,8 @@ THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
       THeadlessCarResult& r = cars[i];
       if (r.Finished) continue;
       const TGameCar* car = world.CarByID(r.CarID);
-      if (car->LapCount() != progress[i].Laps || car->NextWaypoint != progress[i].Next) {
-        progress[i] = {car->LapCount(), car->NextWaypoint, now};
-      }
+      const glm::vec3 at = car->Root().Position();
+      progress[i].Watch(roster.Line(), {at.x, at.z}, car->LapCount(), car->NextWaypoint, now);
       if (car->LapCount() >= world.NumOfLaps) {
         r.Finished = true;
         r.LapTimes.assign(car->LapTimes.begin(), car->LapTimes.begin() + world.NumOfLaps);
@@ -129,13 +138,12 @@ THeadlessRaceResult RunHeadlessRace(const THeadlessRaceOptions& AOptions) {
         r.TotalTime = std::round(now * 1000.0);
         ++finished;
         result.Cars.push_back(r);
-      } else if (now - progress[i].Since >= AOptions.StuckAfter) {
-        const glm::vec3 p = car->Root().Position();
+      } else if (progress[i].Since(now) >= AOptions.StuckAfter) {
         result.StuckCar = r.CarID;
-        result.Failure = "Car " + std::to_string(r.CarID) + " is stuck: no waypoint progress for " +
-                         PlainDecimal(now - progress[i].Since, 1) + " s of race time (next waypoint " +
-                         std::to_string(car->NextWaypoint) + ", at X " + PlainDecimal(p.x, 0) + " Z " +
-                         PlainDecimal(p.z, 0) + ", " + PlainDecimal(now, 1) + " s into the race)";
+        result.Failure = "Car " + std::to_string(r.CarID) + " is stuck: no progress along the route for " +
+                         PlainDecimal(progress[i].Since(now), 1) + " s of race time (next waypoint " +
+                         std::to_string(car->NextWaypoint) + ", at X " + PlainDecimal(at.x, 0) + " Z " +
+                         PlainDecimal(at.z, 0) + ", " + PlainDecimal(now, 1) + " s into the race)";
       }
     }
     if (!result.Failure.empty()) break;

@@ -18,8 +18,12 @@ struct THeadlessRaceOptions {
   int32_t Laps = 3;             // laps to finish (the course's own count is not used)
   int32_t Skill = 2;            // 1 to 3
   uint32_t Seed = 1;            // bodies, lanes and temperaments of the drivers
+  // On the game's own hills (its heightmap from the data folder), or on a plateau just below
+  // the road.
+  bool Flat = false;
+  std::string HeightMap;  // the hills' picture; empty: the game's, from its data folder
   double FrameTime = 1.0 / 60;  // s per step
-  double StuckAfter = 20.0;     // s of race time without waypoint progress that end the race
+  double StuckAfter = 20.0;     // s of race time without progress along the route that end the race
   double TimeLimit = 0;         // s of race time; 0: ten minutes a lap
   // Grid slot (from 0, the computer cars taking the others in turn) of a car nobody drives,
   // as a player's who does not drive; -1: none.

@@ -1,18 +1,19 @@
 // velmora-race: runs a race of computer drivers without window, sound or real clock and
 // prints the lap times, best laps and finishing order.
 //
-//   velmora-race COURSE.dat [--drivers N] [--laps L] [--skill S] [--seed X] [--json] [--record FILE]
-//   velmora-race --replay FILE [--json]
-//
 // Exit status: 0 every car finished; 1 a car was stuck or the race ran out of time (the
 // report is printed all the same); 2 bad arguments, a course that cannot be raced, or a
 // replay that cannot be read or written.
+#include <getopt.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "race_runner/headless_race.h"
 #include "race_runner/race_replay.h"
@@ -21,14 +22,36 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: velmora-race COURSE.dat [--drivers 1-5] [--laps 1-100] [--skill 1-3] [--seed N] [--json] [--record FILE]\n"
-    "       velmora-race --replay FILE [--json]\n";
+#ifndef VELMORA_RACE_VERSION
+#define VELMORA_RACE_VERSION "unknown"
+#endif
+
+constexpr const char* kHelp =
+    "usage: velmora-race [OPTION]... COURSE.dat\n"
+    "       velmora-race --replay FILE [--json]\n"
+    "Races computer drivers round a course without a window and prints the result.\n"
+    "\n"
+    "  --drivers N     computer cars, 1 to 5 (default 5)\n"
+    "  --laps N        laps to finish, 1 to 100 (default 3)\n"
+    "  --skill N       drivers' skill, 1 to 3 (default 2)\n"
+    "  --seed N        bodies, lanes and temperaments of the drivers, 0 to 4294967295 (default 1)\n"
+    "  --flat          race on flat ground just below the road instead of the game's hills\n"
+    "  --step-rate N   world steps per second of race time, 10 to 1000 (default 60)\n"
+    "  --json          print the report as JSON\n"
+    "  --record FILE   write the race to FILE as a replay\n"
+    "  --replay FILE   print the report of a race recorded with --record\n"
+    "  --help          print this help and exit\n"
+    "  --version       print the version and exit\n"
+    "\n"
+    "Exit status: 0 every car finished; 1 a car was stuck or the race ran out of time;\n"
+    "2 a bad argument, a course that cannot be raced or a replay that cannot be used.\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "velmora-race: %s\n", message.c_str());
   return 2;
 }
+
+int BadArgument(const std::string& message) { return Fail(message + " (see velmora-race --help)"); }
 
 // A whole decimal number within [low, high], or false.
 bool ReadNumber(const char* text, int64_t low, int64_t high, int64_t& out) {
@@ -41,55 +64,97 @@ bool ReadNumber(const char* text, int64_t low, int64_t high, int64_t& out) {
   return true;
 }
 
+enum TOptionCode : int { kDrivers = 1000, kLaps, kSkill, kSeed, kStepRate, kFlat, kJson, kRecord, kReplay, kHelpCode, kVersion };
+
+struct TNumberOption {
+  int Code;
+  const char* Name;
+  int64_t Low;
+  int64_t High;
+};
+constexpr TNumberOption kNumbers[] = {
+    {kDrivers, "--drivers", 1, 5}, {kLaps, "--laps", 1, 100},         {kSkill, "--skill", 1, 3},
+    {kSeed, "--seed", 0, UINT32_MAX}, {kStepRate, "--step-rate", 10, 1000}};
+
+// The name of an option as written, without any "=value".
+std::string OptionName(const std::string& AArgument) { return AArgument.substr(0, AArgument.find('=')); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  static const option kOptions[] = {
+      {"drivers", required_argument, nullptr, kDrivers}, {"laps", required_argument, nullptr, kLaps},
+      {"skill", required_argument, nullptr, kSkill},     {"seed", required_argument, nullptr, kSeed},
+      {"step-rate", required_argument, nullptr, kStepRate}, {"flat", no_argument, nullptr, kFlat},             {"json", no_argument, nullptr, kJson},
+      {"record", required_argument, nullptr, kRecord},   {"replay", required_argument, nullptr, kReplay},
+      {"help", no_argument, nullptr, kHelpCode},         {"version", no_argument, nullptr, kVersion},
+      {nullptr, 0, nullptr, 0}};
   velmora::THeadlessRaceOptions options;
   bool json = false;
   std::string recordFile;
   std::string replayFile;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    struct TNumberOption {
-      const char* Name;
-      int64_t Low;
-      int64_t High;
-    };
-    static constexpr TNumberOption kNumbers[] = {
-        {"--drivers", 1, 5}, {"--laps", 1, 100}, {"--skill", 1, 3}, {"--seed", 0, UINT32_MAX}};
-    const TNumberOption* number = nullptr;
-    for (const TNumberOption& n : kNumbers) {
-      if (arg == n.Name) number = &n;
-    }
-    if (number) {
-      int64_t value = 0;
-      const char* text = i + 1 < argc ? argv[++i] : nullptr;
-      if (!ReadNumber(text, number->Low, number->High, value)) {
-        return Fail(arg + " takes a whole number from " + std::to_string(number->Low) + " to " +
-                    std::to_string(number->High) + "\n" + kUsage);
+  opterr = 0;  // our own one-line messages
+  for (;;) {
+    const int code = getopt_long(argc, argv, ":h", kOptions, nullptr);
+    if (code == -1) break;
+    // What getopt_long read last: for a faulty option, the option as written; a short one in a
+    // cluster is named by its letter.
+    const std::string written = optopt > 0 && optopt < 256 && code != ':'
+                                    ? std::string("-") + static_cast<char>(optopt)
+                                    : std::string(argv[optind - 1]);
+    const std::string name = OptionName(written);
+    switch (code) {
+      case kDrivers:
+      case kLaps:
+      case kSkill:
+      case kSeed:
+      case kStepRate: {
+        for (const TNumberOption& n : kNumbers) {
+          if (n.Code != code) continue;
+          int64_t value = 0;
+          if (!ReadNumber(optarg, n.Low, n.High, value)) {
+            return BadArgument(std::string(n.Name) + " takes a whole number from " + std::to_string(n.Low) + " to " +
+                        std::to_string(n.High) + ", not '" + optarg + "'");
+          }
+          if (code == kDrivers) options.Drivers = static_cast<int32_t>(value);
+          if (code == kLaps) options.Laps = static_cast<int32_t>(value);
+          if (code == kSkill) options.Skill = static_cast<int32_t>(value);
+          if (code == kSeed) options.Seed = static_cast<uint32_t>(value);
+          if (code == kStepRate) options.FrameTime = 1.0 / static_cast<double>(value);
+        }
+        break;
       }
-      if (arg == "--drivers") options.Drivers = static_cast<int32_t>(value);
-      if (arg == "--laps") options.Laps = static_cast<int32_t>(value);
-      if (arg == "--skill") options.Skill = static_cast<int32_t>(value);
-      if (arg == "--seed") options.Seed = static_cast<uint32_t>(value);
-    } else if (arg == "--record" || arg == "--replay") {
-      if (i + 1 >= argc) return Fail(arg + " takes a file name\n" + kUsage);
-      (arg == "--record" ? recordFile : replayFile) = argv[++i];
-    } else if (arg == "--json") {
-      json = true;
-    } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (arg.starts_with("--") || !options.Course.empty()) {
-      return Fail("unknown argument " + arg + "\n" + kUsage);
-    } else {
-      options.Course = arg;
+      case kFlat: options.Flat = true; break;
+      case kJson: json = true; break;
+      case kRecord: recordFile = optarg; break;
+      case kReplay: replayFile = optarg; break;
+      case 'h':
+      case kHelpCode: std::fputs(kHelp, stdout); return 0;
+      case kVersion: std::printf("velmora-race %s\n", VELMORA_RACE_VERSION); return 0;
+      case ':':
+        for (const TNumberOption& n : kNumbers) {
+          if (name == n.Name) {
+            return BadArgument(name + " takes a whole number from " + std::to_string(n.Low) + " to " +
+                               std::to_string(n.High));
+          }
+        }
+        return BadArgument(name + " takes a file name");
+      default:
+        if (written.find('=') != std::string::npos) {
+          for (const option& o : kOptions) {
+            if (o.name && name == std::string("--") + o.name) return BadArgument(name + " takes no value");
+          }
+        }
+        return BadArgument("unknown option " + written);
     }
   }
+  std::vector<std::string> courses(argv + optind, argv + argc);
+  if (courses.size() > 1) return BadArgument("one course at a time, not " + courses[0] + " and " + courses[1]);
+  if (!courses.empty()) options.Course = courses[0];
   if (!replayFile.empty() && (!options.Course.empty() || !recordFile.empty())) {
-    return Fail(std::string("--replay takes no course and no --record\n") + kUsage);
+    return BadArgument("--replay takes no course and no --record");
   }
-  if (replayFile.empty() && options.Course.empty()) return Fail(std::string("no course file given\n") + kUsage);
+  if (replayFile.empty() && options.Course.empty()) return BadArgument("no course file given");
 
   velmora::THeadlessRaceResult result;
   try {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "replay/course_identity.h"
 #include "replay/replay_file.h"
@@ -13,6 +16,31 @@ namespace velmora {
 namespace {
 
 constexpr const char* kMadeBy = "velmora-race";
+// A fact holds at most 256 bytes, and a course path may be longer: the rest follows in facts
+// of its own, so a replay names exactly the course its race was run on.
+constexpr size_t kFactBytes = 256;
+constexpr size_t kMaxCoursePathBytes = 4096;  // PATH_MAX
+constexpr const char* kCourseMore = "course-more-";
+
+std::vector<std::pair<std::string, std::string>> CourseFacts(const std::string& path) {
+  if (path.size() > kMaxCoursePathBytes) {
+    throw TReplayFileError("The course path is longer than " + std::to_string(kMaxCoursePathBytes) +
+                           " bytes: the race cannot be recorded");
+  }
+  std::vector<std::pair<std::string, std::string>> facts{{"course", path.substr(0, kFactBytes)}};
+  for (size_t at = kFactBytes, piece = 1; at < path.size(); at += kFactBytes, ++piece) {
+    facts.emplace_back(kCourseMore + std::to_string(piece), path.substr(at, kFactBytes));
+  }
+  return facts;
+}
+
+std::string CourseFromFacts(const TReplay& r) {
+  std::string path = r.Fact("course");
+  for (size_t piece = 1; path.size() == piece * kFactBytes; ++piece) {
+    path += r.Fact(kCourseMore + std::to_string(piece));
+  }
+  return path;
+}
 
 int64_t WholeFact(const TReplay& r, const std::string& key, const std::string& file, int64_t low, int64_t high) {
   const std::string text = r.Fact(key);
@@ -37,12 +65,12 @@ THeadlessRaceRecording::THeadlessRaceRecording(THeadlessRaceOptions& AOptions) :
       // The same race must give the same file: the time of day stays out of it.
       header.StartedAt = 0;
       header.Laps = world.NumOfLaps;
-      header.Facts = {{"made-by", kMadeBy},
-                      {"course", FOptions.Course},
-                      {"laps", std::to_string(FOptions.Laps)},
-                      {"drivers", std::to_string(FOptions.Drivers)},
-                      {"skill", std::to_string(FOptions.Skill)},
-                      {"seed", std::to_string(FOptions.Seed)}};
+      header.Facts = {{"made-by", kMadeBy}};
+      for (auto& fact : CourseFacts(FOptions.Course)) header.Facts.push_back(std::move(fact));
+      header.Facts.insert(header.Facts.end(), {{"laps", std::to_string(FOptions.Laps)},
+                                               {"drivers", std::to_string(FOptions.Drivers)},
+                                               {"skill", std::to_string(FOptions.Skill)},
+                                               {"seed", std::to_string(FOptions.Seed)}});
       FRecorder = std::make_unique<TReplayRecorder>(std::move(header), world);
       for (TReplayCar& car : FRecorder->Replay().Cars) {
         car.Computer = true;
@@ -69,7 +97,7 @@ void RaceFromReplay(const TReplay& AReplay, const std::string& AFileName, THeadl
   if (AReplay.Fact("made-by") != kMadeBy) {
     throw TReplayFileError("The replay " + AFileName + " is of a game, not of a race of velmora-race");
   }
-  AOptions.Course = AReplay.Fact("course");
+  AOptions.Course = CourseFromFacts(AReplay);
   AOptions.Laps = static_cast<int32_t>(WholeFact(AReplay, "laps", AFileName, 1, 100));
   AOptions.Drivers = static_cast<int32_t>(WholeFact(AReplay, "drivers", AFileName, 1, 5));
   AOptions.Skill = static_cast<int32_t>(WholeFact(AReplay, "skill", AFileName, 1, 3));

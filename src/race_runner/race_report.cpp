@@ -77,7 +77,9 @@ std::string RaceReportJson(const THeadlessRaceOptions& AOptions, const THeadless
   report["cars"] = cars;
   report["stuck_car"] = AResult.StuckCar ? nlohmann::ordered_json(AResult.StuckCar) : nlohmann::ordered_json(nullptr);
   report["failure"] = AResult.Failure.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(AResult.Failure);
-  return report.dump(2) + "\n";
+  // A course path, or a replay's texts, may hold any bytes: what is not UTF-8 comes out as
+  // U+FFFD rather than stopping the report.
+  return report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace velmora

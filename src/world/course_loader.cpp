@@ -2,6 +2,7 @@
 // road height, the lap chain, the starting grid and the number of laps.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -67,9 +68,11 @@ void TGLCarGameWorld::LoadMapFromBytes(std::string_view ABytes, const std::strin
   }
 
   int row = 0;
+  std::vector<std::string_view> gridRows;
   for (const std::string_view line : lines) {
     if (line.front() == '#') continue;
     if (line.front() != '!') {
+      gridRows.push_back(line);
       // Every character is a column, including those that place nothing.
       const size_t columns = std::min<size_t>(line.size(), INT_MAX);
       for (size_t column = 0; column < columns; ++column) {
@@ -102,6 +105,18 @@ void TGLCarGameWorld::LoadMapFromBytes(std::string_view ABytes, const std::strin
     }
     if (const size_t at = line.find(kLaps); at != std::string_view::npos) {
       NumOfLaps = ParseCourseInteger(CourseDirectiveValue(line, at, kLaps)).value_or(kCourseDefaultLaps);
+    }
+  }
+  // The gate is built across a road along Z; on a road along X it would stand in the road.
+  if (TGameWayPoint* goal = GoalLine()) {
+    const glm::vec3 at = goal->Root().Position();
+    const double goalRow = std::round(static_cast<double>(at.x) / kTileSpacing);
+    const double goalColumn = std::round(static_cast<double>(at.z) / kTileSpacing);
+    if (goalRow >= 0 && goalColumn >= 0 && goalRow < static_cast<double>(gridRows.size())) {
+      const std::string_view goalLine = gridRows[static_cast<size_t>(goalRow)];
+      if (goalColumn < static_cast<double>(goalLine.size()) && goalLine[static_cast<size_t>(goalColumn)] == '|') {
+        goal->SetAcrossRoadAlongX(true);
+      }
     }
   }
 }

@@ -101,6 +101,16 @@ void TGameWayPoint::SetGoalLine(bool Value) {
   }
 }
 
+void TGameWayPoint::SetAcrossRoadAlongX(bool Value) {
+  FAcrossRoadAlongX = Value;
+  FRoot->SetTurnAngle(Value ? 90.0f : 0.0f);
+  // The posts' static bodies were indexed where the posts stood before.
+  if (IsGoalLine) {
+    SetGoalLine(false);
+    SetGoalLine(true);
+  }
+}
+
 void TGameWayPoint::SetActive(bool Value) {
   Active = Value;
   UpdateArrowColour();

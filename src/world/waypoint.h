@@ -18,6 +18,10 @@ class TGameWayPoint : public TGameObject {
   void PropagateTag() override;
   void Advance(double DeltaTime) override;
   void SetGoalLine(bool Value);
+  // The gate turned a quarter round, for a goal line on a road along X: its posts then stand
+  // at that road's sides.
+  void SetAcrossRoadAlongX(bool Value);
+  bool AcrossRoadAlongX() const { return FAcrossRoadAlongX; }
   void SetActive(bool Value);
   void UpdateLamps();
   void UpdateArrowColour();
@@ -25,6 +29,7 @@ class TGameWayPoint : public TGameObject {
   TCube* FMarker = nullptr;
   TArrowLine* FArrow = nullptr;
   TCube* FBanner = nullptr;
+  bool FAcrossRoadAlongX = false;
   TCylinder* FPost1 = nullptr;
   TCylinder* FPost2 = nullptr;
   std::array<TCube*, 5> FLamps{};  // lamps 1 to 5, X = 20 down to -20

@@ -4,6 +4,7 @@
 #include "drivers/computer_cars.h"
 #include "drivers/drivers_fixture.h"
 #include "support/allocation_counter.h"
+#include "world/race_step.h"
 
 namespace velmora {
 namespace {
@@ -24,13 +25,11 @@ TEST(DriverAllocation, FiveDriversDriveWithoutAllocating) {
   long allocations = 0;
   for (int frame = 0; frame < 600; ++frame) {
     f.Clock.AdvanceSeconds(f.kFrameTime);
-    f.World.ExpireRoadContacts();
-    f.Collisions.CheckCollisions();
-    const tests::TAllocationCounter count;
-    roster.DriveAll(f.World, sink, f.kFrameTime);
-    allocations += static_cast<long>(count.Count());
-    f.World.Progress(f.kFrameTime);
-    f.World.FollowGround(f.kFrameTime);
+    StepRace(f.World, f.kFrameTime, [&](double dt) {
+      const tests::TAllocationCounter count;
+      roster.DriveAll(f.World, sink, dt);
+      allocations += static_cast<long>(count.Count());
+    });
   }
   EXPECT_GT(commands, 600);
   EXPECT_EQ(allocations, 0);

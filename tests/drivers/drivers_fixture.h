@@ -5,6 +5,7 @@
 
 #include "drivers/driver_roster.h"
 #include "game/collision_response.h"
+#include "world/race_step.h"
 #include "support/generated_course.h"
 #include "support/world_fixture.h"
 
@@ -39,11 +40,7 @@ struct TDriversFixture : TWorldFixture {
   // One frame in the game's order: road contacts, collisions, drivers, motion, ground.
   void Frame(TDriverRoster& roster, const TDrivingCommandSink& sink) {
     Clock.AdvanceSeconds(kFrameTime);
-    World.ExpireRoadContacts();
-    Collisions.CheckCollisions();
-    roster.DriveAll(World, sink, kFrameTime);
-    World.Progress(kFrameTime);
-    World.FollowGround(kFrameTime);
+    StepRace(World, kFrameTime, [&](double dt) { roster.DriveAll(World, sink, dt); });
   }
 };
 

@@ -59,9 +59,12 @@ TEST(Recovery, TheWayOutOfAStandstillBySituation) {
        {{1, -30}, {1, 30}, {1, -30}, {1, 30}, {1, -30}, {1, 30}, {1, -30}, {1, 30},
         {1, -30}, {1, 30}, {1, -30}, {1, 30}, {1, -30}, {1, 30}, {1.2, -30}},
        TRecoveryOrder::Drive, 0, true},
-      {"waiting on purpose, rocked by another car: never put back",
-       {{6, -5, 0, 0, true}, {6, 5, 0, 0, true}, {6, -5, 0, 0, true}},
+      {"waiting on purpose, rocked by another car: not put back for a while",
+       {{6, -5, 0, 0, true}, {6, 5, 0, 0, true}, {TRecovery::kGiveUpAfter - 12.5, -5, 0, 0, true}},
        TRecoveryOrder::Drive, 0, false},
+      {"waiting on purpose for ever (a tangle of three): put back in the end",
+       {{6, -5, 0, 0, true}, {6, 5, 0, 0, true}, {TRecovery::kGiveUpAfter - 11.5, -5, 0, 0, true}},
+       TRecoveryOrder::Drive, 0, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

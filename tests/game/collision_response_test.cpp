@@ -6,6 +6,7 @@
 
 #include "scene/collision_behaviour.h"
 #include "support/world_fixture.h"
+#include "world/race_step.h"
 #include "world/scenery.h"
 
 namespace velmora {
@@ -32,10 +33,7 @@ struct CollisionResponseTest : ::testing::Test, TWorldFixture {
 
   // One frame as the game runs it.
   void Frame() {
-    World.ExpireRoadContacts();
-    Collisions.CheckCollisions();
-    World.Progress(0.016);
-    World.FollowGround(0.016);
+    StepRace(World, 0.016);
     Clock.Advance(16);
   }
 };
@@ -80,6 +78,30 @@ TEST_F(CollisionResponseTest, AWallStopsACarDrivingIntoItAndHoldsOneStandingStil
   for (int frame = 0; frame < 20; ++frame) Frame();
   EXPECT_DOUBLE_EQ(car.FSpeed, 0);
   ExpectAt(car, {46, 2, 0});
+}
+
+// Backing away from a wall it still touches, a car is let go rather than thrown back into it,
+// whichever way it faces; driving on into the wall it bounces as ever.
+TEST_F(CollisionResponseTest, ACarMovingAwayFromAWallItTouchesIsLetGo) {
+  const struct {
+    glm::vec3 direction;
+    double speed;
+    double speedAfter;
+  } cases[] = {{{-1, 0, 0}, -50, -50}, {{1, 0, 0}, 50, 50}, {{1, 0, 0}, -50, 15}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
+    World.Clear();
+    Add<TGameBuilding>();  // walls from X -45 to 45
+    TGameCar& car = Car({46, 2, 0}, c.direction, c.speed);
+    Collisions.CheckCollisions();
+    EXPECT_DOUBLE_EQ(car.FSpeed, c.speedAfter);
+  }
+  // Backing out, frame after frame, it gets clear of the wall.
+  World.Clear();
+  Add<TGameBuilding>();
+  TGameCar& car = Car({46, 2, 0}, {-1, 0, 0}, -50);
+  for (int frame = 0; frame < 20; ++frame) Frame();
+  EXPECT_GT(car.Root().Position().x, 50);
 }
 
 TEST_F(CollisionResponseTest, ARoadCarriesAndGripsACarUntilAbout100msAfterItLeft) {

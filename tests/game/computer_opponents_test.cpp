@@ -116,23 +116,22 @@ TEST_F(ComputerOpponentsTest, AnyCarCanBeHandedToAComputerDriverAndTakenBack) {
   EXPECT_LT(car->FSpeed, handedBack);  // nobody on the pedals: friction slows it
 }
 
-// The loop with its right side gone and a gap in the bottom straight: no road leads from the
-// top-right waypoint to the bottom-right one. The race runs without computer cars, and the
-// game says why.
+// The loop with its right side gone and a waypoint on the tree in its corner: no car can
+// reach it. The race runs without computer cars, and the game says why.
 const char* const kBrokenLoop =
-    "!LAPS 10\n!ROADHEIGHT 12\n!GOALLINE 4,1\n!CARPOS L\n!WAYPOINT 9,1\n!WAYPOINT 9,6\n!WAYPOINT 1,6\n!WAYPOINT 1,1\n"
+    "!LAPS 10\n!ROADHEIGHT 12\n!GOALLINE 4,1\n!CARPOS L\n!WAYPOINT 9,1\n!WAYPOINT 0,0\n!WAYPOINT 1,6\n!WAYPOINT 1,1\n"
     "P\n ---------\n |\n |\n |\n |\n ---- ----\n";
 
 struct ComputerOpponentsNoRoadTest : ComputerOpponentsTest {
   ComputerOpponentsNoRoadTest() : ComputerOpponentsTest(kBrokenLoop) {}
 };
 
-TEST_F(ComputerOpponentsNoRoadTest, ACourseWithoutRoadBetweenWaypointsIsRacedWithoutComputerCars) {
+TEST_F(ComputerOpponentsNoRoadTest, ACourseNoCarCanGetRoundIsRacedWithoutComputerCars) {
   Click(frm->GLbtnStartLocalGame);
   Guarded([this] { frm->RestartRace(); });
   EXPECT_EQ(World().CarCount(), 1);
   EXPECT_EQ(frm->FComputerDrivers.Count(), 0);
-  const std::string why = "No computer drivers on this course: no road leads from waypoint 1 at 9,1 to waypoint 2 at 9,6";
+  const std::string why = "No computer drivers on this course: waypoint 2 at 0,0 stands on a building or other obstacle: no car can reach it";
   EXPECT_NE(std::find(frm->FMessages->begin(), frm->FMessages->end(), why), frm->FMessages->end());
   RunFrames(7);  // the count-down and the start, with the player alone
   EXPECT_EQ(World().CarCount(), 1);

@@ -38,6 +38,7 @@ std::vector<TSweepCourse> SweepCourses() {
 
 THeadlessRaceOptions OneLap(const std::string& path, uint32_t seed) {
   THeadlessRaceOptions o;
+  o.HeightMap = std::string(VELMORA_SOURCE_DIR) + "/data/terrain2.bmp";
   o.Course = path;
   o.Drivers = 5;
   o.Laps = 1;

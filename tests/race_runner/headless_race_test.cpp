@@ -21,6 +21,7 @@ THeadlessRaceOptions Options(const std::string& course, int drivers, int laps, i
   o.Laps = laps;
   o.Skill = skill;
   o.Seed = seed;
+  o.HeightMap = std::string(VELMORA_SOURCE_DIR) + "/data/terrain2.bmp";
   return o;
 }
 
@@ -94,9 +95,9 @@ TEST(HeadlessRace, CoursesThatCannotBeRacedAreRefusedWithTheReason) {
   }
 }
 
-// The goal line inside a yard walled in by buildings: no road leads out to the waypoint, so
+// The goal line inside a yard walled in by buildings: no way leads out to the waypoint, so
 // computer drivers cannot race the course, and the runner says why before any car starts.
-TEST(HeadlessRace, ACourseWithoutRoadBetweenWaypointsIsRefused) {
+TEST(HeadlessRace, ACourseNoCarCanGetRoundIsRefused) {
   const testing::TTempCourseFile walled(
       "!GOALLINE 2,2\n!CARPOS L\n!WAYPOINT 8,2\n"
       "*****\n"
@@ -110,23 +111,39 @@ TEST(HeadlessRace, ACourseWithoutRoadBetweenWaypointsIsRefused) {
     ADD_FAILURE() << "raced";
   } catch (const THeadlessRaceError& e) {
     EXPECT_NE(std::string(e.what()).find("Computer drivers cannot race the course " + walled.Path() +
-                                         ": no road leads from the goal line at 2,2 to waypoint 1 at 8,2"),
+                                         ": no car can get from the goal line at 2,2 to waypoint 1 at 8,2"),
               std::string::npos)
         << e.what();
   }
 }
 
-// No car reaches the first waypoint of the chicane's long straight within a second: the race
-// ends there and names the car that made no progress.
+// Off the grid from a standstill no car gains ten units along the route within 0.1 s: the
+// race ends there and names the car that made no progress.
 TEST(HeadlessRace, ACarWithoutProgressEndsTheRaceAsStuck) {
   THeadlessRaceOptions o = Options(CoursePath("courses/chicane.dat"), 1, 1, 2);
-  o.StuckAfter = 1;
+  o.StuckAfter = 0.1;
   const THeadlessRaceResult r = RunHeadlessRace(o);
   ASSERT_EQ(r.Cars.size(), 1u);
   EXPECT_FALSE(r.Cars[0].Finished);
   EXPECT_EQ(r.StuckCar, r.Cars[0].CarID);
-  EXPECT_NE(r.Failure.find("is stuck: no waypoint progress for 1.0 s"), std::string::npos) << r.Failure;
-  EXPECT_LT(r.RaceTime, 5.0);
+  EXPECT_NE(r.Failure.find("is stuck: no progress along the route for 0.1 s"), std::string::npos) << r.Failure;
+  EXPECT_LT(r.RaceTime, 1.0);
+}
+
+// A square loop with waypoints only at its corners, 2,000 units apart: a car takes longer
+// than StuckAfter from one to the next, but gets on all the while, so it is not stuck.
+TEST(HeadlessRace, AFastCarBetweenFarWaypointsIsNotStuck) {
+  std::string course = "!GOALLINE 10,0\n!CARPOS L\n!WAYPOINT 20,0\n!WAYPOINT 20,20\n!WAYPOINT 0,20\n!WAYPOINT 0,0\n";
+  const std::string side = "|" + std::string(19, ' ') + "|\n";
+  course += std::string(21, '-') + "\n";
+  for (int i = 0; i < 19; ++i) course += side;
+  course += std::string(21, '-') + "\n";
+  const testing::TTempCourseFile square(course, "far_corners.dat");
+  THeadlessRaceOptions o = Options(square.Path(), 2, 1, 3);
+  o.StuckAfter = 3;
+  const THeadlessRaceResult r = RunHeadlessRace(o);
+  EXPECT_EQ(r.Failure, "");
+  EXPECT_TRUE(std::all_of(r.Cars.begin(), r.Cars.end(), [](const THeadlessCarResult& car) { return car.Finished; }));
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "race_runner/race_replay.h"
 #include "race_runner/race_report.h"
@@ -22,6 +25,7 @@ struct TSeen {
 
 TEST(RaceReplay, ARecordedRaceReplaysTheSamePositionsAtTheSameTimesAndTheSameReport) {
   THeadlessRaceOptions options;
+  options.HeightMap = std::string(VELMORA_SOURCE_DIR) + "/data/terrain2.bmp";
   options.Course = std::string(VELMORA_SOURCE_DIR) + "/data/courses/figure_eight.dat";
   options.Drivers = 3;
   options.Laps = 1;
@@ -64,6 +68,34 @@ TEST(RaceReplay, ARecordedRaceReplaysTheSamePositionsAtTheSameTimesAndTheSameRep
   RaceFromReplay(replay, "race.replay", readOptions, readResult);
   EXPECT_EQ(RaceReportText(readOptions, readResult), RaceReportText(options, result));
   EXPECT_EQ(RaceReportJson(readOptions, readResult), RaceReportJson(options, result));
+}
+
+// A course path of any bytes and any length a path may have: the replay gives it back whole,
+// so its report names the course the race printed, and the JSON report carries it safely.
+TEST(RaceReplay, ACoursePathOfAnyBytesAndLengthComesBackWhole) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("race_replay_" + std::to_string(::getpid())) / std::string(200, 'a') /
+                                       std::string(150, 'b') / std::string(200, 'c');
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path course = folder / "loop\xff\xfe.dat";
+  std::filesystem::copy_file(std::string(VELMORA_SOURCE_DIR) + "/data/courses/figure_eight.dat", course);
+  THeadlessRaceOptions options;
+  options.HeightMap = std::string(VELMORA_SOURCE_DIR) + "/data/terrain2.bmp";
+  options.Course = course.string();
+  ASSERT_GT(options.Course.size(), 2 * 256u);
+  options.Drivers = 1;
+  options.Laps = 1;
+  THeadlessRaceRecording recording(options);
+  const THeadlessRaceResult result = RunHeadlessRace(options);
+  const TReplay replay = DecodeReplay(EncodeReplay(recording.Finish(result)));
+  THeadlessRaceOptions readOptions;
+  THeadlessRaceResult readResult;
+  RaceFromReplay(replay, "race.replay", readOptions, readResult);
+  EXPECT_EQ(readOptions.Course, options.Course);
+  EXPECT_EQ(RaceReportText(readOptions, readResult), RaceReportText(options, result));
+  const std::string json = RaceReportJson(readOptions, readResult);
+  EXPECT_NE(json.find("loop\xef\xbf\xbd"), std::string::npos);  // U+FFFD for the stray bytes
+  std::filesystem::remove_all(folder.parent_path().parent_path().parent_path());
 }
 
 }  // namespace

@@ -25,7 +25,22 @@ printf '!WAYPOINT 1,1\n---\n' >"$work/no_goal.dat"
 expect 2 "no course file given" --drivers 2
 expect 2 "--drivers takes a whole number from 1 to 5" "$source_dir/data/map1.dat" --drivers 6
 expect 2 "--skill takes a whole number from 1 to 3" "$source_dir/data/map1.dat" --skill x
-expect 2 "unknown argument --fast" "$source_dir/data/map1.dat" --fast
+expect 2 "unknown option --fast" "$source_dir/data/map1.dat" --fast
+expect 2 "--drivers takes a whole number from 1 to 5 \(see" "$source_dir/data/map1.dat" --drivers
+expect 2 "--drivers takes a whole number from 1 to 5, not '9'" "$source_dir/data/map1.dat" --drivers=9
+expect 2 "--json takes no value" "$source_dir/data/map1.dat" --json=yes
+expect 2 "--replay takes a file name" --replay
+expect 2 "no course file given" --
+expect 2 "one course at a time, not a.dat and b.dat" a.dat b.dat
+# Every message of a bad argument is one line.
+"$race" a.dat b.dat 2>"$work/err" >/dev/null
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "a bad argument took more than one line: $(cat "$work/err")"
+"$race" --version >"$work/out" || fail "--version failed"
+grep -qE "^velmora-race [0-9]+(\.[0-9]+)+$" "$work/out" || fail "--version printed: $(cat "$work/out")"
+"$race" --help >"$work/out" || fail "--help failed"
+for option in drivers laps skill seed step-rate flat json record replay help version; do
+  grep -q -e "--$option" "$work/out" || fail "--help does not name --$option"
+done
 expect 2 "Cannot open the course file $work/missing.dat" "$work/missing.dat"
 expect 2 "has no goal line" "$work/no_goal.dat"
 

@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "world/car.h"
 #include "world/course_values.h"
 #include "world/scenery.h"
 #include "world/waypoint.h"
@@ -349,6 +350,39 @@ TEST(CourseValues, CellsAndIntegers) {
   const TCourseCell cell = ParseCourseCell("x,-3").value();
   EXPECT_EQ(cell.Column, 0);
   EXPECT_EQ(cell.Row, -3);
+}
+
+// The goal gate stands across the road it is laid on, its posts at the road's sides and none
+// in a car's way down the middle, whichever way the road runs.
+TEST_F(CourseFixture, TheGoalGateStandsAcrossItsRoadEitherWay) {
+  struct TCase {
+    const char* Course;
+    glm::vec3 PostsApart;  // units from the first post to the second
+  };
+  for (const TCase& c : {TCase{"!GOALLINE 1,0\n---\n", {112, 0, 0}}, TCase{"!GOALLINE 0,1\n|\n|\n|\n", {0, 0, 112}}}) {
+    LoadText(c.Course);
+    TGameWayPoint* const goal = World.GoalLine();
+    ASSERT_NE(goal, nullptr);
+    const glm::vec3 apart = goal->FPost2->AbsolutePosition() - goal->FPost1->AbsolutePosition();
+    EXPECT_NEAR(std::abs(apart.x), c.PostsApart.x, 1e-3) << c.Course;
+    EXPECT_NEAR(std::abs(apart.z), c.PostsApart.z, 1e-3) << c.Course;
+
+    // A car on the road's middle line at the gate touches no post; one at a post does.
+    TGameCar& car = Add<TGameCar>();
+    const auto touchesGoal = [&](glm::vec3 at) {
+      car.GetPosition().SetVector(at);
+      bool touched = false;
+      Collisions.OnCollision = [&](TSceneNode* a, TSceneNode* b) {
+        touched = touched || a->Tag == goal->GetId() || b->Tag == goal->GetId();
+      };
+      Collisions.CheckCollisions();
+      return touched;
+    };
+    const glm::vec3 centre = goal->Root().Position();
+    EXPECT_FALSE(touchesGoal({centre.x, goal->FPost1->AbsolutePosition().y, centre.z})) << c.Course;
+    EXPECT_TRUE(touchesGoal(goal->FPost1->AbsolutePosition())) << c.Course;
+    Collisions.OnCollision = nullptr;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "world/race_step.h"
 #include "scene/bitmap_height_data.h"
 #include "scene/terrain_renderer.h"
 #include "support/allocation_counter.h"
@@ -65,10 +66,7 @@ struct WorldStepTest : ::testing::Test, testing::TWorldFixture {
       car.Accelerate(kFrameTime);
       car.Steer((frame / 20 + i) % 2 == 0, kFrameTime);
     }
-    World.ExpireRoadContacts();
-    Collisions.CheckCollisions();
-    World.Progress(kFrameTime);
-    World.FollowGround(kFrameTime);
+    StepRace(World, kFrameTime);
     Clock.Advance(16);
   }
 
