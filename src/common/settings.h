@@ -4,9 +4,9 @@
 
 namespace velmora {
 
-// The game's settings live in an INI file beside the executable. Every call opens, reads or
-// writes and closes the file again, so a value the player edits by hand while the game runs is
-// seen by the next read.
+// The game's settings live in an INI file beside the executable. The file is parsed once and
+// parsed again only when it changes on disk (every call looks), so a value the player edits by
+// hand while the game runs is seen by the next read; every write writes the whole file.
 //
 // The usual way to read a setting is EnsureSetting(default) followed by ReadSetting, then a
 // conversion. That yields the stored value when there is a usable one, otherwise the default
