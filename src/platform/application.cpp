@@ -205,7 +205,7 @@ int TApplication::Run() {
       SaveFrame(FHooks.ScreenshotFile);
     });
   }
-  WriteWindowSize(FWindow->WindowedWidth(), FWindow->WindowedHeight());
+  if (FWindow->WindowedSizeChanged()) WriteWindowSize(FWindow->WindowedWidth(), FWindow->WindowedHeight());
   Guarded([this] { frmMain->FormDestroy(); });
   return 0;
 }
