@@ -18,6 +18,7 @@
 #include "common/atomic_file.h"
 #include "common/executable_path.h"
 #include "common/file_handle.h"
+#include "common/user_folders.h"
 
 // Only the narrow-character INI class is used; the wide-character converters would need sources
 // that the system package does not ship. Debian's header hides the template bodies behind
@@ -230,11 +231,11 @@ std::string UserConfigFolder() {
   if (configHome != nullptr && configHome[0] == '/') {
     base = configHome;
   } else {
-    const char* const home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
+    const std::string home = HomeFolder();
+    if (home.empty()) {
       return "";
     }
-    base = std::string(home) + "/.config";
+    base = home + "/.config";
   }
   return base + "/velmora/";
 }
@@ -253,7 +254,9 @@ std::string SettingsFolderFor(const std::string& programFolder) {
   }
   const std::string userFolder = UserConfigFolder();
   if (userFolder.empty()) {
-    return programFolder;
+    // Nowhere of the player's own: keeping nothing beats filling a system folder such as
+    // /usr/bin with settings and replays.
+    return "";
   }
   // Private, as the base directory rules ask; a folder that cannot be made shows up as a
   // settings file that cannot be written, which the game already lives with.
@@ -273,7 +276,8 @@ std::string SettingsFolder() {
 }
 
 std::string SettingsFileName() {
-  return SettingsFolder() + "settings.ini";
+  const std::string folder = SettingsFolder();
+  return folder.empty() ? "" : folder + "settings.ini";
 }
 
 std::string ReadSetting(const std::string& Section, const std::string& Ident,
@@ -281,8 +285,12 @@ std::string ReadSetting(const std::string& Section, const std::string& Ident,
   if (!IsUsableSection(Section) || !IsUsableIdent(Ident)) {
     return std::string(ErrorText);
   }
+  const std::string path = ResolveFileName(FileName);
+  if (path.empty()) {
+    return std::string(ErrorText);
+  }
   const std::lock_guard lock(GParsedMutex);
-  const CSimpleIniA* const ini = GParsed.Get(ResolveFileName(FileName));
+  const CSimpleIniA* const ini = GParsed.Get(path);
   if (ini == nullptr) {
     return std::string(ErrorText);
   }
@@ -296,6 +304,9 @@ bool WriteSetting(const std::string& Section, const std::string& Ident, const st
     return false;
   }
   const std::string path = ResolveFileName(FileName);
+  if (path.empty()) {
+    return false;
+  }
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
     if (errno != ENOENT || !FolderTakesNewFiles(path)) {
