@@ -13,6 +13,7 @@
 #include "game/race_keeping.h"
 #include "net/course_transfer.h"
 #include "net/network_module.h"
+#include "replay/storage_warning.h"
 #include "world/car.h"
 
 namespace velmora {
@@ -137,6 +138,8 @@ void TfrmMain::FormShow() {
   ConnectNetworkEvents();
   ConnectCourseSharing();
   UpdateMenuButtons();
+  // Once, and the game plays on: settings, records and replays would otherwise vanish unseen.
+  if (const std::string warning = CurrentStorageWarning(); !warning.empty()) AddMessage(warning);
   if (!StartCourse.empty() && FCourseLoaded && FCourseFile == StartCourse) GLbtnStartLocalGameButtonClick();
 }
 
