@@ -34,6 +34,8 @@ constexpr size_t kReasonChars = 34;  // of a refused course's reason in its row
 std::string RefusedCaption(const TCourseEntry& entry) {
   std::string reason = entry.Status;
   if (const size_t at = reason.find(" " + entry.File); at != std::string::npos) reason.erase(at, entry.File.size() + 1);
+  // "The course file has no goal line": the row names the course already.
+  if (const std::string_view course = "The course file "; reason.starts_with(course)) reason.erase(0, course.size());
   if (reason.size() > kReasonChars) reason = reason.substr(0, kReasonChars) + "...";
   return entry.Name + ": " + reason;
 }
@@ -63,7 +65,7 @@ bool TfrmMain::LoadCourse(const std::string& AFile) {
   // records and replays, even if the file changes meanwhile.
   const TReadCourse course = ReadCourse(AFile);
   const TCourseEntry& entry = course.Entry;
-  if (!entry.Ok()) {
+  if (!course.Summary) {
     ReportError(entry.Status);
     return false;
   }
@@ -72,7 +74,7 @@ bool TfrmMain::LoadCourse(const std::string& AFile) {
   FCourseFile = AFile;
   FCourseName = entry.Name;
   FCourseHash = entry.Hash;
-  FCourseSummary = loaded ? entry.Summary : std::nullopt;
+  FCourseSummary = loaded ? course.Summary : std::nullopt;
   FCourseVersion += 1;
   if (!loaded) return false;
   if (FRaceKeeping) Guarded([&] { FRaceKeeping->CourseLoaded(TCourseIdentity{FCourseHash, FCourseName}); });

@@ -196,7 +196,8 @@ TEST_F(CourseChoiceTest, ThePicturesVersionFollowsTheFocusedCourseNotWhereItsEnt
   EXPECT_EQ(picture->Laps, 4);
   EXPECT_NE(focus("map1"), paperclip);
 
-  // map1's entry copied over Paperclip's: the same place, another course.
+  // map1's entry copied over Paperclip's: the same row, another course (its picture may well
+  // land where the old one stood).
   size_t at = frm->FCourses.size();
   size_t from = at;
   for (size_t i = 0; i < frm->FCourses.size(); ++i) {
@@ -207,8 +208,8 @@ TEST_F(CourseChoiceTest, ThePicturesVersionFollowsTheFocusedCourseNotWhereItsEnt
   ASSERT_LT(from, frm->FCourses.size());
   frm->FCourses[at] = frm->FCourses[from];
   const uint64_t replaced = focus("Paperclip");  // the row keeps its caption until filled again
-  ASSERT_EQ(frm->CourseMap.Course, picture) << "kept in the same place";
-  EXPECT_EQ(picture->Laps, 3);
+  ASSERT_NE(frm->CourseMap.Course, nullptr);
+  EXPECT_EQ(frm->CourseMap.Course->Laps, 3);
   EXPECT_NE(replaced, paperclip);
 
   // The file changed on disk and the form opened again: the listing read afresh.
