@@ -249,6 +249,7 @@ void TApplication::RunLoop() {
     redraw.Forced = FContentLost || !FPendingScreenshots.empty() || FHooks.DrawEveryFrame;
     redraw.TimeDriven = TimeDriven();
     redraw.SinceLastDrawn = SystemClock().Seconds() - FLastDrawn;
+    redraw.Hidden = FWindow->Hidden() && FPendingScreenshots.empty();
     if (ShouldDraw(redraw)) {
       FLastDrawn = SystemClock().Seconds();
       Guarded([this] { DrawPreparedFrame(); });

@@ -30,6 +30,10 @@ class TSdlWindow {
   void WindowSize(int& width, int& height) const;
   // The window receives the keyboard.
   bool HasInputFocus() const;
+  // Hidden or minimised: nothing of it is on screen.
+  bool Hidden() const {
+    return (SDL_GetWindowFlags(FWindow.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+  }
   void SwapBuffers() const;
 
   // Full screen and back; back, the window takes its windowed size again (with no window
