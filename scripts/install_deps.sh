@@ -14,6 +14,7 @@ packages=(
   xvfb xauth x11-utils python3 python3-numpy libgl1-mesa-dri libegl-mesa0 mesa-utils
   iproute2 time
   dpkg-dev fakeroot
+  libfontconfig-dev libzstd-dev
 )
 
 missing=()

@@ -17,6 +17,7 @@
 #include "net/network_module.h"
 #include "net/speech_engine.h"
 #include "platform/busy_cursor.h"
+#include "platform/font_lookup.h"
 #include "platform/error_reporting.h"
 #include "platform/frame_stats.h"
 #include "platform/idle_wait.h"
@@ -93,7 +94,7 @@ void TApplication::CreateMainWindow() {
   FEvents.OnEvent = [this](const SDL_Event& event) { HandleEvent(event); };
   // Typed characters are what the chat line, the join form and the view keys read.
   SDL_StartTextInput();
-  FRenderer = std::make_unique<TSceneRenderer>();
+  FRenderer = std::make_unique<TSceneRenderer>(FindGameFont());
   // Without a sound device the manager stays silent; the game runs all the same.
   Guarded([this] { FSound = std::make_unique<TOpenALSoundManager>(); });
 
