@@ -13,6 +13,7 @@
 #include "net/session.h"
 #include "world/car.h"
 #include "world/course_catalogue.h"
+#include "world/course_listing.h"
 #include "world/course_reload.h"
 
 namespace velmora {
@@ -127,9 +128,13 @@ void TfrmMain::CreateCourseForm() {
 void TfrmMain::ShowCourseForm(bool Value) {
   if (!GLfrmCourse) return;
   GLfrmCourse->Visible = Value;
+  // Closed, the form needs no more reading; the reading thread stops at the next file.
+  if (!Value) FCourseListing.reset();
   if (Value) {
-    // Looked up afresh at each opening: a file dropped into a folder shows now.
-    FCourses = ListCourses(DataFolder(), UserCoursesFolder());
+    // Looked up afresh at each opening: a file dropped into a folder shows now. The files are
+    // read meanwhile, each row filled in when its file has been.
+    FCourseListing = std::make_unique<TCourseListing>(DataFolder(), UserCoursesFolder());
+    FCourses = FCourseListing->Initial();
     // The list opens on the page of the course in play (or the one chosen last).
     const std::string current = FPendingCourse.empty() ? (FCourseFile.empty() ? ChosenCourseFile() : FCourseFile)
                                                         : FPendingCourse;
@@ -144,6 +149,16 @@ void TfrmMain::ShowCourseForm(bool Value) {
     FActiveForm = kActiveCourse;
   }
   ShowGameForms();
+}
+
+void TfrmMain::ServiceCourseListing() {
+  if (!FCourseListing) return;
+  std::vector<std::pair<size_t, TCourseEntry>> read = FCourseListing->TakeRead();
+  if (read.empty()) return;
+  for (auto& [index, entry] : read) {
+    if (index < FCourses.size()) FCourses[index] = std::move(entry);
+  }
+  FillCourseRows();
 }
 
 void TfrmMain::FillCourseRows() {

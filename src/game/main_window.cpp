@@ -183,6 +183,7 @@ void TfrmMain::GLCadencer1Progress(double deltaTime) {
   UpdateRaceDisplay();
   if (FRaceKeeping) FRaceKeeping->Frame(deltaTime);
   ServiceCourseSharing();
+  ServiceCourseListing();
   UpdateCourseMap();
 }
 

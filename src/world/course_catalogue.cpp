@@ -77,7 +77,7 @@ TReadCourse ReadCourse(const std::string& path) {
 
 TCourseEntry DescribeCourseFile(const std::string& path) { return ReadCourse(path).Entry; }
 
-std::vector<TCourseEntry> ListCourses(const std::string& dataFolder, const std::string& userCoursesFolder) {
+std::vector<std::string> CourseListFiles(const std::string& dataFolder, const std::string& userCoursesFolder) {
   std::vector<std::string> files;
   // The default course is listed even when it is missing: its reason says why a game has
   // nothing to start on.
@@ -86,11 +86,17 @@ std::vector<TCourseEntry> ListCourses(const std::string& dataFolder, const std::
   if (!userCoursesFolder.empty()) {
     for (std::string& file : CourseFilesIn(userCoursesFolder)) files.push_back(std::move(file));
   }
-  std::vector<TCourseEntry> entries;
-  entries.reserve(files.size());
-  for (const std::string& file : files) entries.push_back(DescribeCourseFile(file));
-  return entries;
+  return files;
 }
+
+TCourseEntry UnreadCourseEntry(const std::string& path, std::string status) {
+  TCourseEntry entry;
+  entry.File = path;
+  entry.Name = NameFromFile(path);
+  entry.Status = std::move(status);
+  return entry;
+}
+
 
 std::optional<TCourseIdentity> CourseIdentity(const std::string& path) {
   TCourseEntry entry = DescribeCourseFile(path);

@@ -55,8 +55,16 @@ struct TReadCourse {
 TReadCourse ReadCourse(const std::string& path);
 
 // Every course of the data folder (map1.dat first, then courses/ by file name) and of the user
-// folder (by file name); missing folders give no entries. Both folders end in '/'.
-std::vector<TCourseEntry> ListCourses(const std::string& dataFolder, const std::string& userCoursesFolder);
+// folder (by file name); missing folders give no entries. Both folders end in '/'. Read within
+// the bounds of course_listing.h, as the game's list reads them.
+// maxBytes: kMaxCourseListingBytes, which this header cannot name.
+std::vector<TCourseEntry> ListCourses(const std::string& dataFolder, const std::string& userCoursesFolder,
+                                      size_t maxBytes = size_t{256} << 20);
+
+// The files ListCourses reads, in its order; and an entry for one not read (yet), named by its
+// file, with the status given.
+std::vector<std::string> CourseListFiles(const std::string& dataFolder, const std::string& userCoursesFolder);
+TCourseEntry UnreadCourseEntry(const std::string& path, std::string status);
 
 // A course file's identity, for whatever is kept per course (records, received copies): the
 // content hash of its bytes and its name as listed. Nothing when the file cannot be read.

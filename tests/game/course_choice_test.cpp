@@ -83,8 +83,15 @@ class CourseChoiceTest : public ::testing::Test {
     return nullptr;
   }
 
-  void Choose(const std::string& name) {
+  // Opens the course form and waits until every course in it is read.
+  void OpenCourses() {
     frm->GLbtnChangeCourse->OnButtonClick();
+    frm->FCourseListing->WaitUntilDone();
+    frm->ServiceCourseListing();
+  }
+
+  void Choose(const std::string& name) {
+    OpenCourses();
     bool button = false;
     TGuiComponent* row = Row(name, button);
     ASSERT_TRUE(row && button) << name;
@@ -107,7 +114,7 @@ TEST_F(CourseChoiceTest, AFreshGameStartsOnTheDefaultCourseAndTheFormListsEveryC
   EXPECT_EQ(frm->GLbtnChangeCourse->Caption, "Course: map1");
   EXPECT_EQ(ReadSetting("course", "file"), "ERROR");  // nothing written until a choice
 
-  frm->GLbtnChangeCourse->OnButtonClick();
+  OpenCourses();
   EXPECT_TRUE(frm->GLfrmCourse->Visible);
   EXPECT_EQ(frm->ActiveFormNode(), frm->GLfrmCourse);
   bool button = false;
@@ -184,7 +191,7 @@ TEST_F(CourseChoiceTest, DuringALocalGameTheNextRestartTakesTheChoice) {
 // follow the course, not the place it is kept in.
 TEST_F(CourseChoiceTest, ThePicturesVersionFollowsTheFocusedCourseNotWhereItsEntryIsKept) {
   Start();
-  frm->GLbtnChangeCourse->OnButtonClick();
+  OpenCourses();
   const auto focus = [this](const std::string& name) {
     for (TGuiButton* b : frm->GLbtnCourseRows) b->Focused = b->Visible && b->Caption.starts_with(name);
     frm->UpdateCourseMap();
@@ -216,6 +223,8 @@ TEST_F(CourseChoiceTest, ThePicturesVersionFollowsTheFocusedCourseNotWhereItsEnt
   std::ofstream(Folder.Path() / "data" / "courses" / "hairpin.dat") << kHairpin << "P\n";
   frm->ShowCourseForm(false);
   frm->ShowCourseForm(true);
+  frm->FCourseListing->WaitUntilDone();
+  frm->ServiceCourseListing();
   EXPECT_NE(focus("Paperclip"), paperclip);
 }
 
