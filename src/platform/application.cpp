@@ -242,15 +242,18 @@ void TApplication::RunLoop() {
     // A frame that would look exactly like the one on screen is not drawn: a still menu
     // costs next to nothing.
     TRedrawFacts redraw;
-    Guarded([this, &redraw] {
-      const TFrameChange change = PrepareFrame();
-      redraw.ViewChanged = change.View;
-      redraw.OverlayChanged = change.Overlay;
-    });
+    redraw.Hidden = FWindow->Hidden() && FPendingScreenshots.empty();
+    // A hidden window's frame is not even prepared: showing it again forces a fresh one.
+    if (!redraw.Hidden) {
+      Guarded([this, &redraw] {
+        const TFrameChange change = PrepareFrame();
+        redraw.ViewChanged = change.View;
+        redraw.OverlayChanged = change.Overlay;
+      });
+    }
     redraw.Forced = FContentLost || !FPendingScreenshots.empty() || FHooks.DrawEveryFrame;
     redraw.TimeDriven = TimeDriven();
     redraw.SinceLastDrawn = SystemClock().Seconds() - FLastDrawn;
-    redraw.Hidden = FWindow->Hidden() && FPendingScreenshots.empty();
     if (ShouldDraw(redraw)) {
       FLastDrawn = SystemClock().Seconds();
       Guarded([this] { DrawPreparedFrame(); });
@@ -265,7 +268,8 @@ void TApplication::RunLoop() {
       }
     } else {
       std::optional<double> untilBackdrop;
-      if (redraw.ViewChanged) untilBackdrop = kBackdropFramePeriod - redraw.SinceLastDrawn;
+      // Hidden, no backdrop frame ever comes due: waiting for one would spin the loop.
+      if (redraw.ViewChanged && !redraw.Hidden) untilBackdrop = kBackdropFramePeriod - redraw.SinceLastDrawn;
       WaitForEvent(now - start, untilBackdrop);
     }
     // Each timer handler guards itself (see TfrmMain and Tdm).
