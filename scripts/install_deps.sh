@@ -15,6 +15,7 @@ packages=(
   iproute2 time
   dpkg-dev fakeroot
   lintian appstream desktop-file-utils man-db
+  libfontconfig-dev libzstd-dev
 )
 
 missing=()

@@ -124,6 +124,7 @@ int main(const int argc, char** argv) {
          "# Grid row r, column c is a tile centred at X = r * 100, Z = c * 100.\n"
          "# - and | road, * building, K apartment block, P tree, F fuel station, T start lights.\n"
          "# Written by tools/make_default_course; check with tools/check_course.\n"
+         "!NAME Frostbite Loop\n"
          "!LAPS 3\n"
          "!ROADHEIGHT 33\n";
   out << "!GOALLINE " << kGoalLine.column << ',' << kGoalLine.row << '\n';

@@ -99,7 +99,8 @@ bool write_course(const std::string& folder, const CourseDesign& design) {
       << "# Grid row r, column c is a tile centred at X = r * 100, Z = c * 100.\n"
          "# - and | road, * building, K apartment block, P tree, T start lights.\n"
          "# Written by tools/make_race_courses; check with tools/check_course.\n"
-         "!LAPS 3\n"
+      << "!NAME " << design.title << "\n"
+      << "!LAPS 3\n"
          "!ROADHEIGHT 33\n";
   out << "!GOALLINE " << design.goal.column << ',' << design.goal.row << '\n';
   out << "!CARPOS " << design.start_side << '\n';

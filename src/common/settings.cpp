@@ -7,14 +7,18 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
 #include "common/atomic_file.h"
 #include "common/executable_path.h"
 #include "common/file_handle.h"
+#include "common/user_folders.h"
 
 // Only the narrow-character INI class is used; the wide-character converters would need sources
 // that the system package does not ship. Debian's header hides the template bodies behind
@@ -73,6 +77,97 @@ bool LoadIni(std::string text, CSimpleIniA& ini) {
   std::replace(text.begin(), text.end(), '\0', '\n');
   return ini.LoadData(text) >= 0;
 }
+
+// What tells one state of a file from another without reading it. A hand edit, an editor's
+// save-and-rename and our own writes all change at least one of these.
+struct TFileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{};
+  timespec Changed{};
+
+  bool operator==(const TFileIdentity& other) const {
+    return Device == other.Device && Inode == other.Inode && Size == other.Size &&
+           Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec &&
+           Changed.tv_sec == other.Changed.tv_sec && Changed.tv_nsec == other.Changed.tv_nsec;
+  }
+};
+
+std::optional<TFileIdentity> IdentityOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  return TFileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
+// The last file parsed, kept until the file changes on disk. Every setting the game reads at
+// start-up goes through here, and parsing the whole file once per key made a large file cost
+// seconds; a stat per key still sees a value the player edits while the game runs.
+class TParsedSettings {
+ public:
+  // The parsed file at path, parsed again only when it changed since the last call; nullptr
+  // when it cannot be read or parsed.
+  CSimpleIniA* Get(const std::string& path) {
+    const std::optional<TFileIdentity> identity = IdentityOf(path);
+    if (!identity) {
+      Forget();
+      return nullptr;
+    }
+    if (FIni && FPath == path && FIdentity == *identity && !FRacy) {
+      return FIni.get();
+    }
+    Forget();
+    const std::optional<std::string> text = ReadTextFile(path);
+    auto ini = std::make_unique<CSimpleIniA>();
+    ini->SetSpaces(false);  // "Key=Value", the way hand-edited settings files usually look
+    if (!text || !LoadIni(*text, *ini)) {
+      return nullptr;
+    }
+    // Taken before the read: a change made while reading shows as a change next time.
+    FPath = path;
+    FIdentity = *identity;
+    FIni = std::move(ini);
+    FRacy = ChangedJustNow(*identity);
+    return FIni.get();
+  }
+
+  // After this process wrote the file from the parsed state it holds.
+  void Written(const std::string& path) {
+    const std::optional<TFileIdentity> identity = IdentityOf(path);
+    if (!identity || !FIni || FPath != path) {
+      Forget();
+      return;
+    }
+    FIdentity = *identity;
+    FRacy = false;
+  }
+
+  void Forget() {
+    FIni.reset();
+    FPath.clear();
+  }
+
+ private:
+  std::string FPath;
+  TFileIdentity FIdentity;
+  std::unique_ptr<CSimpleIniA> FIni;
+  // File times tick only every few milliseconds: a file changed in the tick it was read in
+  // could change again without its identity showing it, so it is not trusted until it ages.
+  bool FRacy = false;
+
+  static bool ChangedJustNow(const TFileIdentity& identity) {
+    constexpr double kTimeTick = 0.1;  // s, well above any file system's time step
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto seconds = [](const timespec& t) { return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec); };
+    return seconds(now) - seconds(identity.Modified) < kTimeTick || seconds(now) - seconds(identity.Changed) < kTimeTick;
+  }
+};
+
+std::mutex GParsedMutex;
+TParsedSettings GParsed;
 
 // Overwrites the file itself: for a writable file in a folder where no temporary file can be
 // made. The file is never shorter than needed while it is written (truncated only at the end),
@@ -136,11 +231,11 @@ std::string UserConfigFolder() {
   if (configHome != nullptr && configHome[0] == '/') {
     base = configHome;
   } else {
-    const char* const home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
+    const std::string home = HomeFolder();
+    if (home.empty()) {
       return "";
     }
-    base = std::string(home) + "/.config";
+    base = home + "/.config";
   }
   return base + "/velmora/";
 }
@@ -159,7 +254,9 @@ std::string SettingsFolderFor(const std::string& programFolder) {
   }
   const std::string userFolder = UserConfigFolder();
   if (userFolder.empty()) {
-    return programFolder;
+    // Nowhere of the player's own: keeping nothing beats filling a system folder such as
+    // /usr/bin with settings and replays.
+    return "";
   }
   // Private, as the base directory rules ask; a folder that cannot be made shows up as a
   // settings file that cannot be written, which the game already lives with.
@@ -179,7 +276,8 @@ std::string SettingsFolder() {
 }
 
 std::string SettingsFileName() {
-  return SettingsFolder() + "settings.ini";
+  const std::string folder = SettingsFolder();
+  return folder.empty() ? "" : folder + "settings.ini";
 }
 
 std::string ReadSetting(const std::string& Section, const std::string& Ident,
@@ -187,15 +285,16 @@ std::string ReadSetting(const std::string& Section, const std::string& Ident,
   if (!IsUsableSection(Section) || !IsUsableIdent(Ident)) {
     return std::string(ErrorText);
   }
-  const std::optional<std::string> text = ReadTextFile(ResolveFileName(FileName));
-  if (!text) {
+  const std::string path = ResolveFileName(FileName);
+  if (path.empty()) {
     return std::string(ErrorText);
   }
-  CSimpleIniA ini;
-  if (!LoadIni(*text, ini)) {
+  const std::lock_guard lock(GParsedMutex);
+  const CSimpleIniA* const ini = GParsed.Get(path);
+  if (ini == nullptr) {
     return std::string(ErrorText);
   }
-  const char* const value = ini.GetValue(Section.c_str(), Ident.c_str(), nullptr);
+  const char* const value = ini->GetValue(Section.c_str(), Ident.c_str(), nullptr);
   return std::string(value != nullptr ? std::string_view(value) : ErrorText);
 }
 
@@ -205,6 +304,9 @@ bool WriteSetting(const std::string& Section, const std::string& Ident, const st
     return false;
   }
   const std::string path = ResolveFileName(FileName);
+  if (path.empty()) {
+    return false;
+  }
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
     if (errno != ENOENT || !FolderTakesNewFiles(path)) {
@@ -222,23 +324,25 @@ bool WriteSetting(const std::string& Section, const std::string& Ident, const st
       (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     return false;
   }
-  const std::optional<std::string> text = ReadTextFile(target.string());
-  if (!text) {
-    return false;
-  }
-  CSimpleIniA ini;
-  ini.SetSpaces(false);  // "Key=Value", the way hand-edited settings files usually look
-  if (!LoadIni(*text, ini) || ini.SetValue(Section.c_str(), Ident.c_str(), Value.c_str()) < 0) {
+  const std::lock_guard lock(GParsedMutex);
+  CSimpleIniA* const ini = GParsed.Get(target.string());
+  if (ini == nullptr) {
     return false;
   }
   std::string contents;
-  if (ini.Save(contents) < 0) {
+  if (ini->SetValue(Section.c_str(), Ident.c_str(), Value.c_str()) < 0 || ini->Save(contents) < 0) {
+    GParsed.Forget();
     return false;
   }
-  if (FolderTakesNewFiles(target)) {
-    return WriteFileAtomically(target.string(), contents);
+  const bool written = FolderTakesNewFiles(target) ? WriteFileAtomically(target.string(), contents)
+                                                   : RewriteFileInPlace(target, contents);
+  if (written) {
+    GParsed.Written(target.string());
+  } else {
+    // The parsed state now holds a value the file does not: read the file again next time.
+    GParsed.Forget();
   }
-  return RewriteFileInPlace(target, contents);
+  return written;
 }
 
 bool EnsureSetting(const std::string& Section, const std::string& Ident, const std::string& Default,

@@ -4,9 +4,9 @@
 
 namespace velmora {
 
-// The game's settings live in an INI file beside the executable. Every call opens, reads or
-// writes and closes the file again, so a value the player edits by hand while the game runs is
-// seen by the next read.
+// The game's settings live in an INI file beside the executable. The file is parsed once and
+// parsed again only when it changes on disk (every call looks), so a value the player edits by
+// hand while the game runs is seen by the next read; every write writes the whole file.
 //
 // The usual way to read a setting is EnsureSetting(default) followed by ReadSetting, then a
 // conversion. That yields the stored value when there is a usable one, otherwise the default
@@ -24,14 +24,17 @@ void SetProgramFolderForTesting(const std::string& folder);
 // The folder settings.ini lives in, ending in '/'. The program folder when it already holds a
 // settings.ini, or when it holds the game's "data" and takes new files (a build tree or an
 // unpacked game); otherwise, as for a game installed under a prefix, $XDG_CONFIG_HOME/velmora/
-// (~/.config/velmora/ when the variable is unset or not an absolute path), made when missing.
+// (~/.config/velmora/ when the variable is unset or not an absolute path, the home folder
+// coming from the password database when HOME is unset), made when missing; "" when there is
+// no such folder either: then nothing is kept.
 // A folder given by SetProgramFolderForTesting is taken as it is.
 std::string SettingsFolder();
 
 // The choice SettingsFolder() makes for the given program folder (ending in '/').
 std::string SettingsFolderFor(const std::string& programFolder);
 
-// SettingsFolder() + "settings.ini".
+// SettingsFolder() + "settings.ini"; "" when SettingsFolder() is "", which every read takes as
+// a missing file and every write as one that cannot be made.
 std::string SettingsFileName();
 
 // The stored value, or "ERROR" when the file, the section or the key does not exist. Section and

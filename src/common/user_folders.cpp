@@ -1,6 +1,10 @@
 #include "common/user_folders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <vector>
 
 namespace velmora {
 
@@ -14,11 +18,11 @@ std::string XdgFolder(const char* variable, const char* fallback) {
   if (value != nullptr && value[0] == '/') {
     base = value;
   } else {
-    const char* const home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
+    const std::string home = HomeFolder();
+    if (home.empty()) {
       return "";
     }
-    base = std::string(home) + "/" + fallback;
+    base = home + "/" + fallback;
   }
   while (base.size() > 1 && base.back() == '/') {
     base.pop_back();
@@ -27,6 +31,26 @@ std::string XdgFolder(const char* variable, const char* fallback) {
 }
 
 }  // namespace
+
+std::string HomeFolder() {
+  std::string home;
+  if (const char* const variable = std::getenv("HOME"); variable != nullptr && variable[0] == '/') {
+    home = variable;
+  } else {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+      home = found->pw_dir;
+    }
+  }
+  while (home.size() > 1 && home.back() == '/') {
+    home.pop_back();
+  }
+  return home;
+}
 
 std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 

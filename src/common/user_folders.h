@@ -4,9 +4,14 @@
 
 namespace velmora {
 
+// The player's home folder without a trailing '/': $HOME when it names an absolute folder,
+// else the one the password database gives this user (a service or root started with no
+// HOME), else "".
+std::string HomeFolder();
+
 // Where what a player makes or earns is kept (courses, records, ghosts, replays):
 // $XDG_DATA_HOME/velmora/, or ~/.local/share/velmora/; each ends in '/'. "" when neither
-// variable names an absolute folder. Nothing is created here: callers make the sub-folder
+// the variable nor HomeFolder() names an absolute folder. Nothing is created here: callers make the sub-folder
 // they write to when they first write (MakeFolders).
 std::string UserDataFolder();
 

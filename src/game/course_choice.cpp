@@ -14,6 +14,7 @@
 #include "net/session.h"
 #include "world/car.h"
 #include "world/course_catalogue.h"
+#include "world/course_listing.h"
 #include "world/course_reload.h"
 
 namespace velmora {
@@ -35,6 +36,8 @@ constexpr size_t kReasonChars = 34;  // of a refused course's reason in its row
 std::string RefusedCaption(const TCourseEntry& entry) {
   std::string reason = entry.Status;
   if (const size_t at = reason.find(" " + entry.File); at != std::string::npos) reason.erase(at, entry.File.size() + 1);
+  // "The course file has no goal line": the row names the course already.
+  if (const std::string_view course = "The course file "; reason.starts_with(course)) reason.erase(0, course.size());
   if (reason.size() > kReasonChars) reason = reason.substr(0, kReasonChars) + "...";
   return entry.Name + ": " + reason;
 }
@@ -64,7 +67,7 @@ bool TfrmMain::LoadCourse(const std::string& AFile) {
   // records and replays, even if the file changes meanwhile.
   const TReadCourse course = ReadCourse(AFile);
   const TCourseEntry& entry = course.Entry;
-  if (!entry.Ok()) {
+  if (!course.Summary) {
     ReportError(entry.Status);
     return false;
   }
@@ -73,7 +76,7 @@ bool TfrmMain::LoadCourse(const std::string& AFile) {
   FCourseFile = AFile;
   FCourseName = entry.Name;
   FCourseHash = entry.Hash;
-  FCourseSummary = loaded ? entry.Summary : std::nullopt;
+  FCourseSummary = loaded ? course.Summary : std::nullopt;
   FCourseVersion += 1;
   if (!loaded) return false;
   // The hand-out serves these very bytes: no file is read again for a guest.
@@ -128,9 +131,13 @@ void TfrmMain::CreateCourseForm() {
 void TfrmMain::ShowCourseForm(bool Value) {
   if (!GLfrmCourse) return;
   GLfrmCourse->Visible = Value;
+  // Closed, the form needs no more reading; the reading thread stops at the next file.
+  if (!Value) FCourseListing.reset();
   if (Value) {
-    // Looked up afresh at each opening: a file dropped into a folder shows now.
-    FCourses = ListCourses(DataFolder(), UserCoursesFolder());
+    // Looked up afresh at each opening: a file dropped into a folder shows now. The files are
+    // read meanwhile, each row filled in when its file has been.
+    FCourseListing = std::make_unique<TCourseListing>(DataFolder(), UserCoursesFolder());
+    FCourses = FCourseListing->Initial();
     // The list opens on the page of the course in play (or the one chosen last).
     const std::string current = FPendingCourse.empty() ? (FCourseFile.empty() ? ChosenCourseFile() : FCourseFile)
                                                         : FPendingCourse;
@@ -145,6 +152,16 @@ void TfrmMain::ShowCourseForm(bool Value) {
     FActiveForm = kActiveCourse;
   }
   ShowGameForms();
+}
+
+void TfrmMain::ServiceCourseListing() {
+  if (!FCourseListing) return;
+  std::vector<std::pair<size_t, TCourseEntry>> read = FCourseListing->TakeRead();
+  if (read.empty()) return;
+  for (auto& [index, entry] : read) {
+    if (index < FCourses.size()) FCourses[index] = std::move(entry);
+  }
+  FillCourseRows();
 }
 
 void TfrmMain::FillCourseRows() {

@@ -52,8 +52,8 @@ void TfrmMain::UpdateCourseMap() {
   if (GLfrmCourse && GLfrmCourse->Visible) {
     // The picture of the course the player is pointing at, beside the list.
     const TCourseEntry* entry = FocusedCourse(*this);
-    if (!entry || !entry->Summary) return;
-    CourseMap.Course = &*entry->Summary;
+    if (!entry || !entry->Picture) return;
+    CourseMap.Course = entry->Picture.get();
     CourseMap.CourseVersion = PictureVersion(*entry);
     CourseMap.Left = GLfrmCourse->Left + (kPictureLeft - kDesignLeft);
     CourseMap.Top = GLfrmCourse->Top + (kPictureTop - kDesignTop);

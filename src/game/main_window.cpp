@@ -14,6 +14,7 @@
 #include "game/race_keeping.h"
 #include "game/window_course_sharing.h"
 #include "net/network_module.h"
+#include "replay/storage_warning.h"
 #include "world/car.h"
 
 namespace velmora {
@@ -140,6 +141,8 @@ void TfrmMain::FormShow() {
   ConnectNetworkEvents();
   ConnectCourseSharing();
   UpdateMenuButtons();
+  // Once, and the game plays on: settings, records and replays would otherwise vanish unseen.
+  if (const std::string warning = CurrentStorageWarning(); !warning.empty()) AddMessage(warning);
   if (!StartCourse.empty() && FCourseLoaded && FCourseFile == StartCourse) GLbtnStartLocalGameButtonClick();
 }
 
@@ -191,6 +194,7 @@ void TfrmMain::GLCadencer1Progress(double deltaTime) {
   UpdateRaceDisplay();
   if (FRaceKeeping) FRaceKeeping->Frame(deltaTime);
   ServiceCourseSharing();
+  ServiceCourseListing();
   UpdateCourseMap();
 }
 

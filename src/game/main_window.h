@@ -36,6 +36,7 @@
 #include "scene/terrain_renderer.h"
 #include "scene/viewer_buffer.h"
 #include "world/course_catalogue.h"
+#include "world/course_listing.h"
 #include "world/race_world.h"
 
 namespace velmora {
@@ -156,7 +157,10 @@ class TfrmMain {
   TGuiButton* GLbtnCourseMore = nullptr;
   TGuiButton* GLbtnCourseBack = nullptr;
   TGuiButton* GLbtnChangeCourse = nullptr;  // in the main menu during a game
-  std::vector<TCourseEntry> FCourses;  // as listed when the form opened
+  std::vector<TCourseEntry> FCourses;  // as listed when the form opened, filled in as they are read
+  // Reads the courses for the form while it is open; copies what it read into FCourses.
+  std::unique_ptr<TCourseListing> FCourseListing;
+  void ServiceCourseListing();
   int FCourseFirstRow = 0;
   // The map in a corner (course_map.cpp): drawn by the renderer from this, filled each frame.
   void UpdateCourseMap();

@@ -61,6 +61,13 @@ std::string SystemLanguageTag(const std::function<const char*(const char*)>& AGe
   return {};
 }
 
+std::string PhraseVoiceTag(std::string_view ASystemTag) {
+  const std::string tag = Lower(ASystemTag);
+  const std::string language(kPhraseLanguage);
+  if (tag == language || tag.starts_with(language + "-")) return tag;
+  return language;
+}
+
 int DefaultVoiceIndex(const std::vector<std::vector<std::string>>& AVoiceLanguages, std::string_view ALanguageTag) {
   if (AVoiceLanguages.empty()) return -1;
   const std::string tag = Lower(ALanguageTag);

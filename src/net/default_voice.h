@@ -6,8 +6,17 @@
 
 namespace velmora {
 
-// The voice the game speaks with when the player chose none: the one of the system's language,
-// else an English one, else the first.
+// The voice the game speaks with when the player chose none: one of the language its phrases
+// are written in, in the system's dialect where the system speaks that language too, else the
+// first. A voice of another language would mangle the phrases; the player can still pick the
+// system's own in Options.
+
+// The language every phrase the game speaks is written in.
+inline constexpr std::string_view kPhraseLanguage = "en";
+
+// The tag to look the default voice up by: ASystemTag when it is a dialect of the phrases'
+// language ("en-gb"), else that language itself ("de-de" gives "en").
+std::string PhraseVoiceTag(std::string_view ASystemTag);
 
 // "de_DE.UTF-8" and "de_DE@euro" give "de-de", "fi" gives "fi"; "C", "POSIX" and "" give "".
 std::string LanguageTagOfLocale(std::string_view ALocale);

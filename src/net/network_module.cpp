@@ -456,7 +456,7 @@ std::vector<std::string> Tdm::ListVoices() {
 void Tdm::SelectVoice(int32_t AIndex) {
   VoiceIndex = kSpeechOff;
   if (AIndex == kFirstVoice) {
-    // No voice chosen: the one of the system's language, not whatever the engine lists first.
+    // No voice chosen: one that speaks the phrases' language, in the system's dialect of it.
     const std::vector<std::string> voices = ListVoices();
     if (voices.empty()) {
       SelectVoice(kSpeechOff);
@@ -468,7 +468,8 @@ void Tdm::SelectVoice(int32_t AIndex) {
     } catch (...) {
     }
     languages.resize(voices.size());
-    SelectVoice(DefaultVoiceIndex(languages, SystemLanguageTag([](const char* name) { return std::getenv(name); })));
+    const std::string system = SystemLanguageTag([](const char* name) { return std::getenv(name); });
+    SelectVoice(DefaultVoiceIndex(languages, PhraseVoiceTag(system)));
     return;
   }
   try {

@@ -23,6 +23,7 @@
 #include "net/network_module.h"
 #include "net/speech_engine.h"
 #include "platform/busy_cursor.h"
+#include "platform/font_lookup.h"
 #include "platform/error_reporting.h"
 #include "platform/frame_stats.h"
 #include "platform/idle_wait.h"
@@ -145,7 +146,7 @@ void TApplication::CreateMainWindow() {
   FEvents.OnEvent = [this](const SDL_Event& event) { HandleEvent(event); };
   // Typed characters are what the chat line, the join form and the view keys read.
   SDL_StartTextInput();
-  FRenderer = std::make_unique<TSceneRenderer>();
+  FRenderer = std::make_unique<TSceneRenderer>(FindGameFont());
   // Without a sound device the manager stays silent; the game runs all the same.
   Guarded([this] { FSound = std::make_unique<TOpenALSoundManager>(); });
 
@@ -257,7 +258,7 @@ int TApplication::Run() {
       SaveFrame(FHooks.ScreenshotFile);
     });
   }
-  WriteWindowSize(FWindow->WindowedWidth(), FWindow->WindowedHeight());
+  if (FWindow->WindowedSizeChanged()) WriteWindowSize(FWindow->WindowedWidth(), FWindow->WindowedHeight());
   Guarded([this] { frmMain->FormDestroy(); });
   return 0;
 }
@@ -296,11 +297,15 @@ void TApplication::RunLoop() {
     // A frame that would look exactly like the one on screen is not drawn: a still menu
     // costs next to nothing.
     TRedrawFacts redraw;
-    Guarded([this, &redraw] {
-      const TFrameChange change = PrepareFrame();
-      redraw.ViewChanged = change.View;
-      redraw.OverlayChanged = change.Overlay;
-    });
+    redraw.Hidden = FWindow->Hidden() && FPendingScreenshots.empty();
+    // A hidden window's frame is not even prepared: showing it again forces a fresh one.
+    if (!redraw.Hidden) {
+      Guarded([this, &redraw] {
+        const TFrameChange change = PrepareFrame();
+        redraw.ViewChanged = change.View;
+        redraw.OverlayChanged = change.Overlay;
+      });
+    }
     redraw.Forced = FContentLost || !FPendingScreenshots.empty() || FHooks.DrawEveryFrame;
     redraw.TimeDriven = TimeDriven();
     redraw.SinceLastDrawn = SystemClock().Seconds() - FLastDrawn;
@@ -318,7 +323,8 @@ void TApplication::RunLoop() {
       }
     } else {
       std::optional<double> untilBackdrop;
-      if (redraw.ViewChanged) untilBackdrop = kBackdropFramePeriod - redraw.SinceLastDrawn;
+      // Hidden, no backdrop frame ever comes due: waiting for one would spin the loop.
+      if (redraw.ViewChanged && !redraw.Hidden) untilBackdrop = kBackdropFramePeriod - redraw.SinceLastDrawn;
       WaitForEvent(now - start, untilBackdrop);
     }
     // Each timer handler guards itself (see TfrmMain and Tdm).

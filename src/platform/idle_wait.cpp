@@ -5,6 +5,7 @@
 namespace velmora {
 
 bool ShouldDraw(const TRedrawFacts& facts) {
+  if (facts.Hidden) return false;
   if (facts.Forced || facts.OverlayChanged) return true;
   if (!facts.ViewChanged) return false;
   return facts.TimeDriven || facts.SinceLastDrawn >= kBackdropFramePeriod;

@@ -16,6 +16,10 @@ struct TRedrawFacts {
   // itself, an input script playing.
   bool TimeDriven = false;
   double SinceLastDrawn = 0.0;  // s of real time since the frame on screen was drawn
+  // The window is hidden or minimised and no screenshot is owed: nobody sees a frame, and on
+  // software GL drawing one costs half a core. The game goes on; showing the window again
+  // exposes it, which forces the next frame.
+  bool Hidden = false;
 };
 
 // With no game under way the 3D view is a backdrop to the menu, and only its waypoint arrows

@@ -6,16 +6,34 @@
 
 #include <stdexcept>
 
+#include "platform/window_fit.h"
+
 namespace velmora {
 
 namespace {
 [[noreturn]] void ThrowSdlError(const std::string& what) {
   throw std::runtime_error(what + ": " + SDL_GetError());
 }
+
+// Below this the forms no longer fit.
+constexpr TWindowArea kSmallestWindow{320, 240};  // pixels
+
+// The size asked for, made to fit the usable area of the display the window opens on: a size
+// typed into the settings for another screen must neither hide the HUD under a panel nor ask
+// for a window of gigabytes.
+TWindowArea FittedSize(int width, int height) {
+  SDL_Rect usable{};
+  TWindowArea area;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) area = {usable.w, usable.h};
+  return FitWindowToDisplay({width, height}, area, kSmallestWindow);
+}
 }  // namespace
 
 TSdlWindow::TSdlWindow(const std::string& caption, int clientWidth, int clientHeight, bool fullScreen)
-    : FWindowed(clientWidth, clientHeight, fullScreen) {
+    : FOpenedSize(FittedSize(clientWidth, clientHeight)),
+      FWindowed(FOpenedSize.Width, FOpenedSize.Height, fullScreen) {
+  clientWidth = FOpenedSize.Width;
+  clientHeight = FOpenedSize.Height;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/sdl_subsystems.h"
+#include "platform/window_fit.h"
 #include "platform/windowed_size.h"
 
 namespace velmora {
@@ -29,6 +30,10 @@ class TSdlWindow {
   void WindowSize(int& width, int& height) const;
   // The window receives the keyboard.
   bool HasInputFocus() const;
+  // Hidden or minimised: nothing of it is on screen.
+  bool Hidden() const {
+    return (SDL_GetWindowFlags(FWindow.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+  }
   void SwapBuffers() const;
 
   // Full screen and back; back, the window takes its windowed size again (with no window
@@ -43,6 +48,11 @@ class TSdlWindow {
   // The size to keep in the settings: the window's own, never the one full screen lends it.
   int WindowedWidth() const { return FWindowed.Width(); }
   int WindowedHeight() const { return FWindowed.Height(); }
+  // The window's size has changed since it opened: the player gave it a size to keep. Until
+  // then the settings keep what the player typed, even where the display could not honour it.
+  bool WindowedSizeChanged() const {
+    return FWindowed.Width() != FOpenedSize.Width || FWindowed.Height() != FOpenedSize.Height;
+  }
   // Waits for the display's refresh at every swap (adaptive where the driver offers it).
   // Returns false when the driver cannot: the caller then caps the frame rate itself.
   bool SetVsync(bool vsync);
@@ -64,6 +74,8 @@ class TSdlWindow {
   TSdlSubsystems FSubsystems;
   std::unique_ptr<SDL_Window, TWindowDeleter> FWindow;
   std::unique_ptr<void, TContextDeleter> FContext;
+  // The size asked for, fitted to the display (SDL's video is up by now: FSubsystems).
+  TWindowArea FOpenedSize;
   TWindowedSize FWindowed;
 };
 

@@ -111,6 +111,11 @@ std::string TLapRecords::ToText() const {
 
 std::optional<TLapRecords> TLapRecords::FromText(const std::string& AText) {
   std::vector<std::string> lines = SplitOn(AText, '\n');
+  // A file that went through a Windows editor or a copy tool ends its lines with "\r\n"; the
+  // records in it are as good as ever. A name cannot hold '\r' (OneField), so none is lost.
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
   if (lines.empty() || lines[0] != kVersionLine) return std::nullopt;
   TLapRecords records;

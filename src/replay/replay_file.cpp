@@ -6,22 +6,26 @@
 #include "common/atomic_file.h"
 #include "common/content_hash.h"
 #include "replay/byte_io.h"
+#include "replay/replay_compression.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr std::string_view kMagic = "VELMORA REPLAY\n";
-constexpr uint32_t kVersion = 1;
+// 1: frames and events as they are. 2: the same header, then frames (PackReplayFrames) and
+// events compressed as one body, some six times smaller. Both are read.
+constexpr uint32_t kPlainVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr size_t kMaxName = 256;
 constexpr size_t kMaxFacts = 64;
 constexpr size_t kMaxEventText = 1024;
 constexpr size_t kHeaderPrefix = 64 << 10;  // bytes read for a list entry: far more than a header
 constexpr uint64_t kEventBytes = 4 + 1 + 4 + 8 + 2;  // the least one event takes
 
-void WriteHeader(TByteWriter& w, const TReplay& r) {
+void WriteHeader(TByteWriter& w, const TReplay& r, uint32_t version) {
   w.Raw(kMagic);
-  w.U32(kVersion);
+  w.U32(version);
   w.Text(r.CourseHash);
   w.Text(r.CourseName.substr(0, kMaxName));
   w.I64(r.StartedAt);
@@ -42,10 +46,12 @@ void WriteHeader(TByteWriter& w, const TReplay& r) {
   }
 }
 
-TReplay ReadHeader(TByteReader& in) {
+TReplay ReadHeader(TByteReader& in, uint32_t& version) {
   if (in.Left() < kMagic.size() || in.Raw(kMagic.size()) != kMagic) throw TFileFormatError("it is not a replay file");
-  const uint32_t version = in.U32();
-  if (version != kVersion) throw TFileFormatError("it is of version " + std::to_string(version) + ", not " + std::to_string(kVersion));
+  version = in.U32();
+  if (version != kVersion && version != kPlainVersion) {
+    throw TFileFormatError("it is of version " + std::to_string(version) + ", newer than " + std::to_string(kVersion));
+  }
   TReplay r;
   r.CourseHash = in.Text(64);
   if (!IsContentHash(r.CourseHash)) throw TFileFormatError("its course hash is not one");
@@ -84,25 +90,55 @@ bool Finite(const TCarState& s) {
 
 }  // namespace
 
-std::string EncodeReplay(const TReplay& AReplay) {
-  TByteWriter w;
-  WriteHeader(w, AReplay);
+namespace {
+
+// Frames and events, in the layout of the version given.
+std::string EncodeBody(const TReplay& AReplay, uint32_t version) {
+  TByteWriter body;
   const size_t frames = AReplay.FrameCount();
-  w.U32(static_cast<uint32_t>(frames));
-  std::string& bytes = w.Bytes();
-  const size_t start = bytes.size();
-  bytes.resize(start + frames * AReplay.Cars.size() * kCarStateSize);
-  for (size_t i = 0; i < frames * AReplay.Cars.size(); ++i) {
-    EncodeCarState(AReplay.States[i], reinterpret_cast<uint8_t*>(bytes.data() + start + i * kCarStateSize));
+  const size_t states = frames * AReplay.Cars.size();
+  body.U32(static_cast<uint32_t>(frames));
+  if (version == kPlainVersion) {
+    std::string& bytes = body.Bytes();
+    const size_t start = bytes.size();
+    bytes.resize(start + states * kCarStateSize);
+    for (size_t i = 0; i < states; ++i) {
+      EncodeCarState(AReplay.States[i], reinterpret_cast<uint8_t*>(bytes.data() + start + i * kCarStateSize));
+    }
+  } else {
+    body.Raw(PackReplayFrames(
+        std::vector<TCarState>(AReplay.States.begin(), AReplay.States.begin() + static_cast<std::ptrdiff_t>(states)),
+        AReplay.Cars.size()));
   }
-  w.U32(static_cast<uint32_t>(AReplay.Events.size()));
+  body.U32(static_cast<uint32_t>(AReplay.Events.size()));
   for (const TReplayEvent& e : AReplay.Events) {
-    w.U32(e.TimeMs);
-    w.U8(static_cast<uint8_t>(e.Kind));
-    w.I32(e.CarID);
-    w.F64(e.Value);
-    w.Text(e.Text.substr(0, kMaxEventText));
+    body.U32(e.TimeMs);
+    body.U8(static_cast<uint8_t>(e.Kind));
+    body.I32(e.CarID);
+    body.F64(e.Value);
+    body.Text(e.Text.substr(0, kMaxEventText));
   }
+  return std::move(body.Bytes());
+}
+
+}  // namespace
+
+std::string EncodeReplay(const TReplay& AReplay) {
+  const std::string body = EncodeBody(AReplay, kVersion);
+  TByteWriter w;
+  WriteHeader(w, AReplay, kVersion);
+  w.I64(static_cast<int64_t>(body.size()));
+  w.Raw(CompressReplayBody(body));
+  std::string& bytes = w.Bytes();
+  AppendChecksum(bytes);
+  return std::move(bytes);
+}
+
+std::string EncodePlainReplay(const TReplay& AReplay) {
+  TByteWriter w;
+  WriteHeader(w, AReplay, kPlainVersion);
+  w.Raw(EncodeBody(AReplay, kPlainVersion));
+  std::string& bytes = w.Bytes();
   AppendChecksum(bytes);
   return std::move(bytes);
 }
@@ -113,14 +149,29 @@ TReplay DecodeReplay(std::string_view ABytes) {
     throw TFileFormatError("it is not a replay file");
   }
   if (!SplitChecksum(ABytes, body)) throw TFileFormatError("its checksum does not match: it is damaged or truncated");
-  TByteReader in(body);
-  TReplay r = ReadHeader(in);
+  TByteReader file(body);
+  uint32_t version = 0;
+  TReplay r = ReadHeader(file, version);
+  std::string unpacked;  // the decompressed body of a version-2 file
+  if (version != kPlainVersion) {
+    const int64_t size = file.I64();
+    if (size < 0 || static_cast<uint64_t>(size) > kMaxReplayBytes) throw TFileFormatError("its frames are too large");
+    unpacked = DecompressReplayBody(file.Raw(file.Left()), static_cast<size_t>(size));
+  }
+  TByteReader in(version != kPlainVersion ? std::string_view(unpacked) : file.Raw(file.Left()));
   const uint32_t frames = in.U32();
   const uint64_t frameBytes = kCarStateSize * r.Cars.size();
   in.Expect(frames, frameBytes, "frames");
-  r.States.resize(static_cast<size_t>(frames) * r.Cars.size());
-  for (TCarState& s : r.States) {
-    s = DecodeCarState(reinterpret_cast<const uint8_t*>(in.Raw(kCarStateSize).data()));
+  const std::string_view frameData = in.Raw(static_cast<size_t>(frames * frameBytes));
+  if (version != kPlainVersion) {
+    if (frames != 0) r.States = UnpackReplayFrames(frameData, r.Cars.size());
+  } else {
+    r.States.resize(static_cast<size_t>(frames) * r.Cars.size());
+    for (size_t i = 0; i < r.States.size(); ++i) {
+      r.States[i] = DecodeCarState(reinterpret_cast<const uint8_t*>(frameData.data() + i * kCarStateSize));
+    }
+  }
+  for (const TCarState& s : r.States) {
     if (!Finite(s)) throw TFileFormatError("a car state holds a number that is not finite");
   }
   const uint32_t events = in.U32();
@@ -144,7 +195,8 @@ TReplay DecodeReplay(std::string_view ABytes) {
 
 TReplay DecodeReplayHeader(std::string_view ABytes) {
   TByteReader in(ABytes);
-  return ReadHeader(in);
+  uint32_t version = 0;
+  return ReadHeader(in, version);
 }
 
 TReplay ReadReplayFile(const std::string& AFileName) {

@@ -14,9 +14,13 @@ constexpr size_t kMaxReplayBytes = size_t{128} << 20;
 constexpr size_t kMaxReplayCars = 64;
 
 // The file: a magic line with its version, the header (course hash and name, start, laps,
-// facts, cars), the frames of 44-byte car states, the events, and the ContentHash of all
-// that as 64 hex digits at the end.
+// facts, cars), then the body's size and the body zstd-compressed: the frames (laid out by
+// PackReplayFrames) and the events; and the ContentHash of all that as 64 hex digits at the
+// end. The header stays uncompressed, so a list reads it from the file's first bytes.
 std::string EncodeReplay(const TReplay& AReplay);
+// The first version of the file, which the game still reads: the frames of 44-byte car states
+// and the events follow the header as they are. For files of older builds in tests and tools.
+std::string EncodePlainReplay(const TReplay& AReplay);
 // Throws TFileFormatError saying why the bytes are not a replay; allocates only what the
 // bytes given can hold.
 TReplay DecodeReplay(std::string_view ABytes);

@@ -61,21 +61,23 @@ TReadCourse ReadCourse(const std::string& path) {
   }
   entry.Hash = ContentHash(*bytes);
   std::string reason;
-  entry.Summary = SummarizeCourse(*bytes, path, reason);
-  if (!entry.Summary) {
+  course.Summary = SummarizeCourse(*bytes, path, reason);
+  if (!course.Summary) {
     entry.Status = reason;
     return course;
   }
-  if (!entry.Summary->Name.empty()) entry.Name = entry.Summary->Name;
-  entry.Laps = entry.Summary->Laps;
-  entry.Status = kCourseOk;
+  if (!course.Summary->Name.empty()) entry.Name = course.Summary->Name;
+  const std::string problem = RaceabilityProblem(*course.Summary, path);
+  entry.Status = problem.empty() ? std::string(kCourseOk) : problem;
+  entry.Laps = problem.empty() ? course.Summary->Laps : 0;
+  entry.Picture = std::make_shared<const TCourseSummary>(CoursePicture(*course.Summary, kCoursePictureCells));
   course.Bytes = std::move(*bytes);
   return course;
 }
 
 TCourseEntry DescribeCourseFile(const std::string& path) { return ReadCourse(path).Entry; }
 
-std::vector<TCourseEntry> ListCourses(const std::string& dataFolder, const std::string& userCoursesFolder) {
+std::vector<std::string> CourseListFiles(const std::string& dataFolder, const std::string& userCoursesFolder) {
   std::vector<std::string> files;
   // The default course is listed even when it is missing: its reason says why a game has
   // nothing to start on.
@@ -84,11 +86,17 @@ std::vector<TCourseEntry> ListCourses(const std::string& dataFolder, const std::
   if (!userCoursesFolder.empty()) {
     for (std::string& file : CourseFilesIn(userCoursesFolder)) files.push_back(std::move(file));
   }
-  std::vector<TCourseEntry> entries;
-  entries.reserve(files.size());
-  for (const std::string& file : files) entries.push_back(DescribeCourseFile(file));
-  return entries;
+  return files;
 }
+
+TCourseEntry UnreadCourseEntry(const std::string& path, std::string status) {
+  TCourseEntry entry;
+  entry.File = path;
+  entry.Name = NameFromFile(path);
+  entry.Status = std::move(status);
+  return entry;
+}
+
 
 std::optional<TCourseIdentity> CourseIdentity(const std::string& path) {
   TCourseEntry entry = DescribeCourseFile(path);
@@ -96,8 +104,32 @@ std::optional<TCourseIdentity> CourseIdentity(const std::string& path) {
   return TCourseIdentity{std::move(entry.Hash), std::move(entry.Name)};
 }
 
+std::string EscapeCourseField(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '\\': escaped += "\\\\"; break;
+      case '\t': escaped += "\\t"; break;
+      case '\n': escaped += "\\n"; break;
+      case '\r': escaped += "\\r"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+          constexpr char kHex[] = "0123456789abcdef";
+          escaped += "\\x";
+          escaped += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+          escaped += kHex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+          escaped += c;
+        }
+    }
+  }
+  return escaped;
+}
+
 std::string FormatCourseLine(const TCourseEntry& entry) {
-  return entry.File + "\t" + entry.Name + "\t" + std::to_string(entry.Laps) + "\t" + entry.Status;
+  return EscapeCourseField(entry.File) + "\t" + EscapeCourseField(entry.Name) + "\t" + std::to_string(entry.Laps) +
+         "\t" + EscapeCourseField(entry.Status);
 }
 
 }  // namespace velmora

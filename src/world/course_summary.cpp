@@ -84,13 +84,49 @@ std::optional<TCourseSummary> SummarizeCourse(std::string_view bytes, const std:
       if (*cell) summary.Chain.push_back(**cell);
     } else if (cell = cellOf("GOALLINE"); cell && *cell) {
       summary.Chain.push_back(**cell);
-      if (!summary.GoalLine) summary.GoalLine = **cell;
+      if (!summary.GoalLine) {
+        summary.GoalLine = **cell;
+        summary.GoalLineAt = summary.Chain.size() - 1;
+      }
     }
     if (const size_t at = line.find("LAPS"); at != std::string_view::npos) {
       summary.Laps = ParseCourseInteger(CourseDirectiveValue(line, at, "LAPS")).value_or(kCourseDefaultLaps);
     }
   }
   return summary;
+}
+
+TCourseSummary CoursePicture(const TCourseSummary& summary, size_t maxSide) {
+  size_t columns = 0;
+  for (const std::string& row : summary.Grid) columns = std::max(columns, row.size());
+  const size_t side = std::max(columns, summary.Grid.size());
+  const size_t step = maxSide == 0 || side <= maxSide ? 1 : (side + maxSide - 1) / maxSide;  // cells per picture cell
+  TCourseSummary picture;
+  picture.Name = summary.Name;
+  picture.Laps = summary.Laps;
+  picture.Grid.assign((summary.Grid.size() + step - 1) / step, std::string((columns + step - 1) / step, ' '));
+  for (size_t r = 0; r < summary.Grid.size(); ++r) {
+    const std::string& row = summary.Grid[r];
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (row[c] == '-' || row[c] == '|') picture.Grid[r / step][c / step] = '-';
+    }
+  }
+  if (summary.GoalLine) {
+    const auto shrink = [step](int32_t cell) { return cell >= 0 ? cell / static_cast<int32_t>(step) : cell; };
+    picture.GoalLine = TCourseCell{shrink(summary.GoalLine->Column), shrink(summary.GoalLine->Row)};
+  }
+  return picture;
+}
+
+std::string RaceabilityProblem(const TCourseSummary& summary, const std::string& fileName) {
+  const std::string file = "The course file " + fileName;
+  if (!summary.GoalLine) return file + " has no goal line";
+  if (*summary.GoalLineAt + 1 >= summary.Chain.size()) return file + " has no waypoint after its goal line";
+  const bool placesSomething = std::any_of(summary.Grid.begin(), summary.Grid.end(), [](const std::string& row) {
+    return std::any_of(row.begin(), row.end(), [](char tile) { return PlacesObject(tile); });
+  });
+  if (!placesSomething) return file + " places nothing on its grid";
+  return "";
 }
 
 }  // namespace velmora

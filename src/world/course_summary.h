@@ -37,8 +37,19 @@ struct TCourseSummary {
   std::vector<std::string> Grid;     // the grid rows, row 0 first, as the loader places them
   std::optional<TCourseCell> GoalLine;
   std::vector<TCourseCell> Chain;    // goal line and waypoints, in file order
+  std::optional<size_t> GoalLineAt;  // the goal line's place in Chain
   size_t ObjectCount = 0;
 };
+
+// A course's picture for a list: its road cells and goal line only, each side shrunk to at most
+// maxSide cells (a cell of the picture is road when any cell it covers is), so a list of large
+// courses keeps a few kilobytes per course instead of every grid.
+TCourseSummary CoursePicture(const TCourseSummary& summary, size_t maxSide);
+
+// Why a course the loader takes still cannot be raced, as a sentence naming `fileName`, or ""
+// when it can: one without a goal line or without a waypoint after it never counts a lap, and
+// one whose grid places nothing is an empty snowfield (a file of random bytes is all three).
+std::string RaceabilityProblem(const TCourseSummary& summary, const std::string& fileName);
 
 // The course the bytes hold, or the reason the loader refuses it (`reason` set, nothing
 // returned): more bytes or objects than it takes. A course without a goal line loads (it

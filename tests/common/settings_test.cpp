@@ -144,6 +144,9 @@ TEST_F(SettingsTest, EveryCallSeesTheFileAsItIsNow) {
   EXPECT_EQ(ReadSetting("Video", "Width", FFile), "1280");
   ASSERT_TRUE(WriteSetting("Video", "Height", "720", FFile));
   EXPECT_EQ(ReadSetting("Video", "Width", FFile), "1280");
+  // The same file, the same size, within the same tick of the file system's clock.
+  std::ofstream(FFile, std::ios::binary | std::ios::in | std::ios::out) << "[Video]\nWidth=1281\n";
+  EXPECT_EQ(ReadSetting("Video", "Width", FFile), "1281");
   fs::remove(FFile);
   EXPECT_EQ(ReadSetting("Video", "Width", FFile), "ERROR");
 }

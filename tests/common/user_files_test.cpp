@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,8 +56,23 @@ TEST(UserFoldersTest, XdgVariablesWinAndRelativeOnesFallBackToHome) {
   const ScopedEnv cache("XDG_CACHE_HOME", nullptr);
   EXPECT_EQ(UserDataFolder(), "/home/racer/.local/share/velmora/");
   EXPECT_EQ(UserCacheFolder(), "/home/racer/.cache/velmora/");
-  const ScopedEnv noHome("HOME", nullptr);
-  EXPECT_EQ(UserDataFolder(), "");
+}
+
+// A service or root started with no HOME still has a home folder of its own.
+TEST(UserFoldersTest, WithoutHomeThePasswordDatabaseNamesTheHomeFolder) {
+  const ScopedEnv data("XDG_DATA_HOME", nullptr);
+  const passwd* const entry = ::getpwuid(::getuid());
+  ASSERT_NE(entry, nullptr);
+  std::string expected = entry->pw_dir;
+  while (expected.size() > 1 && expected.back() == '/') expected.pop_back();
+  for (const char* value : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+    SCOPED_TRACE(value != nullptr ? value : "unset");
+    const ScopedEnv home("HOME", value);
+    EXPECT_EQ(HomeFolder(), expected);
+    EXPECT_EQ(UserDataFolder(), expected + "/.local/share/velmora/");
+  }
+  const ScopedEnv home("HOME", "/home/ann/");
+  EXPECT_EQ(HomeFolder(), "/home/ann");
 }
 
 TEST(AtomicFileTest, ReplacesWholeKeepsModeAndLeavesNoTemporaryFile) {

@@ -83,8 +83,15 @@ class CourseChoiceTest : public ::testing::Test {
     return nullptr;
   }
 
-  void Choose(const std::string& name) {
+  // Opens the course form and waits until every course in it is read.
+  void OpenCourses() {
     frm->GLbtnChangeCourse->OnButtonClick();
+    frm->FCourseListing->WaitUntilDone();
+    frm->ServiceCourseListing();
+  }
+
+  void Choose(const std::string& name) {
+    OpenCourses();
     bool button = false;
     TGuiComponent* row = Row(name, button);
     ASSERT_TRUE(row && button) << name;
@@ -107,7 +114,7 @@ TEST_F(CourseChoiceTest, AFreshGameStartsOnTheDefaultCourseAndTheFormListsEveryC
   EXPECT_EQ(frm->GLbtnChangeCourse->Caption, "Course: map1");
   EXPECT_EQ(ReadSetting("course", "file"), "ERROR");  // nothing written until a choice
 
-  frm->GLbtnChangeCourse->OnButtonClick();
+  OpenCourses();
   EXPECT_TRUE(frm->GLfrmCourse->Visible);
   EXPECT_EQ(frm->ActiveFormNode(), frm->GLfrmCourse);
   bool button = false;
@@ -184,7 +191,7 @@ TEST_F(CourseChoiceTest, DuringALocalGameTheNextRestartTakesTheChoice) {
 // follow the course, not the place it is kept in.
 TEST_F(CourseChoiceTest, ThePicturesVersionFollowsTheFocusedCourseNotWhereItsEntryIsKept) {
   Start();
-  frm->GLbtnChangeCourse->OnButtonClick();
+  OpenCourses();
   const auto focus = [this](const std::string& name) {
     for (TGuiButton* b : frm->GLbtnCourseRows) b->Focused = b->Visible && b->Caption.starts_with(name);
     frm->UpdateCourseMap();
@@ -196,7 +203,8 @@ TEST_F(CourseChoiceTest, ThePicturesVersionFollowsTheFocusedCourseNotWhereItsEnt
   EXPECT_EQ(picture->Laps, 4);
   EXPECT_NE(focus("map1"), paperclip);
 
-  // map1's entry copied over Paperclip's: the same place, another course.
+  // map1's entry copied over Paperclip's: the same row, another course (its picture may well
+  // land where the old one stood).
   size_t at = frm->FCourses.size();
   size_t from = at;
   for (size_t i = 0; i < frm->FCourses.size(); ++i) {
@@ -207,14 +215,16 @@ TEST_F(CourseChoiceTest, ThePicturesVersionFollowsTheFocusedCourseNotWhereItsEnt
   ASSERT_LT(from, frm->FCourses.size());
   frm->FCourses[at] = frm->FCourses[from];
   const uint64_t replaced = focus("Paperclip");  // the row keeps its caption until filled again
-  ASSERT_EQ(frm->CourseMap.Course, picture) << "kept in the same place";
-  EXPECT_EQ(picture->Laps, 3);
+  ASSERT_NE(frm->CourseMap.Course, nullptr);
+  EXPECT_EQ(frm->CourseMap.Course->Laps, 3);
   EXPECT_NE(replaced, paperclip);
 
   // The file changed on disk and the form opened again: the listing read afresh.
   std::ofstream(Folder.Path() / "data" / "courses" / "hairpin.dat") << kHairpin << "P\n";
   frm->ShowCourseForm(false);
   frm->ShowCourseForm(true);
+  frm->FCourseListing->WaitUntilDone();
+  frm->ServiceCourseListing();
   EXPECT_NE(focus("Paperclip"), paperclip);
 }
 

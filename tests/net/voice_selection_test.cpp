@@ -93,9 +93,10 @@ TEST_F(VoiceSelectionTest, AFirstRunWritesTheDefaultAndTakesTheFirstVoice) {
   EXPECT_EQ(dm.VoiceIndex, 0);
 }
 
-// With no voice chosen the game speaks the system's language (as its locale variables name it,
-// the first one set deciding), else English; never simply the engine's first voice.
-TEST_F(VoiceSelectionTest, WithNoVoiceChosenTheSystemsLanguageSpeaksElseEnglish) {
+// With no voice chosen the phrases, all English, are spoken by an English voice: in the
+// system's dialect when its locale variables (the first one set deciding) name one, never a
+// voice of another language that would mangle them, nor simply the engine's first voice.
+TEST_F(VoiceSelectionTest, WithNoVoiceChosenAnEnglishVoiceSpeaksInTheSystemsDialect) {
   FVoice.VoiceList = {"Afrikaans", "English (Great Britain)", "English (America)", "German", "Finnish"};
   FVoice.Languages = {{"af"}, {"en-gb", "en"}, {"en-us", "en"}, {"de"}, {"fi"}};
   struct TCase {
@@ -105,12 +106,13 @@ TEST_F(VoiceSelectionTest, WithNoVoiceChosenTheSystemsLanguageSpeaksElseEnglish)
     int32_t VoiceIndex;
   };
   const TCase cases[] = {
-      {nullptr, nullptr, "de_DE.UTF-8", 3},
+      {nullptr, nullptr, "de_DE.UTF-8", 1},
       {nullptr, nullptr, "en_US.UTF-8", 2},
       {nullptr, nullptr, "en_IE.UTF-8", 1},  // no Irish voice: the plain English one
-      {nullptr, "de_AT@euro", "fi_FI.UTF-8", 3},
-      {"fi_FI.UTF-8", "de_DE", "en_US", 4},
-      {"", nullptr, "fi", 4},  // an empty variable counts as unset
+      {nullptr, "en_US@euro", "en_GB.UTF-8", 2},
+      {"en_GB.UTF-8", "de_DE", "en_US", 1},
+      {"", nullptr, "en_US", 2},  // an empty variable counts as unset
+      {"fi_FI.UTF-8", nullptr, "en_US", 1},
       {nullptr, nullptr, "ja_JP.UTF-8", 1},
       {nullptr, nullptr, "C.UTF-8", 1},
       {"POSIX", nullptr, "de_DE", 1},

@@ -21,6 +21,8 @@ TEST(IdleWaitTest, AFrameIsDrawnWhenItsChangeIsSeenAtOnceOrTheBackdropIsDue) {
       {"the view changed in a game", {true, false, false, true, soon}, true},
       {"the backdrop changed too soon", {true, false, false, false, soon}, false},
       {"the backdrop changed, its frame due", {true, false, false, false, kBackdropFramePeriod}, true},
+      {"a race in a minimised window", {true, true, false, true, 10.0, true}, false},
+      {"a minimised window exposed", {true, true, true, true, 10.0, true}, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -206,5 +206,21 @@ TEST(RecordBook, NamesWithTabsAndLineBreaksStayOnTheirLine) {
   EXPECT_EQ(reread.Find(hash, "wagon")->BestRace->Player, "A B C");
 }
 
+TEST(RecordBook, WindowsLineEndsAreReadNotSetAside) {
+  tests::TTempFolder folder;
+  const std::string file = folder.File("records");
+  const std::string hash(64, 'e');
+  std::ofstream(file, std::ios::binary) << "velmora records 1\r\n# comment\r\n\r\nlap\t" << hash
+                                        << "\tvan\t61000\t2026-03-01\tAnn\t1000,2000\r\nrace\t" << hash
+                                        << "\tvan\t190000\t2026-03-01\tAnn\r\n";
+  int reports = 0;
+  const TRecordBook book(file, [&](const std::string&) { ++reports; });
+  EXPECT_EQ(reports, 0);
+  ASSERT_NE(book.Find(hash, "van"), nullptr);
+  EXPECT_EQ(book.Find(hash, "van")->BestLap->Player, "Ann");
+  EXPECT_EQ(book.Find(hash, "van")->LapSplits, (std::vector<int64_t>{1000, 2000}));
+  EXPECT_EQ(book.Find(hash, "van")->BestRace->Ms, 190000);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -45,9 +45,12 @@ std::string Resealed(std::string bytes) {
   return bytes;
 }
 
-TEST(ReplayFile, ReadsBackWhatItWrote) {
+TEST(ReplayFile, ReadsBackWhatItWroteInEitherVersion) {
   const TReplay r = SmallReplay(10);
-  const TReplay back = DecodeReplay(EncodeReplay(r));
+  for (const bool compressed : {true, false}) {
+  SCOPED_TRACE(compressed ? "compressed" : "plain, as older builds wrote it");
+  const std::string bytes = compressed ? EncodeReplay(r) : EncodePlainReplay(r);
+  const TReplay back = DecodeReplay(bytes);
   EXPECT_EQ(back.CourseHash, r.CourseHash);
   EXPECT_EQ(back.CourseName, r.CourseName);
   EXPECT_EQ(back.StartedAt, r.StartedAt);
@@ -64,12 +67,47 @@ TEST(ReplayFile, ReadsBackWhatItWrote) {
   EXPECT_EQ(back.Events[2].Value, 1900);
   // Between two frames the car is between its two places.
   EXPECT_FLOAT_EQ(back.StateAt(1, 0.5 / kReplaySampleRate).PosX, 2.0f);
-  EXPECT_EQ(DecodeReplayHeader(EncodeReplay(r)).Cars.size(), 2u);
+  EXPECT_EQ(DecodeReplayHeader(bytes).Cars.size(), 2u);
+  for (size_t i = 0; i < r.States.size(); ++i) {
+    ASSERT_EQ(back.States[i].PosX, r.States[i].PosX) << i;
+    ASSERT_EQ(back.States[i].Speed, r.States[i].Speed) << i;
+    ASSERT_EQ(back.States[i].CarId, r.States[i].CarId) << i;
+  }
+  }
+  EXPECT_TRUE(DecodeReplay(EncodeReplay(SmallReplay(0))).States.empty());
+}
+
+// Compressed, a file's hostile parts sit inside the body: its stated size and the stream.
+TEST(ReplayFile, RefusesADamagedCompressedBody) {
+  const std::string good = EncodeReplay(SmallReplay(40));
+  const size_t sizeAt = EncodeReplay(SmallReplay(40)).find(std::string("Computer 2")) + 10;
+  std::string huge = good;
+  huge.replace(sizeAt, 8, std::string("\xff\xff\xff\xff\xff\xff\x00\x00", 8));
+  std::string shorter = good;
+  shorter[sizeAt] = static_cast<char>(shorter[sizeAt] - 1);
+  std::string stream = good;
+  stream[good.size() - 64 - 3] ^= 0x55;
+  const std::pair<std::string, const char*> cases[] = {
+      {Resealed(huge), "too large"},
+      {Resealed(shorter), "compressed frames are damaged"},
+      {Resealed(stream), "compressed frames are damaged"},
+      {Resealed(good.substr(0, good.size() - 64 - 5) + good.substr(good.size() - 64)), "compressed frames are damaged"},
+  };
+  for (const auto& [bytes, reason] : cases) {
+    SCOPED_TRACE(reason);
+    try {
+      DecodeReplay(bytes);
+      ADD_FAILURE() << "taken";
+    } catch (const TFileFormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(ReplayFile, RefusesDamagedAndHostileFilesSayingWhy) {
-  const std::string good = EncodeReplay(SmallReplay(4));
-  const size_t frameCountAt = EncodeReplay(SmallReplay(0)).size() - 64 - 4 - 4 - 3 * 19 - 10;
+  // The plain layout puts every field at a place of its own to damage.
+  const std::string good = EncodePlainReplay(SmallReplay(4));
+  const size_t frameCountAt = EncodePlainReplay(SmallReplay(0)).size() - 64 - 4 - 4 - 3 * 19 - 10;
   std::string hugeFrames = good;
   hugeFrames.replace(frameCountAt, 4, std::string("\xff\xff\xff\x7f", 4));
   std::string flipped = good;
@@ -77,7 +115,7 @@ TEST(ReplayFile, RefusesDamagedAndHostileFilesSayingWhy) {
   std::string nan = good;
   nan.replace(frameCountAt + 4 + 4, 4, std::string("\x00\x00\xc0\x7f", 4));  // PosX of the first state
   std::string version = good;
-  version[15] = 2;
+  version[15] = 3;
   std::string kind = good;
   kind[good.size() - 64 - 19 + 4] = 9;  // the last event's kind (its text is empty)
 
@@ -93,7 +131,7 @@ TEST(ReplayFile, RefusesDamagedAndHostileFilesSayingWhy) {
       {"one bit changed", flipped, "checksum does not match"},
       {"frame count beyond the file", Resealed(hugeFrames), "frames cannot fit"},
       {"a state that is not a number", Resealed(nan), "not finite"},
-      {"a newer version", Resealed(version), "version 2"},
+      {"a newer version", Resealed(version), "version 3"},
       {"an unknown event", Resealed(kind), "unknown kind 9"},
       {"bytes after the end", Resealed(good.substr(0, good.size() - 64) + "xx" + good.substr(good.size() - 64)), "follow the events"},
   };

@@ -45,7 +45,7 @@ import re, sys
 lines = [raw.rstrip("\n").partition(" ")[2] for raw in open(sys.argv[1], encoding="utf-8", errors="replace")]
 messages = [l[len("message: "):] for l in lines if l.startswith("message: ")]
 print("messages:", " | ".join(messages))
-if "Course: hairpin" not in messages:
+if "Course: Paperclip" not in messages:
     sys.exit("the hairpin was not loaded")
 go = messages.index("GO! GO! GO!", messages.index("Game Restart"))
 if not [m for m in messages[go:] if re.fullmatch(r"Car \d+ Lap Time: \d+[.,]\d{3} seconds", m)]:

@@ -9,7 +9,8 @@
 #   - F11 turns full screen on (the window fills the screen, the menu laid out in its middle)
 #     and F11 again off, and the choice is not left in the file;
 #   - a window of another size, kept in settings.ini, opens at that size with the main menu
-#     centred in it.
+#     centred in it;
+#   - a size typed for a far larger screen opens at what the screen holds, and stays as typed.
 #
 # Set VELMORA_SMOKE_ARTIFACTS=<folder> to keep the screenshots there for a look.
 set -euo pipefail
@@ -213,3 +214,25 @@ if min(left, right, bottom) < 0.5 or outside > 0.2:
 PY
 harness_keep_artifacts
 echo "wide: the menu is centred in a 1000 x 600 window"
+
+# --- a size typed for a far larger screen ---------------------------------------------------
+harness_game_dir huge
+printf '[video]\nwidth=16384\nheight=16384\n' >"$work/huge/settings.ini"
+echo "1.0 screenshot $work/huge_menu.png" >"$work/huge.txt"
+harness_run huge 200 VELMORA_INPUT_SCRIPT="$work/huge.txt" VELMORA_EXIT_AFTER_SECONDS=2
+[ "$status" -eq 0 ] || fail "huge: the game exited with status $status"
+python3 - "$source_dir/tests/e2e" "$work" <<'PY' || fail "huge: the window does not fit the screen"
+import sys
+
+sys.path.insert(0, sys.argv[1])
+from png_probe import Picture
+
+menu = Picture(f"{sys.argv[2]}/huge_menu.png")
+print(f"window {menu.width} x {menu.height}")
+# The 1280 x 1024 screen less the room kept for a window frame.
+if (menu.width, menu.height) != (1264, 976):
+    sys.exit("the window was not fitted to the screen")
+PY
+grep -qx 'width=16384' "$work/huge/settings.ini" && grep -qx 'height=16384' "$work/huge/settings.ini" \
+  || fail "huge: the typed size was overwritten"
+echo "huge: a 16384 x 16384 setting opens a window the screen holds and stays as typed"

@@ -38,7 +38,7 @@ TEST_F(CourseCatalogueTest, ListsTheDefaultCourseFirstThenDataCoursesThenTheUser
   Write(Data + "courses/b.dat", kSmallCourse);
   Write(Data + "courses/a.dat", "!NAME  Long\tLoop  \n" + kSmallCourse);
   Write(Data + "courses/notes.txt", kSmallCourse);
-  Write(User + "mine.dat", "!LAPS 7\n!GOALLINE 0,0\n--\n");
+  Write(User + "mine.dat", "!LAPS 7\n!GOALLINE 0,0\n!WAYPOINT 1,0\n--\n");
 
   const std::vector<TCourseEntry> list = ListCourses(Data, User);
   ASSERT_EQ(list.size(), 4u);
@@ -47,7 +47,7 @@ TEST_F(CourseCatalogueTest, ListsTheDefaultCourseFirstThenDataCoursesThenTheUser
   EXPECT_EQ(FormatCourseLine(list[1]), Data + "courses/a.dat\tLong Loop\t4\tok");
   EXPECT_EQ(list[2].Name, "b");
   EXPECT_EQ(FormatCourseLine(list[3]), User + "mine.dat\tmine\t7\tok");
-  EXPECT_EQ(list[3].Hash, ContentHash("!LAPS 7\n!GOALLINE 0,0\n--\n"));
+  EXPECT_EQ(list[3].Hash, ContentHash("!LAPS 7\n!GOALLINE 0,0\n!WAYPOINT 1,0\n--\n"));
 }
 
 TEST_F(CourseCatalogueTest, AFileDroppedIntoTheUserFolderShowsAtTheNextLook) {
@@ -79,6 +79,69 @@ TEST_F(CourseCatalogueTest, ACourseTheGameWouldNotRaceIsListedWithItsReason) {
     EXPECT_NE(c.Entry.Status.find(c.Reason), std::string::npos) << c.Entry.Status;
     EXPECT_NE(c.Entry.Status.find(c.Entry.File), std::string::npos) << c.Entry.Status;
   }
+}
+
+// Files the loader takes but that would race as an empty field or never count a lap: they
+// say why, cannot be chosen, and a game named onto one still loads it.
+TEST_F(CourseCatalogueTest, ACourseThatCountsNoLapOrPlacesNothingIsNotRaceable) {
+  std::string garbage;
+  for (int i = 0; i < 3000; ++i) garbage += static_cast<char>((i * 7919 + 13) % 251);
+  struct TCase {
+    const char* File;
+    std::string Bytes;
+    const char* Reason;  // "" for a raceable course
+  };
+  const TCase cases[] = {
+      {"garbage.dat", garbage, "has no goal line"},
+      {"halfwritten.dat", "!LAPS 2\n!WAYPOINT 3,0\n-----\n", "has no goal line"},
+      {"goallast.dat", "!WAYPOINT 3,0\n!GOALLINE 1,0\n-----\n", "has no waypoint after its goal line"},
+      {"goalonly.dat", "!GOALLINE 1,0\n-----\n", "has no waypoint after its goal line"},
+      {"empty.dat", "!GOALLINE 1,0\n!WAYPOINT 3,0\n     \n", "places nothing on its grid"},
+      {"trees.dat", "!GOALLINE 1,0\n!WAYPOINT 3,0\nPP\n", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    const std::string path = User + c.File;
+    Write(path, c.Bytes);
+    const TReadCourse course = ReadCourse(path);
+    EXPECT_EQ(course.Entry.Ok(), c.Reason[0] == '\0');
+    if (c.Reason[0] != '\0') {
+      EXPECT_EQ(course.Entry.Status, "The course file " + path + " " + c.Reason);
+      EXPECT_EQ(course.Entry.Laps, 0);
+    }
+    EXPECT_TRUE(course.Summary.has_value()) << "the loader takes it";
+    EXPECT_FALSE(course.Bytes.empty());
+  }
+}
+
+// A large course is listed with a picture of a few kilobytes, not its grid.
+TEST_F(CourseCatalogueTest, AListedCourseKeepsASmallPictureOfItsRoad) {
+  std::string bytes = "!GOALLINE 150,199\n!WAYPOINT 3,0\n";
+  for (int row = 0; row < 200; ++row) bytes += (row == 199 ? std::string(200, '-') : std::string(199, 'P') + "|") + "\n";
+  Write(User + "big.dat", bytes);
+  const TCourseEntry entry = DescribeCourseFile(User + "big.dat");
+  ASSERT_NE(entry.Picture, nullptr);
+  const TCourseSummary& picture = *entry.Picture;
+  ASSERT_EQ(picture.Grid.size(), 50u);  // 4 cells of the course per cell of the picture
+  for (const std::string& row : picture.Grid) {
+    ASSERT_EQ(row.size(), 50u);
+    EXPECT_EQ(row.back(), '-') << "the road down the last column";
+  }
+  EXPECT_EQ(picture.Grid.back(), std::string(50, '-'));
+  EXPECT_EQ(picture.Grid.front().front(), ' ') << "trees are no road";
+  ASSERT_TRUE(picture.GoalLine);
+  EXPECT_EQ(picture.GoalLine->Column, 37);
+  EXPECT_EQ(picture.GoalLine->Row, 49);
+}
+
+// A file name may hold any byte but '/' and NUL: each course still takes one line of four fields.
+TEST_F(CourseCatalogueTest, CourseLinesEscapeWhatWouldBreakThem) {
+  const std::string odd = User + "tab\there\nnew\\line.dat";
+  Write(odd, kSmallCourse);
+  const std::vector<TCourseEntry> list = ListCourses(Data, User);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(FormatCourseLine(list[1]), User + "tab\\there\\nnew\\\\line.dat\ttab\\there\\nnew\\\\line\t4\tok");
+  EXPECT_EQ(EscapeCourseField(std::string("a\rb\x01\x7f", 5)), "a\\rb\\x01\\x7f");
 }
 
 TEST_F(CourseCatalogueTest, TheLoaderRefusesWhatTheListRefusesAndSkipsTheNameLine) {
@@ -139,13 +202,17 @@ TEST_F(CourseCatalogueTest, IdentityIsTheHashOfTheBytesAndTheListedName) {
   EXPECT_FALSE(CourseIdentity(User + "missing.dat"));
 }
 
-TEST(CourseCatalogue, TheShippedCoursesAllLoad) {
+TEST(CourseCatalogue, TheShippedCoursesAllLoadUnderTheirOwnNames) {
   const std::string data = std::string(VELMORA_SOURCE_DIR) + "/data/";
   const std::vector<TCourseEntry> list = ListCourses(data, "");
   ASSERT_EQ(list.size(), 4u);
-  for (const TCourseEntry& entry : list) {
-    EXPECT_TRUE(entry.Ok()) << entry.Status;
-    EXPECT_EQ(entry.Laps, 3) << entry.File;
+  const char* const names[] = {"Frostbite Loop", "Long Straight", "Figure of Eight", "Paperclip"};
+  for (size_t i = 0; i < list.size(); ++i) {
+    EXPECT_TRUE(list[i].Ok()) << list[i].Status;
+    EXPECT_EQ(list[i].Laps, 3) << list[i].File;
+    EXPECT_EQ(list[i].Name, names[i]);
+    ASSERT_NE(list[i].Picture, nullptr);
+    EXPECT_LE(list[i].Picture->Grid.size(), kCoursePictureCells);
   }
 }
 
