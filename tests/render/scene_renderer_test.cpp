@@ -12,6 +12,7 @@
 #include "common/temp_folder.h"
 #include "gl_test_context.h"
 #include "render_scene_fixture.h"
+#include "scene/gui.h"
 #include "scene/lens_flare.h"
 #include "scene/picture.h"
 #include "scene_target.h"
@@ -535,6 +536,48 @@ TEST_F(SceneRendererTest, ALensFlareShinesUntilSomethingHidesItsSource) {
   EXPECT_EQ(Renderer->LensFlareVisibility(), 0.0f);
   EXPECT_TRUE(Looks(At(hidden, 5, 5), At(without, 5, 5), 1));
   EXPECT_TRUE(Looks(At(hidden, kSize - 5, kSize - 5), At(without, kSize - 5, kSize - 5), 1));
+}
+
+// A menu lies over the whole 3D frame: whatever stands right in front of the camera, the sky
+// and the lens flare behind it, not one pixel of the form changes (the rounded corners'
+// smoothed tips aside).
+TEST_F(SceneRendererTest, NothingOfTheSceneShowsOnAForm) {
+  TLibMaterial& gui = View.Materials.Add("Gui");
+  gui.Material.Texture = std::make_shared<TPicture>(TPicture::LoadFromFile(VELMORA_SOURCE_DIR "/data/gui.png"));
+  View.AddSky();
+  TLensFlare& flare = *View.Root().AddNewChild<TLensFlare>();
+  flare.Size = 1000;
+  flare.SetPosition({0, 1e10f, -1e11f});
+  View.LookFrom({0, 0, 0}, {0, 0.1f, -1});
+  constexpr int kLeft = 8, kTop = 10, kWidth = 80, kHeight = 70;
+  constexpr int kCorner = 16;  // pixels: the skin's corners
+  TGuiForm& form = *AddGuiControl<TGuiForm>(View.Root(), "Select Car", kLeft, kTop, kWidth, kHeight);
+  form.Alpha = 0.5f;
+  AddGuiControl<TGuiButton>(form, "OK", 30, 50, 36, 20);
+  const TPixels open = Draw(3);
+  EXPECT_GT(Renderer->LensFlareVisibility(), 0.9f);
+
+  TCube& wall = View.AddCube({0, 0, -5}, 6, {1, 1, 1, 1});
+  wall.Material.NoLighting = true;
+  wall.Material.IgnoreFog = true;
+  const TPixels blocked = Draw(3);
+  EXPECT_EQ(Renderer->LensFlareVisibility(), 0.0f);
+  for (const auto& [x, y] : {std::pair{kSize / 2, kSize - 4}, {kSize - 4, kSize / 2}}) {
+    EXPECT_TRUE(Looks(At(blocked, x, y), {255, 255, 255})) << "the wall beside the form at " << x << ", " << y;
+  }
+
+  int differing = 0;
+  for (int y = kTop; y < kTop + kHeight; ++y) {
+    for (int x = kLeft; x < kLeft + kWidth; ++x) {
+      const bool corner = (x < kLeft + kCorner || x >= kLeft + kWidth - kCorner) &&
+                          (y < kTop + kCorner || y >= kTop + kHeight - kCorner);
+      if (corner) continue;
+      const TRgb a = At(open, x, y);
+      const TRgb b = At(blocked, x, y);
+      if (a.R != b.R || a.G != b.G || a.B != b.B) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 // The game's sun stands in the flare's direction and writes no depth: a building in front
