@@ -14,6 +14,8 @@
 #include "render/sky_renderer.h"
 #include "render/terrain_drawer.h"
 #include "render/texture_cache.h"
+#include "render/resolution_scale.h"
+#include "render/view_target.h"
 #include "scene/camera.h"
 #include "scene/material.h"
 #include "scene/sky_dome.h"
@@ -42,6 +44,14 @@ TSceneRenderer::~TSceneRenderer() = default;
 
 float TSceneRenderer::LensFlareVisibility() const { return FLensFlare->Visibility(); }
 
+void TSceneRenderer::SetViewScale(const std::optional<float> scale) {
+  if (!scale) {
+    FViewScale.reset();
+    return;
+  }
+  FViewScale = std::clamp(*scale, kLowestViewScale, kFullViewScale);
+}
+
 
 void TSceneRenderer::UpdateSkin(const TMaterialLibrary* materials) {
   const TLibMaterial* skin = materials ? materials->Find(kSkinMaterial) : nullptr;
@@ -60,6 +70,7 @@ TFrameChange TSceneRenderer::Prepare(const TRenderFrame& frame) {
   FPrepared.Clear();
   FPrepared.Add(frame.ViewWidth);
   FPrepared.Add(frame.ViewHeight);
+  FPrepared.Add(FViewScale ? *FViewScale : 0.0f);
   AddBuffer(FPrepared, frame.Buffer);
   FAnimated = false;
   FHasView = frame.Camera && frame.Root;
@@ -111,7 +122,19 @@ TFrameChange TSceneRenderer::Prepare(const TRenderFrame& frame) {
 
 TRenderStats TSceneRenderer::DrawPrepared() {
   FStats = {};
-  DrawView();
+  const int width = std::max(FFrame.ViewWidth, 1);
+  const int height = std::max(FFrame.ViewHeight, 1);
+  if (FViewScale) {
+    if (!FViewTarget) FViewTarget = std::make_unique<TViewTarget>();
+    const int scaledWidth = TViewTarget::ScaledSide(width, *FViewScale);
+    const int scaledHeight = TViewTarget::ScaledSide(height, *FViewScale);
+    const GLuint window = FViewTarget->Bind(scaledWidth, scaledHeight);
+    DrawView(scaledWidth, scaledHeight);
+    FViewTarget->Present(window, width, height);
+    glViewport(0, 0, width, height);
+  } else {
+    DrawView(width, height);
+  }
   if (FFrame.Terrain) FFrame.Terrain->LastTriangleCount = FStats.TerrainTriangles;
   if (FFrame.Root) {
     FOverlay->DrawBuilt(FFrame.ViewWidth, FFrame.ViewHeight);
@@ -129,8 +152,8 @@ TRenderStats TSceneRenderer::DrawPrepared() {
   return FStats;
 }
 
-void TSceneRenderer::DrawView() {
-  glViewport(0, 0, std::max(FFrame.ViewWidth, 1), std::max(FFrame.ViewHeight, 1));
+void TSceneRenderer::DrawView(const int width, const int height) {
+  glViewport(0, 0, width, height);
   const glm::vec4 background = FFrame.Buffer ? FFrame.Buffer->BackgroundColor : kNoBackground;
   glClearColor(background.r, background.g, background.b, background.a);
   glClearDepth(1.0);
@@ -150,7 +173,11 @@ void TSceneRenderer::DrawView() {
   }
   FStats.DrawCalls += FSky->Draw(FContents, FView, FViewProjection, FFrame.Seconds, *FTextures, FStats.Triangles);
   FStats.DrawCalls += FObjects->Draw(FContents.Objects, true, *FTextures, FStats.Triangles);
-  FStats.DrawCalls += FLensFlare->Draw(FContents, FView, FViewProjection);
+  // The flare is laid out in the pixels it is drawn into.
+  TCameraView drawn = FView;
+  drawn.ViewportWidth = width;
+  drawn.ViewportHeight = height;
+  FStats.DrawCalls += FLensFlare->Draw(FContents, drawn, FViewProjection);
   glDisable(GL_DEPTH_TEST);
   CheckGlError("rendering the scene");
 }

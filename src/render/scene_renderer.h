@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "render/camera_view.h"
@@ -19,6 +20,7 @@ class TObjectRenderer;
 class TSkyRenderer;
 class TTerrainDrawer;
 class TTextureCache;
+class TViewTarget;
 
 // What of a prepared frame differs from the frame on screen.
 struct TFrameChange {
@@ -68,8 +70,16 @@ class TSceneRenderer {
   // The share of the lens flare's source seen when it was last measured, 0..1.
   float LensFlareVisibility() const;
 
+  // The 3D view's resolution from the next Prepare on. None (the default) draws it straight
+  // into the framebuffer; a scale (kLowestViewScale..1) draws it into an off-screen target of
+  // that share of the view's width and height and stretches it over the framebuffer, the
+  // same picture to the pixel at 1. The overlay and the map are drawn at full resolution
+  // either way.
+  void SetViewScale(std::optional<float> scale);
+  std::optional<float> ViewScale() const { return FViewScale; }
+
  private:
-  void DrawView();
+  void DrawView(int width, int height);
   void UpdateSkin(const TMaterialLibrary* materials);
 
   std::unique_ptr<TTextureCache> FTextures;
@@ -79,6 +89,8 @@ class TSceneRenderer {
   std::unique_ptr<TLensFlareRenderer> FLensFlare;
   std::unique_ptr<TOverlayRenderer> FOverlay;
   std::unique_ptr<TCourseMapRenderer> FCourseMap;
+  std::unique_ptr<TViewTarget> FViewTarget;  // made the first time the view is drawn scaled
+  std::optional<float> FViewScale;
   TSceneContents FContents;
   // The prepared frame.
   TRenderFrame FFrame;

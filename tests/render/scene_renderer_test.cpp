@@ -580,6 +580,53 @@ TEST_F(SceneRendererTest, NothingOfTheSceneShowsOnAForm) {
   EXPECT_EQ(differing, 0);
 }
 
+// A scene with something of most passes: sky, flare, a lit and an unlit shape, a form over them.
+void BuildEveryPass(TRenderScene& view) {
+  TLibMaterial& gui = view.Materials.Add("Gui");
+  gui.Material.Texture = std::make_shared<TPicture>(TPicture::LoadFromFile(VELMORA_SOURCE_DIR "/data/gui.png"));
+  view.AddSky();
+  TLensFlare& flare = *view.Root().AddNewChild<TLensFlare>();
+  flare.Size = 1000;
+  flare.SetPosition({0, 1e10f, -1e11f});
+  view.LookFrom({0, 2, 0}, {0, -0.05f, -1});
+  view.AddCube({3, 1, -12}, 3, {1, 0.2f, 0.2f, 1});
+  view.AddCube({-4, 0, -20}, 5, {0.2f, 1, 0.2f, 1}).Material.NoLighting = true;
+  AddGuiControl<TGuiForm>(view.Root(), "Options", 10, 50, 60, 40);
+}
+
+TEST_F(SceneRendererTest, TheOffScreenViewAtFullScaleGivesTheDirectPictureToThePixel) {
+  BuildEveryPass(View);
+  const TPixels direct = Draw(3);
+  Renderer->SetViewScale(1.0f);
+  const TPixels offScreen = Draw(3);
+  ASSERT_EQ(direct.Data.size(), offScreen.Data.size());
+  EXPECT_TRUE(direct.Data == offScreen.Data);
+  EXPECT_GT(Renderer->LensFlareVisibility(), 0.9f);
+}
+
+TEST_F(SceneRendererTest, AScaledViewIsStretchedOverTheFrameAndTheFormsStaySharp) {
+  BuildEveryPass(View);
+  const TPixels full = Draw(3);
+  Renderer->SetViewScale(0.5f);
+  const TPixels half = Draw(3);
+  // The green cube where it stood, the sky above it: the view fills the frame at any scale.
+  for (const auto& [x, y] : {std::pair{kSize / 2, 4}, {kSize / 2 - 17, kSize / 2 + 2}, {kSize - 6, kSize - 6}}) {
+    EXPECT_TRUE(Looks(At(half, x, y), At(full, x, y), 40)) << x << ", " << y;
+  }
+  int changed = 0;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) changed += !Near(At(half, x, y), At(full, x, y), 0);
+  }
+  EXPECT_GT(changed, 0) << "the view was drawn at half the pixels";
+  // The form lies over the view at the frame's own resolution (its corners' tips aside).
+  for (int y = 50 + 16; y < 90 - 16; ++y) {
+    for (int x = 10; x < 70; ++x) EXPECT_TRUE(Looks(At(half, x, y), At(full, x, y), 0)) << x << ", " << y;
+  }
+  // And back: the straight picture again.
+  Renderer->SetViewScale(std::nullopt);
+  EXPECT_TRUE(Draw(3).Data == full.Data);
+}
+
 // The game's sun stands in the flare's direction and writes no depth: a building in front
 // must hide both, leaving its own colour where the sun was.
 TEST_F(SceneRendererTest, ABuildingInFrontOfTheSunHidesTheSunAndItsFlare) {
