@@ -22,6 +22,7 @@ namespace {
 
 constexpr float kRowWidth = 260.0f;   // pixels
 constexpr float kRowHeight = 25.0f;   // pixels
+constexpr float kViewQualityRowsHeight = 55.0f;  // pixels: the Resolution and Detail rows
 constexpr int kVolumeStep = 10;       // % per press
 constexpr int kVoiceOff = -2;         // the SpeechEngine value that silences the game
 constexpr size_t kShownVoiceLength = 18;  // characters of a voice's name on its row
@@ -98,7 +99,7 @@ std::string ReadNameSetting() {
 void TfrmMain::CreateOptionsForm() {
   if (!GLDummyCubeGUI || GLfrmOptions) return;
   // Laid out as a menu: one row per setting, the rows placed by the layout pass.
-  GLfrmOptions = MakeForm(*GLDummyCubeGUI, "Options", 300, 347);
+  GLfrmOptions = MakeForm(*GLDummyCubeGUI, "Options", 300, 347 + kViewQualityRowsHeight);
   const auto row = [this](TGuiButton*& button) {
     button = MakeButton(*GLfrmOptions, "", kDesignLeft, kDesignTop, kRowWidth, kRowHeight, {});
     TGuiButton* const self = button;
@@ -106,9 +107,12 @@ void TfrmMain::CreateOptionsForm() {
   };
   for (TGuiButton** button : {&GLbtnOptName, &GLbtnOptControls, &GLbtnOptVoice, &GLbtnOptVolume,
                               &GLbtnOptDrivers, &GLbtnOptSkill, &GLbtnOptFullScreen, &GLbtnOptVsync,
-                              &GLbtnOptCar, &GLbtnOptGhost, &GLbtnOptAccept}) {
+                              &GLbtnOptCar, &GLbtnOptGhost}) {
     row(*button);
   }
+  // The 3D view's resolution and detail.
+  ViewQualityRows.Create(*GLfrmOptions, kRowWidth, kRowHeight, [this](TGuiButton* self) { ChangeOption(self, +1); });
+  row(GLbtnOptAccept);
   GLbtnOptAccept->Caption = "Accept";
 }
 
@@ -152,6 +156,7 @@ void TfrmMain::RefreshOptionsForm() {
   GLbtnOptVsync->Caption = std::string("Wait for display: ") + (ReadVideoSettings().Vsync ? "on" : "off");
   GLbtnOptCar->Caption = std::string("Car: ") + ShownBodyName(FOptionsCarType) + " (Change)";
   GLbtnOptGhost->Caption = std::string("Ghost of best lap: ") + (ReadGhostSetting() ? "on" : "off");
+  ViewQualityRows.Refresh();
 }
 
 void TfrmMain::GLbtnOptionsButtonClick() {
@@ -204,6 +209,7 @@ void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
     if (SetVsync) SetVsync(vsync);
   } else if (Row == GLbtnOptCar) {
     FOptionsCarType = NextBody(FOptionsCarType, Step);
+  } else if (ViewQualityRows.Change(Row, Step)) {
   } else if (Row == GLbtnOptGhost) {
     const bool ghost = !ReadGhostSetting();
     WriteGhostSetting(ghost);

@@ -35,6 +35,8 @@ namespace velmora {
 
 namespace {
 
+constexpr double kAutoFrameBudget = 1.0 / 60.0;  // s: Auto's budget when nothing waits for the display
+
 // The main window's mouse buttons: 1 left, 2 right; 0 for the others, which it ignores.
 int MouseButtonOf(Uint8 button) {
   if (button == SDL_BUTTON_LEFT) return 1;
@@ -94,6 +96,7 @@ void TApplication::CreateMainWindow() {
   // Typed characters are what the chat line, the join form and the view keys read.
   SDL_StartTextInput();
   FRenderer = std::make_unique<TSceneRenderer>();
+  ApplyViewQuality(ReadViewQuality());
   // Without a sound device the manager stays silent; the game runs all the same.
   Guarded([this] { FSound = std::make_unique<TOpenALSoundManager>(); });
 
@@ -127,6 +130,7 @@ void TApplication::ConnectMainWindow() {
     }
   };
   frmMain->SetVsync = [this](bool vsync) { ApplyVsync(vsync); };
+  frmMain->ViewQualityRows.OnChange = [this](const TViewQuality& quality) { ApplyViewQuality(quality); };
   if (FSound) {
     frmMain->SetSoundVolume = [this](int percent) { FSound->SetMasterVolume(static_cast<float>(percent) / 100.0f); };
     frmMain->SetSoundVolume(ReadSoundVolume());
@@ -215,6 +219,7 @@ void TApplication::RunLoop() {
   const double start = clock.Seconds();  // s
   double last = start;                   // s
   while (FEvents.Pump()) {
+    const double passStart = SystemClock().Seconds();  // s
     if (FSteppedClock) FSteppedClock->AdvanceSeconds(*FHooks.FrameStep);
     const double now = clock.Seconds();
     if (FScript) {
@@ -256,7 +261,12 @@ void TApplication::RunLoop() {
       FPendingScreenshots.clear();
       FWindow->SwapBuffers();
       FContentLost = false;
-      if (FStats) FStats->FrameShown(FLastStats, SystemClock().Seconds());
+      const double shown = SystemClock().Seconds();  // s
+      if (FStats) FStats->FrameShown(FLastStats, shown);
+      // The frame's own work, without the waits between frames: what a lower resolution
+      // could save.
+      FViewResolution.FrameShown(shown - passStart, FPacer.Period() > 0.0 ? FPacer.Period() : kAutoFrameBudget);
+      FRenderer->SetViewScale(FViewResolution.ViewScale());
       // Real time, whatever the game's clock does: the cap is about the display.
       if (const double wait = FPacer.Delay(SystemClock().Seconds()); wait > 0.0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -401,6 +411,17 @@ void TApplication::ApplyVsync(bool vsync) {
   FPacer.SetPeriod(vsync ? 1.0 / FWindow->RefreshRate() : 0.0);
   if (FHooks.LogMessages) {
     std::printf("vsync: %s%s\n", vsync ? "on" : "off", vsync && !driverWaits ? " (frame cap)" : "");
+    std::fflush(stdout);
+  }
+}
+
+void TApplication::ApplyViewQuality(const TViewQuality& quality) {
+  FViewResolution.Choose(quality.Resolution);
+  FRenderer->SetViewScale(FViewResolution.ViewScale());
+  FRenderer->SetDetail(quality.Detail);
+  if (FHooks.LogMessages) {
+    std::printf("resolution: %s, detail: %s\n", ResolutionSettingText(quality.Resolution).c_str(),
+                DetailSettingText(quality.Detail).c_str());
     std::fflush(stdout);
   }
 }

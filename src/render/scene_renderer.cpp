@@ -44,6 +44,11 @@ TSceneRenderer::~TSceneRenderer() = default;
 
 float TSceneRenderer::LensFlareVisibility() const { return FLensFlare->Visibility(); }
 
+void TSceneRenderer::SetDetail(const TDetailLevel level) {
+  FDetail = level;
+  FTerrain->SetDetail(level);
+}
+
 void TSceneRenderer::SetViewScale(const std::optional<float> scale) {
   if (!scale) {
     FViewScale.reset();
@@ -71,6 +76,7 @@ TFrameChange TSceneRenderer::Prepare(const TRenderFrame& frame) {
   FPrepared.Add(frame.ViewWidth);
   FPrepared.Add(frame.ViewHeight);
   FPrepared.Add(FViewScale ? *FViewScale : 0.0f);
+  FPrepared.Add(static_cast<int>(FDetail));
   AddBuffer(FPrepared, frame.Buffer);
   FAnimated = false;
   FHasView = frame.Camera && frame.Root;

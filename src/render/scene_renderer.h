@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/view_quality_settings.h"
 #include "render/camera_view.h"
 #include "render/frame_fingerprint.h"
 #include "render/frame_lighting.h"
@@ -77,6 +78,8 @@ class TSceneRenderer {
   // either way.
   void SetViewScale(std::optional<float> scale);
   std::optional<float> ViewScale() const { return FViewScale; }
+  // How much the ground's look costs, from the next Prepare on (High by default).
+  void SetDetail(TDetailLevel level);
 
  private:
   void DrawView(int width, int height);
@@ -91,6 +94,7 @@ class TSceneRenderer {
   std::unique_ptr<TCourseMapRenderer> FCourseMap;
   std::unique_ptr<TViewTarget> FViewTarget;  // made the first time the view is drawn scaled
   std::optional<float> FViewScale;
+  TDetailLevel FDetail = TDetailLevel::High;
   TSceneContents FContents;
   // The prepared frame.
   TRenderFrame FFrame;

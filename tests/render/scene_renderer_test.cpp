@@ -515,6 +515,55 @@ TEST_F(SceneRendererTest, TheGroundFadesIntoTheFogUnlessItsMaterialIgnoresIt) {
   }
 }
 
+// A picture of w × h pixels from a pattern of (x, y) to a grey level.
+std::shared_ptr<TPicture> GreyPicture(int w, int h, uint8_t (*pattern)(int, int)) {
+  auto picture = std::make_shared<TPicture>();
+  picture->Width = w;
+  picture->Height = h;
+  picture->Pixels.resize(static_cast<size_t>(w) * h * 4, 255);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = picture->Pixels.data() + (static_cast<size_t>(y) * w + x) * 4;
+      p[0] = p[1] = p[2] = pattern(x, y);
+    }
+  }
+  return picture;
+}
+
+// The detail levels change how the ground's textures are read and nothing else: Medium reads
+// one mipmap level (a slightly different ground far off), Low is Medium without the detail
+// map, and a shape standing on the ground looks the same at every level.
+TEST_F(SceneRendererTest, TheDetailLevelsChangeOnlyHowTheGroundIsRead) {
+  const std::vector<std::vector<uint8_t>> flat(32, std::vector<uint8_t>(32, 0));
+  View.UseHeights((Folder.Path() / "flat.bmp").string(), flat);
+  TLibMaterial& ground = View.Materials.Add("ground");
+  ground.Material.NoLighting = true;
+  ground.Material.Texture = GreyPicture(64, 64, [](int x, int y) -> uint8_t { return ((x / 4 + y / 4) % 2) ? 230 : 40; });
+  TLibMaterial& details = View.Materials.Add("details");
+  details.Material.Texture = GreyPicture(16, 16, [](int x, int) -> uint8_t { return x % 2 ? 90 : 200; });
+  details.TextureScale = {8, 8};
+  ground.Texture2Name = "details";
+  View.Terrain.MaterialName = "ground";
+  View.LookFrom({10, 20, 10}, {1, -0.3f, 1});  // over the ground, far across it
+  View.AddCube({40, 10, 40}, 6, {1, 0, 0, 1}).Material.NoLighting = true;
+
+  const TPixels high = Draw();
+  Renderer->SetDetail(TDetailLevel::Medium);
+  const TPixels medium = Draw();
+  Renderer->SetDetail(TDetailLevel::Low);
+  const TPixels low = Draw();
+  ground.Texture2Name.clear();
+  Renderer->SetDetail(TDetailLevel::Medium);
+  const TPixels mediumWithoutDetail = Draw();
+
+  EXPECT_FALSE(high.Data == medium.Data) << "Medium reads the textures as High does";
+  EXPECT_FALSE(medium.Data == low.Data) << "Low still reads the detail map";
+  EXPECT_TRUE(low.Data == mediumWithoutDetail.Data);
+  const TRgb cube = At(high, kSize / 2, kSize / 2);
+  ASSERT_TRUE(Looks(cube, {255, 0, 0}));
+  for (const TPixels* level : {&medium, &low}) EXPECT_TRUE(Looks(At(*level, kSize / 2, kSize / 2), cube, 0));
+}
+
 TEST_F(SceneRendererTest, ALensFlareShinesUntilSomethingHidesItsSource) {
   View.AddSky();
   TLensFlare& flare = *View.Root().AddNewChild<TLensFlare>();
