@@ -130,6 +130,7 @@ TRenderStats TSceneRenderer::DrawPrepared() {
   FStats = {};
   const int width = std::max(FFrame.ViewWidth, 1);
   const int height = std::max(FFrame.ViewHeight, 1);
+  FStats.ViewScale = FViewScale ? *FViewScale : kFullViewScale;
   if (FViewScale) {
     if (!FViewTarget) FViewTarget = std::make_unique<TViewTarget>();
     const int scaledWidth = TViewTarget::ScaledSide(width, *FViewScale);
