@@ -96,6 +96,8 @@ void TApplication::CreateMainWindow() {
   // Typed characters are what the chat line, the join form and the view keys read.
   SDL_StartTextInput();
   FRenderer = std::make_unique<TSceneRenderer>();
+  // The menu over the sky at once; the course and the cars a frame or two later.
+  FRenderer->PassesJoinOneByOne();
   ApplyViewQuality(ReadViewQuality());
   // Without a sound device the manager stays silent; the game runs all the same.
   Guarded([this] { FSound = std::make_unique<TOpenALSoundManager>(); });

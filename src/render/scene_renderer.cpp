@@ -77,6 +77,7 @@ TFrameChange TSceneRenderer::Prepare(const TRenderFrame& frame) {
   FPrepared.Add(frame.ViewHeight);
   FPrepared.Add(FViewScale ? *FViewScale : 0.0f);
   FPrepared.Add(static_cast<int>(FDetail));
+  FPrepared.Add(FPassesShown);
   AddBuffer(FPrepared, frame.Buffer);
   FAnimated = false;
   FHasView = frame.Camera && frame.Root;
@@ -104,6 +105,7 @@ TFrameChange TSceneRenderer::Prepare(const TRenderFrame& frame) {
       FAnimated = FAnimated || FLensFlare->Measuring();
     }
   }
+  if (FPassesShown < kEveryPass) FAnimated = true;
   UpdateSkin(frame.Materials);
   FPreparedOverlay.Clear();
   FPreparedOverlay.Add(FSkinPicture);
@@ -156,6 +158,7 @@ TRenderStats TSceneRenderer::DrawPrepared() {
   FPrepared.Clear();
   FPreparedOverlay.Clear();
   FDrewOnce = true;
+  if (FPassesShown < kEveryPass) ++FPassesShown;
   return FStats;
 }
 
@@ -171,14 +174,22 @@ void TSceneRenderer::DrawView(const int width, const int height) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   const TFrustum frustum(FViewProjection);
-  FObjects->Upload(FContents.Objects, FViewProjection, FLighting);
-  FStats.DrawCalls += FObjects->Draw(FContents.Objects, false, *FTextures, FStats.Triangles);
-  if (FFrame.Terrain) {
+  const bool shapes = FPassesShown >= kEveryPass;
+  if (shapes) {
+    FObjects->Upload(FContents.Objects, FViewProjection, FLighting);
+    FStats.DrawCalls += FObjects->Draw(FContents.Objects, false, *FTextures, FStats.Triangles);
+  }
+  if (FFrame.Terrain && FPassesShown >= kWithTerrain) {
     FStats.DrawCalls += FTerrain->Draw(*FFrame.Terrain, FFrame.Materials, FView, FViewProjection, frustum, FLighting,
                                        *FTextures, FStats.TerrainTriangles);
     FStats.Triangles += FStats.TerrainTriangles;
   }
   FStats.DrawCalls += FSky->Draw(FContents, FView, FViewProjection, FFrame.Seconds, *FTextures, FStats.Triangles);
+  if (!shapes) {
+    glDisable(GL_DEPTH_TEST);
+    CheckGlError("rendering the scene");
+    return;
+  }
   FStats.DrawCalls += FObjects->Draw(FContents.Objects, true, *FTextures, FStats.Triangles);
   // The flare is laid out in the pixels it is drawn into.
   TCameraView drawn = FView;

@@ -81,6 +81,13 @@ class TSceneRenderer {
   // How much the ground's look costs, from the next Prepare on (High by default).
   void SetDetail(TDetailLevel level);
 
+  // Shows the first frames as soon as they can be drawn: the first shows the sky and the
+  // overlay alone, the second adds the terrain, the third the shapes and the flare, so that
+  // the programs a software rasteriser compiles for each (tens of ms apiece with an empty
+  // shader cache) never hold back the first picture, and the menu can be used meanwhile.
+  // Animated() holds until every pass is in. Call before the first frame.
+  void PassesJoinOneByOne() { FPassesShown = kSkyAndOverlay; }
+
  private:
   void DrawView(int width, int height);
   void UpdateSkin(const TMaterialLibrary* materials);
@@ -95,6 +102,9 @@ class TSceneRenderer {
   std::unique_ptr<TViewTarget> FViewTarget;  // made the first time the view is drawn scaled
   std::optional<float> FViewScale;
   TDetailLevel FDetail = TDetailLevel::High;
+  // Which passes of the 3D view are drawn: after PassesJoinOneByOne, one more each frame.
+  enum TPassesShown : int { kSkyAndOverlay = 0, kWithTerrain = 1, kEveryPass = 2 };
+  int FPassesShown = kEveryPass;
   TSceneContents FContents;
   // The prepared frame.
   TRenderFrame FFrame;

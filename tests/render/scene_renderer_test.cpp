@@ -564,6 +564,41 @@ TEST_F(SceneRendererTest, TheDetailLevelsChangeOnlyHowTheGroundIsRead) {
   for (const TPixels* level : {&medium, &low}) EXPECT_TRUE(Looks(At(*level, kSize / 2, kSize / 2), cube, 0));
 }
 
+// The first frame needs no program but the sky's and the overlay's; the ground and the
+// shapes join in the frames after it, and the view keeps asking to be drawn until they have.
+TEST_F(SceneRendererTest, PassesJoinOneByOneAfterAFirstFrameOfSkyAndMenu) {
+  const std::vector<std::vector<uint8_t>> flat(32, std::vector<uint8_t>(32, 0));
+  View.UseHeights((Folder.Path() / "flat.bmp").string(), flat);
+  TLibMaterial& ground = View.Materials.Add("ground");
+  ground.Material.NoLighting = true;
+  ground.Material.SetColour({0, 1, 0, 1});
+  View.Terrain.MaterialName = "ground";
+  View.AddSky();
+  View.LookFrom({10, 20, 10}, {1, -0.2f, 1});
+  View.AddCube({40, 12, 40}, 6, {1, 0, 0, 1}).Material.NoLighting = true;
+  AddGuiControl<TGuiForm>(View.Root(), "Velmora", 4, 4, 40, 40);
+  const TPixels everything = Draw();
+  const TRgb cube = At(everything, kSize / 2, kSize / 2);
+  const TRgb groundColour = At(everything, kSize / 2, kSize - 4);
+  const TRgb form = At(everything, 24, 30);
+  ASSERT_TRUE(Looks(cube, {255, 0, 0}));
+  ASSERT_TRUE(Looks(groundColour, {0, 255, 0}));
+
+  Renderer = std::make_unique<TSceneRenderer>();
+  Renderer->PassesJoinOneByOne();
+  const TPixels first = Draw();
+  EXPECT_TRUE(Renderer->Animated());
+  EXPECT_FALSE(Looks(At(first, kSize / 2, kSize / 2), cube));
+  EXPECT_FALSE(Looks(At(first, kSize / 2, kSize - 4), groundColour));
+  EXPECT_TRUE(Looks(At(first, 24, 30), form, 0)) << "the menu is there from the first frame";
+  const TPixels second = Draw();
+  EXPECT_TRUE(Looks(At(second, kSize / 2, kSize - 4), groundColour));
+  EXPECT_FALSE(Looks(At(second, kSize / 2, kSize / 2), cube));
+  const TPixels third = Draw();
+  EXPECT_TRUE(third.Data == everything.Data);
+  EXPECT_FALSE(Renderer->Animated()) << "a still view is not drawn again once it is whole";
+}
+
 TEST_F(SceneRendererTest, ALensFlareShinesUntilSomethingHidesItsSource) {
   View.AddSky();
   TLensFlare& flare = *View.Root().AddNewChild<TLensFlare>();
