@@ -19,7 +19,7 @@ constexpr float kPlainFormOpacity = 0.8f;  // a skinless form's share of its own
 // Under every form lies an opaque backing in a dark shade of the form's own colour, shaped
 // like the frame: a menu is read, not looked through, and nothing of the 3D view (a white goal
 // banner, the waypoint arrow, a star) may show on its text and buttons.
-constexpr float kBackingShade = 0.6f;  // share of the form's colour the backing keeps
+constexpr float kBackingShade = 0.65f;  // share of the form's colour the backing keeps: a mid blue, as over snow
 const glm::vec4 kButtonCaptionColour{0.0f, 0.08f, 0.3f, 1.0f};  // dark blue
 const glm::vec4 kFieldFill{0.0f, 0.03f, 0.15f, 0.9f};            // near black, for typed text
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
