@@ -12,7 +12,10 @@ void TViewResolution::FrameShown(const double frameSeconds, const double budgetS
 }
 
 std::optional<float> TViewResolution::ViewScale() const {
-  if (FChoice == TResolutionChoice::Auto) return FAuto.Scale();
+  if (FChoice == TResolutionChoice::Auto) {
+    if (FAuto.Scale() >= kFullViewScale) return std::nullopt;
+    return FAuto.Scale();
+  }
   return FixedViewScale(FChoice);
 }
 

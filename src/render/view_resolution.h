@@ -15,8 +15,10 @@ class TViewResolution {
   TResolutionChoice Choice() const { return FChoice; }
   // One frame drawn and shown in frameSeconds, against a budget of budgetSeconds.
   void FrameShown(double frameSeconds, double budgetSeconds);
-  // What TSceneRenderer::SetViewScale takes: none draws straight into the window. Auto draws
-  // off-screen even at full scale, so its steps never change the way the view is drawn.
+  // What TSceneRenderer::SetViewScale takes: none draws straight into the window, as 100 %
+  // and Auto at full scale do. Copying a full-sized view up costs a software rasteriser about
+  // a millisecond a frame, and its first copy compiles a program, which would hold back the
+  // first frame; the picture is the same either way.
   std::optional<float> ViewScale() const;
 
  private:
