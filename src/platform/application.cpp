@@ -258,6 +258,10 @@ void TApplication::RunLoop() {
     redraw.SinceLastDrawn = SystemClock().Seconds() - FLastDrawn;
     if (ShouldDraw(redraw)) {
       FLastDrawn = SystemClock().Seconds();
+      // The first frames, while the passes join, compile programs, and a frame saved as a
+      // picture waits for the file: no resolution makes those faster, so Auto does not
+      // judge by them.
+      const bool judged = FRenderer->EveryPassShown() && FPendingScreenshots.empty();
       Guarded([this] { DrawPreparedFrame(); });
       for (const std::string& fileName : FPendingScreenshots) Guarded([&] { SaveFrame(fileName); });
       FPendingScreenshots.clear();
@@ -267,8 +271,10 @@ void TApplication::RunLoop() {
       if (FStats) FStats->FrameShown(FLastStats, shown);
       // The frame's own work, without the waits between frames: what a lower resolution
       // could save.
-      FViewResolution.FrameShown(shown - passStart, FPacer.Period() > 0.0 ? FPacer.Period() : kAutoFrameBudget);
-      FRenderer->SetViewScale(FViewResolution.ViewScale());
+      if (judged) {
+        FViewResolution.FrameShown(shown - passStart, FPacer.Period() > 0.0 ? FPacer.Period() : kAutoFrameBudget);
+        FRenderer->SetViewScale(FViewResolution.ViewScale());
+      }
       // Real time, whatever the game's clock does: the cap is about the display.
       if (const double wait = FPacer.Delay(SystemClock().Seconds()); wait > 0.0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));

@@ -87,6 +87,8 @@ class TSceneRenderer {
   // shader cache) never hold back the first picture, and the menu can be used meanwhile.
   // Animated() holds until every pass is in. Call before the first frame.
   void PassesJoinOneByOne() { FPassesShown = kSkyAndOverlay; }
+  // Whether the next frame draws every pass (false only while they join).
+  bool EveryPassShown() const { return FPassesShown >= kEveryPass; }
 
  private:
   void DrawView(int width, int height);
