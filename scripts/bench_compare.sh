@@ -2,7 +2,8 @@
 # bench_compare.sh: how fast this build draws against an older commit, on this machine, with
 # software GL, frame by frame.
 #
-#   scripts/bench_compare.sh [COMMIT]     (default 6a30f2a)
+#   scripts/bench_compare.sh [--scale auto|100|75|50] [--detail high|medium|low] [COMMIT]
+#                                          (default 6a30f2a, this build at 100 % and high)
 #
 # Builds COMMIT in Release in a clone of its own under /tmp (kept there for the next run,
 # never in this tree) and this tree as scripts/bench_fps.sh does (build/release), then runs
@@ -37,6 +38,10 @@
 # start to its first frame (the game's own VELMORA_STATS_FILE report), with the shader cache
 # filled (every view but "cold", each build with a cache of its own) and empty ("cold").
 #
+# --scale and --detail set this build's Resolution and Detail ([video] resolution=, detail=);
+# the other build keeps its own picture. Each view then also prints the scale this build's 3D
+# view was drawn at, second by second (the game's view_scale), and where it ended.
+#
 # Every run's settings.ini asks for no frame-rate cap ([video] vsync=0, but for "cars60") and
 # no computer cars on the grid ([ai] drivers=0, but for the car views), so both builds draw
 # the same scene; builds that do not know a key ignore it.
@@ -51,6 +56,18 @@
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+scale=100
+detail=high
+while [ $# -gt 0 ]; do
+  case $1 in
+    --scale) scale=${2:-}; shift 2 || true ;;
+    --detail) detail=${2:-}; shift 2 || true ;;
+    --*) echo "bench_compare: unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+case $scale in auto | 100 | 75 | 50) ;; *) echo "bench_compare: --scale takes auto, 100, 75 or 50" >&2; exit 2 ;; esac
+case $detail in high | medium | low) ;; *) echo "bench_compare: --detail takes high, medium or low" >&2; exit 2 ;; esac
 commit=${1:-6a30f2a}
 seconds=${VELMORA_BENCH_SECONDS:-12}
 rounds=${VELMORA_BENCH_ROUNDS:-3}
@@ -159,7 +176,9 @@ run() {
   case $view in cars* | field*) drivers=5 every= ;; cold) every= ;; esac
   if [ "$view" = cold ]; then cache=$(mktemp -d "$work/cold.XXXXXX"); fi
   mkdir -p "$cache"
-  printf '[video]\nvsync=%s\n[ai]\ndrivers=%s\n' "$vsync" "$drivers" >"$work/$build/settings.ini"
+  local look=
+  if [ "$build" = current ]; then look=$(printf 'resolution=%s\ndetail=%s\n' "$scale" "$detail"); fi
+  printf '[video]\nvsync=%s\n%s\n[ai]\ndrivers=%s\n' "$vsync" "$look" "$drivers" >"$work/$build/settings.ini"
   local length
   length=$(view_seconds "$view")
   harness_wrapper=(/usr/bin/time -f "%U %S" -o "$work/$build.$view.$round.cpu")
@@ -180,12 +199,13 @@ for round in $(seq 1 "$rounds"); do
   done
 done
 
-python3 - "$work" "$settle" "$commit" "$seconds" "$rounds" "$(uptime)" "$car_extra" "$field_from" "$field_until" $views <<'PY'
+python3 - "$work" "$settle" "$commit" "$seconds" "$rounds" "$(uptime)" "$car_extra" "$field_from" "$field_until" \
+  "$scale" "$detail" $views <<'PY'
 import glob, statistics, sys
 
-work, settle, commit, seconds, rounds, load, car_extra, field_from, field_until = \
-    sys.argv[1], float(sys.argv[2]), *sys.argv[3:10]
-views = sys.argv[10:]
+work, settle, commit, seconds, rounds, load, car_extra, field_from, field_until, scale, detail = \
+    sys.argv[1], float(sys.argv[2]), *sys.argv[3:12]
+views = sys.argv[12:]
 
 def settle_of(view):
     if view.startswith("field"):
@@ -225,6 +245,19 @@ def cpu_share(build, view):
         shares.append((user + system) / length)
     return shares
 
+def view_scales(view):
+    """Per run of this build, the scale its view was drawn at, second by second."""
+    runs = []
+    for path in sorted(glob.glob(f"{work}/current.{view}.*.stats")):
+        values = []
+        for line in open(path):
+            words = line.split()
+            if words and words[0] == "fps" and "view_scale" in words[:-1]:
+                values.append(float(words[words.index("view_scale") + 1]))
+        if values:
+            runs.append(values)
+    return runs
+
 def first_frames(build, cold):
     found = []
     for path in glob.glob(f"{work}/{build}.*.stats"):
@@ -238,6 +271,7 @@ def first_frames(build, cold):
 
 print(f"runs:   {rounds} rounds x {seconds} s per view and build (first {settle:.0f} s left out), "
       f"631 x 758, software GL, default course")
+print(f"this build: resolution {scale}, detail {detail}")
 print(f"load:   {load.strip()}")
 print(f"{'view':<9} {'build':<10} {'FPS median':>10} {'frame ms median':>16} {'p99':>8} {'frames':>7} {'CPU/s':>6}")
 failed = False
@@ -262,6 +296,12 @@ for view in views:
         ratios.append(f"CPU {cpus['current'] / cpus['base']:.3f}")
     if ratios:
         print(f"{view:<9} {'ratio':<10} " + ", ".join(ratios))
+    scales = view_scales(view)
+    if scales:
+        ends = [run[-1] for run in scales]
+        print(f"{view:<9} {'scale':<10} ended at {statistics.median(ends):.2f} median "
+              f"({min(ends):.2f} to {max(ends):.2f}); per second, first run: "
+              + " ".join(f"{s:.2f}" for s in scales[0]))
 for cold, kind in ((False, "filled cache"), (True, "empty cache")):
     medians = {}
     for build, label in (("base", commit[:10]), ("current", "this")):

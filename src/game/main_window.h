@@ -23,6 +23,7 @@
 #include "game/race_display.h"
 #include "game/startup_assets.h"
 #include "game/view_keys.h"
+#include "game/view_quality_rows.h"
 #include "scene/bitmap_height_data.h"
 #include "scene/camera.h"
 #include "scene/collision_manager.h"
@@ -318,6 +319,8 @@ class TfrmMain {
   bool FTypedNameSelected = false;  // all of FTypedName: the next key typed replaces it
   int32_t FOptionsCarType = 1;     // body shown in the car row (codes as ChangeCarType's)
   std::vector<std::string> FVoices;  // read when the form opens
+  // The Resolution and Detail rows; the platform hands them the renderer.
+  TViewQualityRows ViewQualityRows;
 
   // ---------------------------------------------------------------------------------------
   // HUD, messages, standings, race announcements, ambient sound (hud_messages.cpp)

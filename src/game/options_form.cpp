@@ -23,6 +23,7 @@ namespace {
 constexpr float kRowWidth = 260.0f;   // pixels
 constexpr float kRowHeight = 25.0f;   // pixels
 constexpr float kControlRowsHeight = 4 * kRowHeight * 1.09f;  // pixels: the controls' rows
+constexpr float kViewQualityRowsHeight = 55.0f;  // pixels: the Resolution and Detail rows
 constexpr int kVolumeStep = 10;       // % per press
 constexpr int kVoiceOff = -2;         // the SpeechEngine value that silences the game
 constexpr size_t kShownVoiceLength = 18;  // characters of a voice's name on its row
@@ -99,7 +100,7 @@ std::string ReadNameSetting() {
 void TfrmMain::CreateOptionsForm() {
   if (!GLDummyCubeGUI || GLfrmOptions) return;
   // Laid out as a menu: one row per setting, the rows placed by the layout pass.
-  GLfrmOptions = MakeForm(*GLDummyCubeGUI, "Options", 300, 347 + kControlRowsHeight);
+  GLfrmOptions = MakeForm(*GLDummyCubeGUI, "Options", 300, 347 + kControlRowsHeight + kViewQualityRowsHeight);
   const auto row = [this](TGuiButton*& button) {
     button = MakeButton(*GLfrmOptions, "", kDesignLeft, kDesignTop, kRowWidth, kRowHeight, {});
     TGuiButton* const self = button;
@@ -111,6 +112,8 @@ void TfrmMain::CreateOptionsForm() {
     row(*button);
   }
   CreateControlOptions();
+  // The 3D view's resolution and detail.
+  ViewQualityRows.Create(*GLfrmOptions, kRowWidth, kRowHeight, [this](TGuiButton* self) { ChangeOption(self, +1); });
   row(GLbtnOptAccept);
   GLbtnOptAccept->Caption = "Accept";
 }
@@ -169,6 +172,7 @@ void TfrmMain::RefreshOptionsForm() {
   GLbtnOptCar->Caption = std::string("Car: ") + ShownBodyName(FOptionsCarType) + " (Change)";
   GLbtnOptGhost->Caption = std::string("Ghost of best lap: ") + (ReadGhostSetting() ? "on" : "off");
   if (FControlOptions) FControlOptions->RefreshRows();
+  ViewQualityRows.Refresh();
 }
 
 void TfrmMain::GLbtnOptionsButtonClick() {
@@ -229,6 +233,7 @@ void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
     if (SetVsync) SetVsync(vsync);
   } else if (Row == GLbtnOptCar) {
     FOptionsCarType = NextBody(FOptionsCarType, Step);
+  } else if (ViewQualityRows.Change(Row, Step)) {
   } else if (Row == GLbtnOptGhost) {
     const bool ghost = !ReadGhostSetting();
     WriteGhostSetting(ghost);

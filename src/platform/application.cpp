@@ -43,6 +43,8 @@ namespace velmora {
 
 namespace {
 
+constexpr double kAutoFrameBudget = 1.0 / 60.0;  // s: Auto's budget when nothing waits for the display
+
 // The main window's mouse buttons: 1 left, 2 right; 0 for the others, which it ignores.
 int MouseButtonOf(Uint8 button) {
   if (button == SDL_BUTTON_LEFT) return 1;
@@ -147,6 +149,9 @@ void TApplication::CreateMainWindow() {
   // Typed characters are what the chat line, the join form and the view keys read.
   SDL_StartTextInput();
   FRenderer = std::make_unique<TSceneRenderer>(FindGameFont());
+  // The menu over the sky at once; the course and the cars a frame or two later.
+  FRenderer->PassesJoinOneByOne();
+  ApplyViewQuality(ReadViewQuality());
   // Without a sound device the manager stays silent; the game runs all the same.
   Guarded([this] { FSound = std::make_unique<TOpenALSoundManager>(); });
 
@@ -180,6 +185,7 @@ void TApplication::ConnectMainWindow() {
     }
   };
   frmMain->SetVsync = [this](bool vsync) { ApplyVsync(vsync); };
+  frmMain->ViewQualityRows.OnChange = [this](const TViewQuality& quality) { ApplyViewQuality(quality); };
   if (FSound) {
     frmMain->SetSoundVolume = [this](int percent) { FSound->SetMasterVolume(static_cast<float>(percent) / 100.0f); };
     frmMain->SetSoundVolume(ReadSoundVolume());
@@ -270,6 +276,7 @@ void TApplication::RunLoop() {
   while (FEvents.Pump()) {
     // A captured key's character comes with it in the same batch of events, or not at all.
     FSwallowText = false;
+    const double passStart = SystemClock().Seconds();  // s
     if (FSteppedClock) FSteppedClock->AdvanceSeconds(*FHooks.FrameStep);
     const double now = clock.Seconds();
     if (FScript) {
@@ -311,12 +318,23 @@ void TApplication::RunLoop() {
     redraw.SinceLastDrawn = SystemClock().Seconds() - FLastDrawn;
     if (ShouldDraw(redraw)) {
       FLastDrawn = SystemClock().Seconds();
+      // The first frames, while the passes join, compile programs, and a frame saved as a
+      // picture waits for the file: no resolution makes those faster, so Auto does not
+      // judge by them.
+      const bool judged = FRenderer->EveryPassShown() && FPendingScreenshots.empty();
       Guarded([this] { DrawPreparedFrame(); });
       for (const std::string& fileName : FPendingScreenshots) Guarded([&] { SaveFrame(fileName); });
       FPendingScreenshots.clear();
       FWindow->SwapBuffers();
       FContentLost = false;
-      if (FStats) FStats->FrameShown(FLastStats, SystemClock().Seconds());
+      const double shown = SystemClock().Seconds();  // s
+      if (FStats) FStats->FrameShown(FLastStats, shown);
+      // The frame's own work, without the waits between frames: what a lower resolution
+      // could save.
+      if (judged) {
+        FViewResolution.FrameShown(shown - passStart, FPacer.Period() > 0.0 ? FPacer.Period() : kAutoFrameBudget);
+        FRenderer->SetViewScale(FViewResolution.ViewScale());
+      }
       // Real time, whatever the game's clock does: the cap is about the display.
       if (const double wait = FPacer.Delay(SystemClock().Seconds()); wait > 0.0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -559,6 +577,17 @@ void TApplication::ApplyVsync(bool vsync) {
   FPacer.SetPeriod(vsync ? 1.0 / FWindow->RefreshRate() : 0.0);
   if (FHooks.LogMessages) {
     std::printf("vsync: %s%s\n", vsync ? "on" : "off", vsync && !driverWaits ? " (frame cap)" : "");
+    std::fflush(stdout);
+  }
+}
+
+void TApplication::ApplyViewQuality(const TViewQuality& quality) {
+  FViewResolution.Choose(quality.Resolution);
+  FRenderer->SetViewScale(FViewResolution.ViewScale());
+  FRenderer->SetDetail(quality.Detail);
+  if (FHooks.LogMessages) {
+    std::printf("resolution: %s, detail: %s\n", ResolutionSettingText(quality.Resolution).c_str(),
+                DetailSettingText(quality.Detail).c_str());
     std::fflush(stdout);
   }
 }

@@ -13,6 +13,7 @@
 #include "game/control_bindings.h"
 #include "render/render_frame.h"
 #include "render/scene_renderer.h"
+#include "render/view_resolution.h"
 #include "platform/test_hooks.h"
 
 namespace velmora {
@@ -87,6 +88,8 @@ class TApplication {
   // Mouse positions come in window coordinates; the game works in pixels of the view.
   void ToViewPixels(int x, int y, int& viewX, int& viewY) const;
   void ApplyVsync(bool vsync);
+  // The Resolution and Detail choices, at start and from the Options rows.
+  void ApplyViewQuality(const TViewQuality& quality);
   void DrawFrame();
   // DrawFrame in two steps: Prepare says what of the frame differs from the one on screen.
   TFrameChange PrepareFrame();
@@ -127,6 +130,7 @@ class TApplication {
   double FLastDrawn = 0.0;   // s of real time: when the frame on screen was drawn
   TFramePacer FPacer;  // the frame cap; no period while vsync is off
   bool FSwallowText = false;  // a key just bound in the Controls form: its character is dropped
+  TViewResolution FViewResolution;  // the scale the 3D view is drawn at
   int FScriptPointerX = -1;  // window pixels: where the input script last put the pointer
   int FScriptPointerY = -1;
 };

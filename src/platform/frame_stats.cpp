@@ -47,8 +47,8 @@ void TFrameStatsWriter::FrameShown(const TRenderStats& stats, double seconds) {
   ++FFrames;
   const double elapsed = seconds - FSecondStart;
   if (elapsed >= 1.0) {
-    std::fprintf(FFile, "fps %.1f triangles %d draw_calls %d\n", FFrames / elapsed, stats.TerrainTriangles,
-                 stats.DrawCalls);
+    std::fprintf(FFile, "fps %.1f triangles %d draw_calls %d view_scale %.2f\n", FFrames / elapsed,
+                 stats.TerrainTriangles, stats.DrawCalls, stats.ViewScale);
     std::fflush(FFile);
     FFrames = 0;
     FSecondStart = seconds;

@@ -8,7 +8,8 @@ namespace velmora {
 
 // Writes the frame statistics that scripts/bench_fps.sh reads (VELMORA_STATS_FILE): once,
 // after the first frame is on screen, "first_frame_ms <ms since the process started>"; then
-// once a second "fps <frames per second> triangles <terrain triangles> draw_calls <calls>".
+// once a second "fps <frames per second> triangles <terrain triangles> draw_calls <calls>
+// view_scale <the 3D view's share of the window, 0.50 to 1.00>".
 // Beside them, once a second of the game's clock while there is a local car, "speed <km/h as
 // the race display shows it>" and "heading <degrees clockwise from +Z seen from above>", so
 // a scripted run can tell how the car drove.

@@ -41,12 +41,21 @@ inline void GenTextures(GLsizei n, GLuint* names) { glGenTextures(n, names); }
 inline void DeleteTextures(GLsizei n, const GLuint* names) { glDeleteTextures(n, names); }
 inline void GenQueries(GLsizei n, GLuint* names) { glGenQueries(n, names); }
 inline void DeleteQueries(GLsizei n, const GLuint* names) { glDeleteQueries(n, names); }
+inline void GenFramebuffers(GLsizei n, GLuint* names) { glGenFramebuffers(n, names); }
+inline void DeleteFramebuffers(GLsizei n, const GLuint* names) { glDeleteFramebuffers(n, names); }
+inline void GenSamplers(GLsizei n, GLuint* names) { glGenSamplers(n, names); }
+inline void DeleteSamplers(GLsizei n, const GLuint* names) { glDeleteSamplers(n, names); }
+inline void GenRenderbuffers(GLsizei n, GLuint* names) { glGenRenderbuffers(n, names); }
+inline void DeleteRenderbuffers(GLsizei n, const GLuint* names) { glDeleteRenderbuffers(n, names); }
 }  // namespace gl_names
 
 using TGlBuffer = TGlName<gl_names::GenBuffers, gl_names::DeleteBuffers>;
 using TGlVertexArray = TGlName<gl_names::GenVertexArrays, gl_names::DeleteVertexArrays>;
 using TGlTexture = TGlName<gl_names::GenTextures, gl_names::DeleteTextures>;
 using TGlQuery = TGlName<gl_names::GenQueries, gl_names::DeleteQueries>;
+using TGlFramebuffer = TGlName<gl_names::GenFramebuffers, gl_names::DeleteFramebuffers>;
+using TGlSampler = TGlName<gl_names::GenSamplers, gl_names::DeleteSamplers>;
+using TGlRenderbuffer = TGlName<gl_names::GenRenderbuffers, gl_names::DeleteRenderbuffers>;
 
 // A 1 x 1 white texture, for surfaces without a picture: the textured shader path then draws
 // them in their plain colour.

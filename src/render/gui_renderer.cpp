@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "render/gui_skin.h"
@@ -15,14 +16,10 @@ namespace velmora {
 namespace {
 constexpr float kPressedShade = 0.75f;     // brightness a pressed button keeps
 constexpr float kPlainFormOpacity = 0.8f;  // a skinless form's share of its own alpha
-// Under every form lies a dark backing in the form's own colour, so the 3D view behind it
-// (a white goal banner, the waypoint arrow) is dimmed to a shade that cannot compete with the
-// form's text and buttons, however translucent the form's own look is.
-constexpr float kBackingShade = 0.6f;    // share of the form's colour the backing keeps
-constexpr float kBackingOpacity = 0.85f;  // share of what lies behind that the backing hides
-// Pixels the backing stays inside a skinned frame's edge, so it hides under the rounded
-// corners' outline and never pokes out of them.
-constexpr float kBackingInset = 5.0f;
+// Under every form lies an opaque backing in a dark shade of the form's own colour, shaped
+// like the frame: a menu is read, not looked through, and nothing of the 3D view (a white goal
+// banner, the waypoint arrow, a star) may show on its text and buttons.
+constexpr float kBackingShade = 0.65f;  // share of the form's colour the backing keeps: a mid blue, as over snow
 const glm::vec4 kButtonCaptionColour{0.0f, 0.08f, 0.3f, 1.0f};  // dark blue
 const glm::vec4 kFieldFill{0.0f, 0.03f, 0.15f, 0.9f};            // near black, for typed text
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
@@ -36,16 +33,40 @@ TRect SnappedRect(const TGuiComponent& component) {
 }
 }  // namespace
 
-void TGuiRenderer::AddNineParts(TQuadBatch& batch, const TRect& rect, const TRect& skin, const glm::vec4& colour,
-                                const glm::vec4* solidCentre) const {
-  const glm::vec2 size = rect.Max - rect.Min;
-  const glm::vec2 skinSize = skin.Max - skin.Min;
+namespace {
+// Where a skin is cut (skin pixels from its edges) and how much of each corner a frame shows
+// (pixels). A frame smaller than two corners shows only as much of each corner as fits, never
+// a shrunken one: corners and edges keep the skin's own pixels one to one, which is what lets
+// the atlas be read without filtering, the cheapest way for a software rasteriser.
+struct TNineCuts {
+  glm::vec2 Cut;
+  glm::vec2 Corner;
+};
+
+TNineCuts NineCuts(const TRect& rect, const TRect& skin) {
   // A skin smaller than two cuts is cut in the middle.
-  const glm::vec2 cut = glm::min(glm::vec2(static_cast<float>(kSkinCut)), glm::floor(skinSize / 2.0f));
-  // A frame smaller than two corners shows only as much of each corner as fits, never a
-  // shrunken one: corners and edges keep the skin's own pixels one to one, which is what lets
-  // the atlas be read without filtering, the cheapest way for a software rasteriser.
-  const glm::vec2 corner = glm::min(cut, glm::floor(size / 2.0f));
+  const glm::vec2 cut = glm::min(glm::vec2(static_cast<float>(kSkinCut)), glm::floor((skin.Max - skin.Min) / 2.0f));
+  return {cut, glm::min(cut, glm::floor((rect.Max - rect.Min) / 2.0f))};
+}
+
+// `top` blended over `bottom` as one colour: drawing it gives what drawing both, bottom
+// first, would give over any background.
+glm::vec4 Over(const glm::vec4& top, const glm::vec4& bottom) {
+  const float alpha = top.a + bottom.a * (1.0f - top.a);
+  if (alpha <= 0.0f) return glm::vec4(0.0f);
+  const glm::vec3 colour = glm::vec3(top) * top.a + glm::vec3(bottom) * bottom.a * (1.0f - top.a);
+  return {colour / alpha, alpha};
+}
+}  // namespace
+
+TRect TGuiRenderer::NineCentre(const TRect& rect, const TRect& skin) {
+  const glm::vec2 corner = NineCuts(rect, skin).Corner;
+  return {rect.Min + corner, rect.Max - corner};
+}
+
+void TGuiRenderer::AddNineParts(TQuadBatch& batch, const TRect& rect, const TRect& skin, const glm::vec4& colour,
+                                const bool withCentre) const {
+  const auto [cut, corner] = NineCuts(rect, skin);
   const std::array<float, 4> screenX = {rect.Min.x, rect.Min.x + corner.x, rect.Max.x - corner.x, rect.Max.x};
   const std::array<float, 4> screenY = {rect.Min.y, rect.Min.y + corner.y, rect.Max.y - corner.y, rect.Max.y};
   // Per column and row, the skin's pixels from and to.
@@ -55,10 +76,9 @@ void TGuiRenderer::AddNineParts(TQuadBatch& batch, const TRect& rect, const TRec
   const std::array<std::array<float, 2>, 3> texelY = {{{skin.Min.y, skin.Min.y + corner.y},
                                                        {skin.Min.y + cut.y, skin.Max.y - cut.y},
                                                        {skin.Max.y - corner.y, skin.Max.y}}};
-  if (solidCentre) batch.AddSolidQuad({{screenX[1], screenY[1]}, {screenX[2], screenY[2]}}, *solidCentre);
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
-      if (solidCentre && row == 1 && column == 1) continue;
+      if (!withCentre && row == 1 && column == 1) continue;
       batch.AddQuad({{screenX[column], screenY[row]}, {screenX[column + 1], screenY[row + 1]}},
                     {{texelX[column][0], texelY[row][0]}, {texelX[column][1], texelY[row][1]}}, colour);
     }
@@ -67,21 +87,19 @@ void TGuiRenderer::AddNineParts(TQuadBatch& batch, const TRect& rect, const TRec
 
 void TGuiRenderer::AddForm(TQuadBatch& batch, const TGuiForm& form) const {
   const TRect rect = SnappedRect(form);
-  const float inset = FAtlas.HasSkin() ? kBackingInset : 0.0f;
-  if (rect.Max.x - rect.Min.x > 2 * inset && rect.Max.y - rect.Min.y > 2 * inset) {
-    batch.AddSolidQuad({rect.Min + inset, rect.Max - inset},
-                       {glm::vec3(form.DefaultColor) * kBackingShade, form.DefaultColor.a * kBackingOpacity});
-  }
-  if (FAtlas.HasSkin()) {
-    const glm::vec4 tint{glm::vec3(form.DefaultColor), form.DefaultColor.a * form.Alpha};
-    if (const auto& centre = FAtlas.SkinCentreColour()) {
-      const glm::vec4 solid = tint * *centre;
-      AddNineParts(batch, rect, FAtlas.SkinTexels(), tint, &solid);
-    } else {
-      AddNineParts(batch, rect, FAtlas.SkinTexels(), tint, nullptr);
-    }
+  const glm::vec4 backing{glm::vec3(form.DefaultColor) * kBackingShade, form.DefaultColor.a};
+  if (!FAtlas.HasSkin()) {
+    const glm::vec4 plain{glm::vec3(form.DefaultColor), form.DefaultColor.a * form.Alpha * kPlainFormOpacity};
+    batch.AddSolidQuad(rect, Over(plain, backing));
   } else {
-    batch.AddSolidQuad(rect, {glm::vec3(form.DefaultColor), form.DefaultColor.a * form.Alpha * kPlainFormOpacity});
+    const glm::vec4 tint{glm::vec3(form.DefaultColor), form.DefaultColor.a * form.Alpha};
+    const std::optional<glm::vec4>& centre = FAtlas.SkinCentreColour();
+    // A flat centre and its backing are one solid fill; the solid fills come first, so a
+    // menu stays one run of each kind. The centre does not overlap the ring drawn after it.
+    const TRect middle = NineCentre(rect, FAtlas.SkinTexels());
+    batch.AddSolidQuad(middle, centre ? Over(tint * *centre, backing) : backing);
+    AddNineParts(batch, rect, FAtlas.BackingTexels(), backing, false);
+    AddNineParts(batch, rect, FAtlas.SkinTexels(), tint, !centre);
   }
   if (FText && !form.Caption.empty()) {
     FText->AddCentredText(batch, form.Caption, {rect.Min, {rect.Max.x, rect.Min.y + form.TitleHeight}},
@@ -94,7 +112,7 @@ void TGuiRenderer::AddButton(TQuadBatch& batch, const TGuiButton& button) const 
   glm::vec4 colour = button.Focused ? button.FocusedColor : button.DefaultColor;
   if (button.Pressed) colour = {glm::vec3(colour) * kPressedShade, colour.a};
   if (FAtlas.HasSkin()) {
-    AddNineParts(batch, rect, FAtlas.PanelTexels(), colour, nullptr);
+    AddNineParts(batch, rect, FAtlas.PanelTexels(), colour, true);
   } else {
     // Textured like the captions on it, so a menu of plain buttons stays one draw call.
     batch.AddQuad(rect, FAtlas.WhiteTexels(), {glm::vec3(colour), colour.a * kPanelFillOpacity});

@@ -20,17 +20,20 @@ class TGuiRenderer {
   // Both are read at every call, so a changed atlas takes effect on the next frame.
   TGuiRenderer(const TOverlayAtlas& atlas, const TTextRenderer* text) : FAtlas(atlas), FText(text) {}
 
-  // The form's backing, frame and caption, not its children.
+  // The form's backing, frame and caption, not its children. The backing is opaque wherever
+  // the frame paints, so nothing drawn before the overlay ever shows through a form.
   void AddForm(TQuadBatch& batch, const TGuiForm& form) const;
   void AddButton(TQuadBatch& batch, const TGuiButton& button) const;
   void AddLabel(TQuadBatch& batch, const TGuiLabel& label) const;
 
  private:
-  // The nine parts of `skin` (atlas pixels) over `rect`, tinted by colour. With solidCentre,
-  // the centre part is filled with that colour instead, and first: a solid fill is far
-  // cheaper for a software rasteriser, and it lies under everything else on the form.
+  // The nine parts of `skin` (atlas pixels) over `rect`, tinted by colour; without the centre
+  // part when withCentre is false, for a caller that fills it itself (a solid fill is far
+  // cheaper for a software rasteriser).
   void AddNineParts(TQuadBatch& batch, const TRect& rect, const TRect& skin, const glm::vec4& colour,
-                    const glm::vec4* solidCentre) const;
+                    bool withCentre) const;
+  // The screen rectangle AddNineParts gives the centre part.
+  static TRect NineCentre(const TRect& rect, const TRect& skin);
 
   const TOverlayAtlas& FAtlas;
   const TTextRenderer* FText;

@@ -24,6 +24,15 @@ TPicture MakePanelSkin(const TPicture& skin) {
   return panel;
 }
 
+TPicture MakeBackingMask(const TPicture& skin) {
+  TPicture mask = skin;
+  for (size_t i = 0; i + 3 < mask.Pixels.size(); i += 4) {
+    mask.Pixels[i] = mask.Pixels[i + 1] = mask.Pixels[i + 2] = 255;
+    mask.Pixels[i + 3] = static_cast<uint8_t>(std::min(255, 3 * mask.Pixels[i + 3]));
+  }
+  return mask;
+}
+
 std::optional<glm::vec4> FlatCentreColour(const TPicture& skin) {
   const int cutX = Cut(skin.Width);
   const int cutY = Cut(skin.Height);

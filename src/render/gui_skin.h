@@ -17,6 +17,13 @@ inline constexpr int kPanelInset = 8;             // skin pixels
 inline constexpr float kPanelFillOpacity = 0.9f;  // share of what lies behind that the filling hides
 TPicture MakePanelSkin(const TPicture& skin);
 
+// What lies under a form's frame: white, opaque wherever the skin paints its frame, so the
+// form hides the 3D view behind it entirely while its own look stays as translucent as the
+// skin is. The skin fades its outer rim to nothing (its outermost row is half covered); a
+// pixel at least a third opaque counts as inside, below that the mask fades three times as
+// fast, so the rounded corners keep their smoothing.
+TPicture MakeBackingMask(const TPicture& skin);
+
 // The colour (0..1 each) of the skin's centre part when it is one flat colour, which lets a
 // form's centre be filled without reading the skin; none when it has a pattern.
 std::optional<glm::vec4> FlatCentreColour(const TPicture& skin);

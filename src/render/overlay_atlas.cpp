@@ -27,13 +27,13 @@ TRect PixelRect(const int left, const int top, const int width, const int height
 }  // namespace
 
 TOverlayAtlas::TOverlayAtlas(const TFontAtlas* font, const TPicture* skin) : FHasSkin(UsablePicture(skin)) {
-  // The glyphs on top; below them, the white block, the skin and the panel, each picture
+  // The glyphs on top; below them, the white block, the skin, the panel and the backing, each picture
   // with its border.
   const int fontWidth = font ? font->BitmapWidth() : 0;
   const int fontHeight = font ? font->BitmapHeight() : 0;
   const int skinWidth = FHasSkin ? skin->Width + 2 * kBorder : 0;
   const int skinHeight = FHasSkin ? skin->Height + 2 * kBorder : 0;
-  FWidth = std::max(fontWidth, kWhiteSize + 2 * skinWidth);
+  FWidth = std::max(fontWidth, kWhiteSize + 3 * skinWidth);
   FHeight = fontHeight + std::max(kWhiteSize, skinHeight);
   FPixels.assign(static_cast<size_t>(FWidth) * FHeight * 4, 0);
 
@@ -60,9 +60,12 @@ TOverlayAtlas::TOverlayAtlas(const TFontAtlas* font, const TPicture* skin) : FHa
     const int skinLeft = kWhiteSize + kBorder;
     const int panelLeft = skinLeft + skinWidth;
     CopyPicture(*skin, skinLeft, top);
+    const int backingLeft = panelLeft + skinWidth;
     CopyPicture(MakePanelSkin(*skin), panelLeft, top);
+    CopyPicture(MakeBackingMask(*skin), backingLeft, top);
     FSkin = PixelRect(skinLeft, top, skin->Width, skin->Height);
     FPanel = PixelRect(panelLeft, top, skin->Width, skin->Height);
+    FBacking = PixelRect(backingLeft, top, skin->Width, skin->Height);
     FSkinCentre = FlatCentreColour(*skin);
   }
 }

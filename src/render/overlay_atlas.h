@@ -12,9 +12,9 @@ class TFontAtlas;
 struct TPicture;
 
 // The overlay's one texture: the font's glyphs, a block of white for plain colour, the frame
-// skin and the buttons' panel made from it side by side in one RGBA picture, so text and
-// frames share one texture and need no switching. Needs no GL; the overlay renderer uploads
-// it.
+// skin, and the buttons' panel and the forms' backing made from it, side by side in one RGBA
+// picture, so text and frames share one texture and need no switching. Needs no GL; the
+// overlay renderer uploads it.
 class TOverlayAtlas {
  public:
   // Either may be missing: no font leaves the glyphs out, no skin leaves frames plain. The
@@ -30,9 +30,11 @@ class TOverlayAtlas {
   // Atlas pixels that read as pure white everywhere inside.
   const TRect& WhiteTexels() const { return FWhite; }
   bool HasSkin() const { return FHasSkin; }
-  // The skin's and the panel's rectangles in atlas pixels (meaningful only with a skin).
+  // The skin's, the panel's and the backing mask's rectangles in atlas pixels (meaningful
+  // only with a skin).
   const TRect& SkinTexels() const { return FSkin; }
   const TRect& PanelTexels() const { return FPanel; }
+  const TRect& BackingTexels() const { return FBacking; }
   // See FlatCentreColour.
   const std::optional<glm::vec4>& SkinCentreColour() const { return FSkinCentre; }
 
@@ -46,6 +48,7 @@ class TOverlayAtlas {
   bool FHasSkin = false;
   TRect FSkin;
   TRect FPanel;
+  TRect FBacking;
   std::optional<glm::vec4> FSkinCentre;
 };
 

@@ -28,6 +28,7 @@ struct TRenderStats {
   int TerrainTriangles = 0;  // the terrain's triangles, skirts included
   int Triangles = 0;         // every triangle of the 3D pass, the terrain's included
   int DrawCalls = 0;         // 3D pass and overlay together
+  float ViewScale = 1.0f;    // the share of the frame's width and height the 3D view was drawn at
 };
 
 }  // namespace velmora

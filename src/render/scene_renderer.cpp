@@ -11,9 +11,11 @@
 #include "render/lamps.h"
 #include "render/lens_flare_renderer.h"
 #include "render/object_renderer.h"
+#include "render/resolution_scale.h"
 #include "render/sky_renderer.h"
 #include "render/terrain_drawer.h"
 #include "render/texture_cache.h"
+#include "render/view_target.h"
 #include "scene/camera.h"
 #include "scene/material.h"
 #include "scene/sky_dome.h"
@@ -42,6 +44,19 @@ TSceneRenderer::~TSceneRenderer() = default;
 
 float TSceneRenderer::LensFlareVisibility() const { return FLensFlare->Visibility(); }
 
+void TSceneRenderer::SetDetail(const TDetailLevel level) {
+  FDetail = level;
+  FTerrain->SetDetail(level);
+}
+
+void TSceneRenderer::SetViewScale(const std::optional<float> scale) {
+  if (!scale) {
+    FViewScale.reset();
+    return;
+  }
+  FViewScale = std::clamp(*scale, kLowestViewScale, kFullViewScale);
+}
+
 
 void TSceneRenderer::UpdateSkin(const TMaterialLibrary* materials) {
   const TLibMaterial* skin = materials ? materials->Find(kSkinMaterial) : nullptr;
@@ -60,6 +75,9 @@ TFrameChange TSceneRenderer::Prepare(const TRenderFrame& frame) {
   FPrepared.Clear();
   FPrepared.Add(frame.ViewWidth);
   FPrepared.Add(frame.ViewHeight);
+  FPrepared.Add(FViewScale ? *FViewScale : 0.0f);
+  FPrepared.Add(static_cast<int>(FDetail));
+  FPrepared.Add(FPassesShown);
   AddBuffer(FPrepared, frame.Buffer);
   FAnimated = false;
   FHasView = frame.Camera && frame.Root;
@@ -87,6 +105,7 @@ TFrameChange TSceneRenderer::Prepare(const TRenderFrame& frame) {
       FAnimated = FAnimated || FLensFlare->Measuring();
     }
   }
+  if (FPassesShown < kEveryPass) FAnimated = true;
   UpdateSkin(frame.Materials);
   FPreparedOverlay.Clear();
   FPreparedOverlay.Add(FSkinPicture);
@@ -111,7 +130,20 @@ TFrameChange TSceneRenderer::Prepare(const TRenderFrame& frame) {
 
 TRenderStats TSceneRenderer::DrawPrepared() {
   FStats = {};
-  DrawView();
+  const int width = std::max(FFrame.ViewWidth, 1);
+  const int height = std::max(FFrame.ViewHeight, 1);
+  FStats.ViewScale = FViewScale ? *FViewScale : kFullViewScale;
+  if (FViewScale) {
+    if (!FViewTarget) FViewTarget = std::make_unique<TViewTarget>();
+    const int scaledWidth = TViewTarget::ScaledSide(width, *FViewScale);
+    const int scaledHeight = TViewTarget::ScaledSide(height, *FViewScale);
+    const GLuint window = FViewTarget->Bind(scaledWidth, scaledHeight);
+    DrawView(scaledWidth, scaledHeight);
+    FViewTarget->Present(window, width, height);
+    glViewport(0, 0, width, height);
+  } else {
+    DrawView(width, height);
+  }
   if (FFrame.Terrain) FFrame.Terrain->LastTriangleCount = FStats.TerrainTriangles;
   if (FFrame.Root) {
     FOverlay->DrawBuilt(FFrame.ViewWidth, FFrame.ViewHeight);
@@ -126,11 +158,12 @@ TRenderStats TSceneRenderer::DrawPrepared() {
   FPrepared.Clear();
   FPreparedOverlay.Clear();
   FDrewOnce = true;
+  if (FPassesShown < kEveryPass) ++FPassesShown;
   return FStats;
 }
 
-void TSceneRenderer::DrawView() {
-  glViewport(0, 0, std::max(FFrame.ViewWidth, 1), std::max(FFrame.ViewHeight, 1));
+void TSceneRenderer::DrawView(const int width, const int height) {
+  glViewport(0, 0, width, height);
   const glm::vec4 background = FFrame.Buffer ? FFrame.Buffer->BackgroundColor : kNoBackground;
   glClearColor(background.r, background.g, background.b, background.a);
   glClearDepth(1.0);
@@ -141,16 +174,28 @@ void TSceneRenderer::DrawView() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   const TFrustum frustum(FViewProjection);
-  FObjects->Upload(FContents.Objects, FViewProjection, FLighting);
-  FStats.DrawCalls += FObjects->Draw(FContents.Objects, false, *FTextures, FStats.Triangles);
-  if (FFrame.Terrain) {
+  const bool shapes = FPassesShown >= kEveryPass;
+  if (shapes) {
+    FObjects->Upload(FContents.Objects, FViewProjection, FLighting);
+    FStats.DrawCalls += FObjects->Draw(FContents.Objects, false, *FTextures, FStats.Triangles);
+  }
+  if (FFrame.Terrain && FPassesShown >= kWithTerrain) {
     FStats.DrawCalls += FTerrain->Draw(*FFrame.Terrain, FFrame.Materials, FView, FViewProjection, frustum, FLighting,
                                        *FTextures, FStats.TerrainTriangles);
     FStats.Triangles += FStats.TerrainTriangles;
   }
   FStats.DrawCalls += FSky->Draw(FContents, FView, FViewProjection, FFrame.Seconds, *FTextures, FStats.Triangles);
+  if (!shapes) {
+    glDisable(GL_DEPTH_TEST);
+    CheckGlError("rendering the scene");
+    return;
+  }
   FStats.DrawCalls += FObjects->Draw(FContents.Objects, true, *FTextures, FStats.Triangles);
-  FStats.DrawCalls += FLensFlare->Draw(FContents, FView, FViewProjection);
+  // The flare is laid out in the pixels it is drawn into.
+  TCameraView drawn = FView;
+  drawn.ViewportWidth = width;
+  drawn.ViewportHeight = height;
+  FStats.DrawCalls += FLensFlare->Draw(FContents, drawn, FViewProjection);
   glDisable(GL_DEPTH_TEST);
   CheckGlError("rendering the scene");
 }

@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "common/view_quality_settings.h"
 #include "render/camera_view.h"
 #include "render/frame_fingerprint.h"
 #include "render/frame_lighting.h"
@@ -19,6 +21,7 @@ class TObjectRenderer;
 class TSkyRenderer;
 class TTerrainDrawer;
 class TTextureCache;
+class TViewTarget;
 
 // What of a prepared frame differs from the frame on screen.
 struct TFrameChange {
@@ -68,8 +71,27 @@ class TSceneRenderer {
   // The share of the lens flare's source seen when it was last measured, 0..1.
   float LensFlareVisibility() const;
 
+  // The 3D view's resolution from the next Prepare on. None (the default) draws it straight
+  // into the framebuffer; a scale (kLowestViewScale..1) draws it into an off-screen target of
+  // that share of the view's width and height and stretches it over the framebuffer, the
+  // same picture to the pixel at 1. The overlay and the map are drawn at full resolution
+  // either way.
+  void SetViewScale(std::optional<float> scale);
+  std::optional<float> ViewScale() const { return FViewScale; }
+  // How much the ground's look costs, from the next Prepare on (High by default).
+  void SetDetail(TDetailLevel level);
+
+  // Shows the first frames as soon as they can be drawn: the first shows the sky and the
+  // overlay alone, the second adds the terrain, the third the shapes and the flare, so that
+  // the programs a software rasteriser compiles for each (tens of ms apiece with an empty
+  // shader cache) never hold back the first picture, and the menu can be used meanwhile.
+  // Animated() holds until every pass is in. Call before the first frame.
+  void PassesJoinOneByOne() { FPassesShown = kSkyAndOverlay; }
+  // Whether the next frame draws every pass (false only while they join).
+  bool EveryPassShown() const { return FPassesShown >= kEveryPass; }
+
  private:
-  void DrawView();
+  void DrawView(int width, int height);
   void UpdateSkin(const TMaterialLibrary* materials);
 
   std::unique_ptr<TTextureCache> FTextures;
@@ -79,6 +101,12 @@ class TSceneRenderer {
   std::unique_ptr<TLensFlareRenderer> FLensFlare;
   std::unique_ptr<TOverlayRenderer> FOverlay;
   std::unique_ptr<TCourseMapRenderer> FCourseMap;
+  std::unique_ptr<TViewTarget> FViewTarget;  // made the first time the view is drawn scaled
+  std::optional<float> FViewScale;
+  TDetailLevel FDetail = TDetailLevel::High;
+  // Which passes of the 3D view are drawn: after PassesJoinOneByOne, one more each frame.
+  enum TPassesShown : int { kSkyAndOverlay = 0, kWithTerrain = 1, kEveryPass = 2 };
+  int FPassesShown = kEveryPass;
   TSceneContents FContents;
   // The prepared frame.
   TRenderFrame FFrame;

@@ -62,9 +62,10 @@ float AverageLuminance(const TPicture& picture) {
 
 }  // namespace
 
-TTerrainDrawer::TProgram::TProgram(const bool lit)
+TTerrainDrawer::TProgram::TProgram(const bool lit, const bool detailMap)
     : Program(std::string(kShaderVersion) + kTerrainVertexSource,
-              std::string(kShaderVersion) + (lit ? kLitDefinition : "") + kTerrainFragmentHeader +
+              std::string(kShaderVersion) + (lit ? kLitDefinition : "") + (detailMap ? "" : kNoDetailDefinition) +
+                  kTerrainFragmentHeader +
                   kLightingShaderSource + kTerrainFragmentMain),
       Lighting(Program),
       ViewProjection(Program.UniformLocation("uViewProjection")),
@@ -172,8 +173,9 @@ const TTerrainDrawer::TProgram& TTerrainDrawer::SetMaterial(const TLibMaterial* 
     FDetailGain = average > 0.01f ? 1.0f / average : kNoDetailGain;
   }
 
-  std::unique_ptr<TProgram>& made = surface.Lit ? FLit : FUnlit;
-  if (!made) made = std::make_unique<TProgram>(surface.Lit);
+  const bool detailMap = FDetailLevel != TDetailLevel::Low;
+  std::unique_ptr<TProgram>& made = FPrograms[(surface.Lit ? 2 : 0) + (detailMap ? 0 : 1)];
+  if (!made) made = std::make_unique<TProgram>(surface.Lit, detailMap);
   const TProgram& program = *made;
   program.Program.Use();
   glActiveTexture(GL_TEXTURE1);
@@ -261,6 +263,18 @@ int TTerrainDrawer::Draw(const TTerrainRenderer& terrain, const TMaterialLibrary
             [](const TVisibleTile& a, const TVisibleTile& b) { return a.Distance < b.Distance; });
 
   const TProgram& program = SetMaterial(ground, surface, materials, textures);
+  const bool nearestLevel = FDetailLevel != TDetailLevel::High;
+  if (nearestLevel) {
+    if (!FNearestLevel) {
+      FNearestLevel = std::make_unique<TGlSampler>();
+      glSamplerParameteri(FNearestLevel->Name(), GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+      glSamplerParameteri(FNearestLevel->Name(), GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glSamplerParameteri(FNearestLevel->Name(), GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glSamplerParameteri(FNearestLevel->Name(), GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    glBindSampler(0, FNearestLevel->Name());
+    glBindSampler(1, FNearestLevel->Name());
+  }
   glUniformMatrix4fv(program.ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniformMatrix4fv(program.Placement, 1, GL_FALSE, glm::value_ptr(placement));
   const glm::vec3 scaleSquared = terrain.Scale * terrain.Scale;
@@ -280,6 +294,10 @@ int TTerrainDrawer::Draw(const TTerrainRenderer& terrain, const TMaterialLibrary
   }
   glBindVertexArray(0);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  if (nearestLevel) {
+    glBindSampler(0, 0);
+    glBindSampler(1, 0);
+  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);

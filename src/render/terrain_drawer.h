@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/view_quality_settings.h"
 #include "render/frame_lighting.h"
 #include "render/gl_objects.h"
 #include "render/shader_program.h"
@@ -31,6 +32,11 @@ class TTerrainDrawer {
  public:
   TTerrainDrawer();
 
+  // How the ground's textures are read from the next Draw on: High reads both between two
+  // mipmap levels; Medium from the nearest level only, about a third fewer texel reads;
+  // Low as Medium, without the detail map.
+  void SetDetail(TDetailLevel level) { FDetailLevel = level; }
+
   // Draws the terrain and returns the draw calls; `triangles` gets the triangles drawn. The
   // material is the library's terrain.MaterialName: its picture, texture scale, lighting, fog
   // and polygon mode (lines draw the ground as a wire frame); its Texture2Name names the
@@ -54,9 +60,9 @@ class TTerrainDrawer {
     float OriginY;   // samples
   };
 
-  // One of the two programs, lit or unlit, with its uniforms.
+  // One of the programs, lit or unlit, with the detail map or without, with its uniforms.
   struct TProgram {
-    explicit TProgram(bool lit);
+    TProgram(bool lit, bool detailMap);
     TShaderProgram Program;
     TLightingUniforms Lighting;
     int ViewProjection, Placement, TileOrigin, NormalScale, TexturePeriod;
@@ -75,8 +81,10 @@ class TTerrainDrawer {
 
   // Each made when the ground first needs it: the game's ground is unlit, and every program
   // compiled before the first frame holds that frame back.
-  std::unique_ptr<TProgram> FLit;
-  std::unique_ptr<TProgram> FUnlit;
+  std::array<std::unique_ptr<TProgram>, 4> FPrograms;  // by lit × 2 + without the detail map
+  TDetailLevel FDetailLevel = TDetailLevel::High;
+  // Reads the ground's textures from their nearest mipmap level, below High; made when first used.
+  std::unique_ptr<TGlSampler> FNearestLevel;
 
   std::unique_ptr<TTerrainTileLayout> FLayout;
   const TBitmapHeightData* FHeights = nullptr;

@@ -27,6 +27,8 @@ void main() {
 }
 )";
 
+inline constexpr const char* kNoDetailDefinition = "#define NO_DETAIL\n";
+
 inline constexpr const char* kTerrainFragmentHeader = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -45,12 +47,15 @@ out vec4 fragColour;
 
 // Unlit (the program without LIT) and textured, the picture replaces the colour, as the
 // ground is drawn; lit, it modulates the lit colour. Both textures are always read: a white
-// one stands in for a missing picture, so no pixel pays for a branch.
+// one stands in for a missing picture, so no pixel pays for a branch. The NO_DETAIL program
+// (the lowest detail level) leaves the detail map out.
 inline constexpr const char* kTerrainFragmentMain = R"(
 void main() {
   vec3 texel = texture(uGround, vTexCoord * uGroundScale).rgb;
+#ifndef NO_DETAIL
   vec3 detail = texture(uDetail, vTexCoord * uDetailScale).rgb;
   texel *= dot(detail, vec3(0.299, 0.587, 0.114)) * uDetailGain;
+#endif
 #ifdef LIT
   vec3 colour = texel * (uEmission + Lighting(vWorld, normalize(vNormal), uDiffuse.rgb, uAmbient));
 #else

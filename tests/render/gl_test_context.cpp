@@ -28,6 +28,12 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libLLVM\nleak:libX11.so\nleak:libxcb.so\nleak:libSDL2\nleak:libdbus\nleak:libglapi.so\n";
 }
 
+// The leak checker follows each thread's dynamic TLS through glibc's __tls_get_addr, and
+// with the TLS blocks Mesa's drivers make it can read a stale slot and crash after every
+// test has passed (depending on nothing but the layout of the process's arguments and
+// environment). Scanning the static TLS and the stacks is enough to find our pointers.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace velmora::tests {
 
 namespace {

@@ -76,12 +76,13 @@ TEST(GuiRendererTest, FramePartsStayInsideTheFrameAndTheSkin) {
         if (!run.Textured) continue;
         for (int i = run.FirstVertex; i < run.FirstVertex + run.VertexCount; ++i) {
           const glm::vec2& texel = batch.Vertices()[i].Texel;
-          EXPECT_TRUE(Inside(texel, atlas.SkinTexels()) || Inside(texel, atlas.PanelTexels()))
+          EXPECT_TRUE(Inside(texel, atlas.SkinTexels()) || Inside(texel, atlas.PanelTexels()) ||
+                      Inside(texel, atlas.BackingTexels()))
               << texel.x << ", " << texel.y;
         }
       }
       // A patterned centre is read from the skin, a flat one filled: never both. The one
-      // filled quad a patterned form may have is the dark backing under it (6 vertices).
+      // filled quad a patterned form may have is the backing's centre under it (6 vertices).
       if (skin == &patterned) {
         int filled = 0;
         for (const TQuadRun& run : batch.Runs()) filled += run.Textured ? 0 : run.VertexCount;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -197,31 +198,39 @@ TEST_F(OverlayRendererTest, FormDrawsABlueFrameWithItsCaptionAndNothingOutside) 
   }
 }
 
-// A white goal banner behind a form must not read as if it lay on the form's rows and
-// buttons: over black and over white, a form's body, its frame's inner band and its buttons
-// differ by no more than a faint shade, skinned or plain.
-TEST_F(OverlayRendererTest, AFormHidesMostOfWhatLiesBehindIt) {
+// Nothing behind a form shows on it (a white goal banner, the waypoint arrow, a star): over
+// black and over white every pixel of a form, its frame and its buttons is the same, skinned
+// or plain. Only the smoothed tips of the rounded corners let the background through.
+TEST_F(OverlayRendererTest, AFormHidesEverythingBehindIt) {
   const TPicture skin = GuiSkin();
+  constexpr int kLeft = 40, kTop = 30, kWidth = 200, kHeight = 150;
   for (const TPicture* picture : {&skin, static_cast<const TPicture*>(nullptr)}) {
     SCOPED_TRACE(picture ? "skinned" : "plain");
     overlay->SetSkin(picture);
-    auto* form = AddComponent<TGuiForm>(root, 40, 30, 200, 150, "Select Car");
+    auto* form = AddComponent<TGuiForm>(root, kLeft, kTop, kWidth, kHeight, "Select Car");
     AddComponent<TGuiButton>(*form, 180, 140, 40, 25, "+");
+    AddComponent<TGuiLabel>(*form, 60, 100, 100, 20, "Anna")->Field = true;
     const TPixels overBlack = Render(kBlack);
     const TPixels overWhite = Render({1, 1, 1, 1});
     form->Free();
 
-    struct Spot {
-      const char* what;
-      int x, y;
-    };
-    for (const Spot& spot : {Spot{"body", 100, 100}, Spot{"left of the rows", 47, 100},
-                             Spot{"frame's inner band", 140, 170}, Spot{"button", 185, 160}}) {
-      for (int channel = 0; channel < 3; ++channel) {
-        EXPECT_LE(overWhite.At(spot.x, spot.y)[channel] - overBlack.At(spot.x, spot.y)[channel], 40)
-            << spot.what << ", channel " << channel;
+    // Where the skin's rounded corner begins (pixels in from the form's edges), and how far
+    // from its centre its smoothed rim starts.
+    constexpr float kRoundingCentre = 12.5f;
+    constexpr float kRim = 11.0f;
+    int covered = 0;
+    for (int y = kTop; y < kTop + kHeight; ++y) {
+      for (int x = kLeft; x < kLeft + kWidth; ++x) {
+        if (picture) {
+          const float cx = std::clamp(x + 0.5f, kLeft + kRoundingCentre, kLeft + kWidth - kRoundingCentre);
+          const float cy = std::clamp(y + 0.5f, kTop + kRoundingCentre, kTop + kHeight - kRoundingCentre);
+          if (std::hypot(x + 0.5f - cx, y + 0.5f - cy) > kRim) continue;
+        }
+        ++covered;
+        EXPECT_TRUE(std::equal(overBlack.At(x, y), overBlack.At(x, y) + 3, overWhite.At(x, y))) << x << ", " << y;
       }
     }
+    EXPECT_GT(covered, kWidth * kHeight * 9 / 10);
   }
 }
 
@@ -351,12 +360,13 @@ TEST_F(OverlayRendererTest, AMenuOverTheHudTakesThreeDrawCalls) {
 
   const TPixels first = Render({0.25f, 0.45f, 0.3f, 1});
   EXPECT_EQ(overlay->LastDrawCallCount(), 3);
-  // The form's backing, 9 parts for each frame, one quad per glyph.
+  // The form's centre filled with its backing at once, 8 parts for the backing's ring and 8
+  // for the frame's, 9 for each button's frame, one quad per glyph.
   int glyphs = 0;
   for (const char* text : {"59.9 FPS - 1234", "Velmora", "Start race", "Join a game", "Quit", "Player: Anna"}) {
     glyphs += static_cast<int>(std::string(text).size() - std::count(text, text + std::string(text).size(), ' '));
   }
-  EXPECT_EQ(overlay->LastQuadCount(), 1 + 9 + 3 * 9 + glyphs);
+  EXPECT_EQ(overlay->LastQuadCount(), 1 + 8 + 8 + 3 * 9 + glyphs);
   const TPixels second = Render({0.25f, 0.45f, 0.3f, 1});
   EXPECT_EQ(first.Data, second.Data);
 

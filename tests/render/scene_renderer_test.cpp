@@ -12,6 +12,7 @@
 #include "common/temp_folder.h"
 #include "gl_test_context.h"
 #include "render_scene_fixture.h"
+#include "scene/gui.h"
 #include "scene/lens_flare.h"
 #include "scene/picture.h"
 #include "scene_target.h"
@@ -514,6 +515,90 @@ TEST_F(SceneRendererTest, TheGroundFadesIntoTheFogUnlessItsMaterialIgnoresIt) {
   }
 }
 
+// A picture of w × h pixels from a pattern of (x, y) to a grey level.
+std::shared_ptr<TPicture> GreyPicture(int w, int h, uint8_t (*pattern)(int, int)) {
+  auto picture = std::make_shared<TPicture>();
+  picture->Width = w;
+  picture->Height = h;
+  picture->Pixels.resize(static_cast<size_t>(w) * h * 4, 255);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = picture->Pixels.data() + (static_cast<size_t>(y) * w + x) * 4;
+      p[0] = p[1] = p[2] = pattern(x, y);
+    }
+  }
+  return picture;
+}
+
+// The detail levels change how the ground's textures are read and nothing else: Medium reads
+// one mipmap level (a slightly different ground far off), Low is Medium without the detail
+// map, and a shape standing on the ground looks the same at every level.
+TEST_F(SceneRendererTest, TheDetailLevelsChangeOnlyHowTheGroundIsRead) {
+  const std::vector<std::vector<uint8_t>> flat(32, std::vector<uint8_t>(32, 0));
+  View.UseHeights((Folder.Path() / "flat.bmp").string(), flat);
+  TLibMaterial& ground = View.Materials.Add("ground");
+  ground.Material.NoLighting = true;
+  ground.Material.Texture = GreyPicture(64, 64, [](int x, int y) -> uint8_t { return ((x / 4 + y / 4) % 2) ? 230 : 40; });
+  TLibMaterial& details = View.Materials.Add("details");
+  details.Material.Texture = GreyPicture(16, 16, [](int x, int) -> uint8_t { return x % 2 ? 90 : 200; });
+  details.TextureScale = {8, 8};
+  ground.Texture2Name = "details";
+  View.Terrain.MaterialName = "ground";
+  View.LookFrom({10, 20, 10}, {1, -0.3f, 1});  // over the ground, far across it
+  View.AddCube({40, 10, 40}, 6, {1, 0, 0, 1}).Material.NoLighting = true;
+
+  const TPixels high = Draw();
+  Renderer->SetDetail(TDetailLevel::Medium);
+  const TPixels medium = Draw();
+  Renderer->SetDetail(TDetailLevel::Low);
+  const TPixels low = Draw();
+  ground.Texture2Name.clear();
+  Renderer->SetDetail(TDetailLevel::Medium);
+  const TPixels mediumWithoutDetail = Draw();
+
+  EXPECT_FALSE(high.Data == medium.Data) << "Medium reads the textures as High does";
+  EXPECT_FALSE(medium.Data == low.Data) << "Low still reads the detail map";
+  EXPECT_TRUE(low.Data == mediumWithoutDetail.Data);
+  const TRgb cube = At(high, kSize / 2, kSize / 2);
+  ASSERT_TRUE(Looks(cube, {255, 0, 0}));
+  for (const TPixels* level : {&medium, &low}) EXPECT_TRUE(Looks(At(*level, kSize / 2, kSize / 2), cube, 0));
+}
+
+// The first frame needs no program but the sky's and the overlay's; the ground and the
+// shapes join in the frames after it, and the view keeps asking to be drawn until they have.
+TEST_F(SceneRendererTest, PassesJoinOneByOneAfterAFirstFrameOfSkyAndMenu) {
+  const std::vector<std::vector<uint8_t>> flat(32, std::vector<uint8_t>(32, 0));
+  View.UseHeights((Folder.Path() / "flat.bmp").string(), flat);
+  TLibMaterial& ground = View.Materials.Add("ground");
+  ground.Material.NoLighting = true;
+  ground.Material.SetColour({0, 1, 0, 1});
+  View.Terrain.MaterialName = "ground";
+  View.AddSky();
+  View.LookFrom({10, 20, 10}, {1, -0.2f, 1});
+  View.AddCube({40, 12, 40}, 6, {1, 0, 0, 1}).Material.NoLighting = true;
+  AddGuiControl<TGuiForm>(View.Root(), "Velmora", 4, 4, 40, 40);
+  const TPixels everything = Draw();
+  const TRgb cube = At(everything, kSize / 2, kSize / 2);
+  const TRgb groundColour = At(everything, kSize / 2, kSize - 4);
+  const TRgb form = At(everything, 24, 30);
+  ASSERT_TRUE(Looks(cube, {255, 0, 0}));
+  ASSERT_TRUE(Looks(groundColour, {0, 255, 0}));
+
+  Renderer = std::make_unique<TSceneRenderer>();
+  Renderer->PassesJoinOneByOne();
+  const TPixels first = Draw();
+  EXPECT_TRUE(Renderer->Animated());
+  EXPECT_FALSE(Looks(At(first, kSize / 2, kSize / 2), cube));
+  EXPECT_FALSE(Looks(At(first, kSize / 2, kSize - 4), groundColour));
+  EXPECT_TRUE(Looks(At(first, 24, 30), form, 0)) << "the menu is there from the first frame";
+  const TPixels second = Draw();
+  EXPECT_TRUE(Looks(At(second, kSize / 2, kSize - 4), groundColour));
+  EXPECT_FALSE(Looks(At(second, kSize / 2, kSize / 2), cube));
+  const TPixels third = Draw();
+  EXPECT_TRUE(third.Data == everything.Data);
+  EXPECT_FALSE(Renderer->Animated()) << "a still view is not drawn again once it is whole";
+}
+
 TEST_F(SceneRendererTest, ALensFlareShinesUntilSomethingHidesItsSource) {
   View.AddSky();
   TLensFlare& flare = *View.Root().AddNewChild<TLensFlare>();
@@ -535,6 +620,95 @@ TEST_F(SceneRendererTest, ALensFlareShinesUntilSomethingHidesItsSource) {
   EXPECT_EQ(Renderer->LensFlareVisibility(), 0.0f);
   EXPECT_TRUE(Looks(At(hidden, 5, 5), At(without, 5, 5), 1));
   EXPECT_TRUE(Looks(At(hidden, kSize - 5, kSize - 5), At(without, kSize - 5, kSize - 5), 1));
+}
+
+// A menu lies over the whole 3D frame: whatever stands right in front of the camera, the sky
+// and the lens flare behind it, not one pixel of the form changes (the rounded corners'
+// smoothed tips aside).
+TEST_F(SceneRendererTest, NothingOfTheSceneShowsOnAForm) {
+  TLibMaterial& gui = View.Materials.Add("Gui");
+  gui.Material.Texture = std::make_shared<TPicture>(TPicture::LoadFromFile(VELMORA_SOURCE_DIR "/data/gui.png"));
+  View.AddSky();
+  TLensFlare& flare = *View.Root().AddNewChild<TLensFlare>();
+  flare.Size = 1000;
+  flare.SetPosition({0, 1e10f, -1e11f});
+  View.LookFrom({0, 0, 0}, {0, 0.1f, -1});
+  constexpr int kLeft = 8, kTop = 10, kWidth = 80, kHeight = 70;
+  constexpr int kCorner = 16;  // pixels: the skin's corners
+  TGuiForm& form = *AddGuiControl<TGuiForm>(View.Root(), "Select Car", kLeft, kTop, kWidth, kHeight);
+  form.Alpha = 0.5f;
+  AddGuiControl<TGuiButton>(form, "OK", 30, 50, 36, 20);
+  const TPixels open = Draw(3);
+  EXPECT_GT(Renderer->LensFlareVisibility(), 0.9f);
+
+  TCube& wall = View.AddCube({0, 0, -5}, 6, {1, 1, 1, 1});
+  wall.Material.NoLighting = true;
+  wall.Material.IgnoreFog = true;
+  const TPixels blocked = Draw(3);
+  EXPECT_EQ(Renderer->LensFlareVisibility(), 0.0f);
+  for (const auto& [x, y] : {std::pair{kSize / 2, kSize - 4}, {kSize - 4, kSize / 2}}) {
+    EXPECT_TRUE(Looks(At(blocked, x, y), {255, 255, 255})) << "the wall beside the form at " << x << ", " << y;
+  }
+
+  int differing = 0;
+  for (int y = kTop; y < kTop + kHeight; ++y) {
+    for (int x = kLeft; x < kLeft + kWidth; ++x) {
+      const bool corner = (x < kLeft + kCorner || x >= kLeft + kWidth - kCorner) &&
+                          (y < kTop + kCorner || y >= kTop + kHeight - kCorner);
+      if (corner) continue;
+      const TRgb a = At(open, x, y);
+      const TRgb b = At(blocked, x, y);
+      if (a.R != b.R || a.G != b.G || a.B != b.B) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// A scene with something of most passes: sky, flare, a lit and an unlit shape, a form over them.
+void BuildEveryPass(TRenderScene& view) {
+  TLibMaterial& gui = view.Materials.Add("Gui");
+  gui.Material.Texture = std::make_shared<TPicture>(TPicture::LoadFromFile(VELMORA_SOURCE_DIR "/data/gui.png"));
+  view.AddSky();
+  TLensFlare& flare = *view.Root().AddNewChild<TLensFlare>();
+  flare.Size = 1000;
+  flare.SetPosition({0, 1e10f, -1e11f});
+  view.LookFrom({0, 2, 0}, {0, -0.05f, -1});
+  view.AddCube({3, 1, -12}, 3, {1, 0.2f, 0.2f, 1});
+  view.AddCube({-4, 0, -20}, 5, {0.2f, 1, 0.2f, 1}).Material.NoLighting = true;
+  AddGuiControl<TGuiForm>(view.Root(), "Options", 10, 50, 60, 40);
+}
+
+TEST_F(SceneRendererTest, TheOffScreenViewAtFullScaleGivesTheDirectPictureToThePixel) {
+  BuildEveryPass(View);
+  const TPixels direct = Draw(3);
+  Renderer->SetViewScale(1.0f);
+  const TPixels offScreen = Draw(3);
+  ASSERT_EQ(direct.Data.size(), offScreen.Data.size());
+  EXPECT_TRUE(direct.Data == offScreen.Data);
+  EXPECT_GT(Renderer->LensFlareVisibility(), 0.9f);
+}
+
+TEST_F(SceneRendererTest, AScaledViewIsStretchedOverTheFrameAndTheFormsStaySharp) {
+  BuildEveryPass(View);
+  const TPixels full = Draw(3);
+  Renderer->SetViewScale(0.5f);
+  const TPixels half = Draw(3);
+  // The green cube where it stood, the sky above it: the view fills the frame at any scale.
+  for (const auto& [x, y] : {std::pair{kSize / 2, 4}, {kSize / 2 - 17, kSize / 2 + 2}, {kSize - 6, kSize - 6}}) {
+    EXPECT_TRUE(Looks(At(half, x, y), At(full, x, y), 40)) << x << ", " << y;
+  }
+  int changed = 0;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) changed += !Near(At(half, x, y), At(full, x, y), 0);
+  }
+  EXPECT_GT(changed, 0) << "the view was drawn at half the pixels";
+  // The form lies over the view at the frame's own resolution (its corners' tips aside).
+  for (int y = 50 + 16; y < 90 - 16; ++y) {
+    for (int x = 10; x < 70; ++x) EXPECT_TRUE(Looks(At(half, x, y), At(full, x, y), 0)) << x << ", " << y;
+  }
+  // And back: the straight picture again.
+  Renderer->SetViewScale(std::nullopt);
+  EXPECT_TRUE(Draw(3).Data == full.Data);
 }
 
 // The game's sun stands in the flare's direction and writes no depth: a building in front

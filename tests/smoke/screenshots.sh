@@ -21,6 +21,8 @@ harness_start
 harness_game_dir look
 # This game races alone: no computer drivers.
 printf '[ai]\ndrivers=0\n' >"$work/look/settings.ini"
+# The pictures show the view at the window's own resolution, whatever the machine's speed.
+printf '[video]\nresolution=100\n' >>"$work/look/settings.ini"
 
 # Window pixels: "Start Local Game" in the main menu's row 1 at (245.5 to 385.5, 167.25 to
 # 192.25); "Sedan" in the centred car selection at (145.5 to 245.5, 230 to 255). Each start
