@@ -58,6 +58,9 @@ void TfrmMain::DriveLocalCar(const TInputStates& Input, double DeltaTime) {
   }
   if (Input.Left) ControlCar(LocalCarID, kSteerLeft, DeltaTime);
   if (Input.Right) ControlCar(LocalCarID, kSteerRight, DeltaTime);
+  const bool pedalHeld = (FControlSet == kArrowControls && (Input.Up || Input.Down)) ||
+                         (FControlSet == kButtonControls && (Input.Button1 || Input.Button2));
+  ApplyCoastAid(pedalHeld, DeltaTime);
 }
 
 }  // namespace velmora

@@ -242,6 +242,7 @@ void TfrmMain::ShowGameForms() {
 void TfrmMain::CloseGameForms() {
   tmrSelectCar.SetEnabled(false);
   tmrResetStartCountdown.SetEnabled(false);
+  FRaceEnd.Clear();
   // The world's count-down is the game's last clock: left running, it would call out the
   // seconds and "GO! GO! GO!" behind the menu for a game that is over. Stopped quietly, the
   // world is as a first game finds it.
@@ -382,11 +383,6 @@ void TfrmMain::ToggleRace() {
     GLCarGameWorld1.SetCountDownTime(0);
     GLCarGameWorld1.SetRaceState(RS_Running);
   }
-}
-
-void TfrmMain::tmrResetStartCountdownTimer() {
-  tmrResetStartCountdown.SetEnabled(false);
-  RestartRace();
 }
 
 // --- main menu buttons --------------------------------------------------------------------

@@ -177,6 +177,7 @@ void TfrmMain::GLCadencer1Progress(double deltaTime) {
   DriveComputerCars(deltaTime);
   GLCarGameWorld1.Progress(deltaTime);
   GLCarGameWorld1.FollowGround(deltaTime);
+  ObserveRaceEnd();
   UpdateRaceDisplay();
   if (FRaceKeeping) FRaceKeeping->Frame(deltaTime);
   ServiceCourseSharing();

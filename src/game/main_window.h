@@ -13,10 +13,13 @@
 #include "common/timer.h"
 #include "drivers/driver_roster.h"
 #include "game/chase_camera.h"
+#include "game/coast_aid.h"
 #include "game/game_session_state.h"
 #include "game/course_map_view.h"
 #include "game/input_states.h"
 #include "game/race_display.h"
+#include "game/race_end.h"
+#include "game/race_lines.h"
 #include "game/startup_assets.h"
 #include "game/view_keys.h"
 #include "scene/bitmap_height_data.h"
@@ -345,6 +348,28 @@ class TfrmMain {
 
   // The race state the player last heard of: each is announced once, when it changes.
   std::optional<TRaceState> FAnnouncedRaceState;
+
+  // ---------------------------------------------------------------------------------------
+  // The end of a race (race_end.h, race_lines.h; race_end_flow.cpp): the automatic restart
+  // waits for the field as the options say, and the next start takes the last race's lines
+  // down. Also the coast-to-a-stop aid (coast_aid.h), applied after the player's commands.
+  TRaceEndWatch FRaceEnd;
+  TRaceLines FRaceLines;
+  TCoastAid FCoastAid;
+  // Every car has its laps.
+  bool EveryCarHome() const;
+  // Once a frame: tells the watch whether the field is home.
+  void ObserveRaceEnd();
+  // Sets the restart timer to the next moment worth looking again: the due time, or sooner
+  // while cars are still out (their coming home brings the restart forward).
+  void ScheduleRestart();
+  // ms until this machine restarts the finished race; nothing where it does not (a guest, a
+  // race not finished).
+  std::optional<uint32_t> MsUntilAutoRestart() const;
+  void ApplyCoastAid(bool APedalHeld, double ADeltaTime);
+  // Their options rows (options_form.cpp).
+  TGuiButton* GLbtnOptRaceEnds = nullptr;
+  TGuiButton* GLbtnOptCoastAid = nullptr;
 
   // ---------------------------------------------------------------------------------------
   // The race display (race_hud.cpp; its texts in race_display.h): the local car's lap,

@@ -22,6 +22,7 @@ namespace {
 
 constexpr float kRowWidth = 260.0f;   // pixels
 constexpr float kRowHeight = 25.0f;   // pixels
+constexpr float kMenuRowStep = 1.09f;  // rows of the menu layout stand this many heights apart
 constexpr int kVolumeStep = 10;       // % per press
 constexpr int kVoiceOff = -2;         // the SpeechEngine value that silences the game
 constexpr size_t kShownVoiceLength = 18;  // characters of a voice's name on its row
@@ -110,6 +111,12 @@ void TfrmMain::CreateOptionsForm() {
     row(*button);
   }
   GLbtnOptAccept->Caption = "Accept";
+  // How a race ends and the coast aid: rows of their own, Accept stays last.
+  for (TGuiButton** button : {&GLbtnOptRaceEnds, &GLbtnOptCoastAid}) {
+    row(*button);
+    GLfrmOptions->Height += kRowHeight * kMenuRowStep;
+  }
+  GLfrmOptions->MoveChildTo(GLbtnOptAccept, GLfrmOptions->Count() - 1);
 }
 
 void TfrmMain::ShowOptionsForm(bool Value) {
@@ -152,6 +159,8 @@ void TfrmMain::RefreshOptionsForm() {
   GLbtnOptVsync->Caption = std::string("Wait for display: ") + (ReadVideoSettings().Vsync ? "on" : "off");
   GLbtnOptCar->Caption = std::string("Car: ") + ShownBodyName(FOptionsCarType) + " (Change)";
   GLbtnOptGhost->Caption = std::string("Ghost of best lap: ") + (ReadGhostSetting() ? "on" : "off");
+  GLbtnOptRaceEnds->Caption = std::string("Race ends: ") + RaceEndRuleText(ReadRaceEndRule());
+  GLbtnOptCoastAid->Caption = std::string("Coast to a stop: ") + (FCoastAid.On() ? "on" : "off");
 }
 
 void TfrmMain::GLbtnOptionsButtonClick() {
@@ -208,6 +217,12 @@ void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
     const bool ghost = !ReadGhostSetting();
     WriteGhostSetting(ghost);
     if (FRaceKeeping) FRaceKeeping->SetGhostEnabled(ghost);
+  } else if (Row == GLbtnOptRaceEnds) {
+    // Two choices: either step turns to the other.
+    const bool everyCar = ReadRaceEndRule() == TRaceEndRule::EveryCarHome;
+    WriteRaceEndRule(everyCar ? TRaceEndRule::AfterWinner : TRaceEndRule::EveryCarHome);
+  } else if (Row == GLbtnOptCoastAid) {
+    FCoastAid.SetOn(!FCoastAid.On());
   } else if (Row == GLbtnOptAccept) {
     if (TGameCar* car = GLCarGameWorld1.CarByID(LocalCarID); car && BodyOf(*car) != FOptionsCarType) {
       GLCarGameWorld1.ChangeCarType(car, FOptionsCarType);

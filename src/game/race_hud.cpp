@@ -9,6 +9,7 @@
 
 #include "game/form_controls.h"
 #include "game/main_window.h"
+#include "game/race_keeping.h"
 #include "game/race_display.h"
 #include "net/network_module.h"
 #include "net/session.h"
@@ -83,6 +84,8 @@ void TfrmMain::CreateRaceDisplay() {
 }
 
 std::string TfrmMain::DriverName(int32_t ACarID) const {
+  // The player's own car keeps the player's name whoever drives it for a while.
+  if (ACarID == LocalCarID) return dm ? dm->PlayerName : std::string("Player");
   if (dm) {
     for (const TSessionPlayer& entry : dm->Session().Players()) {
       // The host's computer cars come in the roster as "Computer 1", "Computer 2", ...
@@ -92,7 +95,6 @@ std::string TfrmMain::DriverName(int32_t ACarID) const {
   for (int i = 0; i < FComputerDrivers.Count(); ++i) {
     if (FComputerDrivers.Driver(i).CarID() == ACarID) return "Computer " + std::to_string(i + 1);
   }
-  if (ACarID == LocalCarID) return dm ? dm->PlayerName : std::string("Player");
   return "Car " + std::to_string(ACarID);
 }
 
@@ -106,10 +108,15 @@ std::vector<TRacerProgress> TfrmMain::RacersInOrder() const {
     racer.CarId = car->GetId();
     racer.Name = DriverName(racer.CarId);
     racer.LapTimes = car->LapTimes;
+    // A car home rolls on over the line: laps past the race's own are no part of its result.
+    if (racer.LapTimes.size() > static_cast<size_t>(std::max(0, GLCarGameWorld1.NumOfLaps))) {
+      racer.LapTimes.resize(static_cast<size_t>(std::max(0, GLCarGameWorld1.NumOfLaps)));
+    }
     racer.OnLap = car->LapStartTime != 0;
     // Past the last waypoint the car heads for the start line again: every waypoint is behind it.
     racer.WaypointsPassed = racer.OnLap && car->NextWaypoint == 0 ? lastWaypoint + 1 : car->NextWaypoint;
     racer.DistanceToNext = std::max(0.0, GLCarGameWorld1.DistanceToWaypoint(car, car->NextWaypoint));
+    racer.HomePlace = FRaceEnd.HomePlace(racer.CarId);
     racers.push_back(std::move(racer));
   }
   return InRaceOrder(std::move(racers), GLCarGameWorld1.NumOfLaps);
@@ -192,8 +199,18 @@ void TfrmMain::ShowFinishPanel(const std::vector<TFinishRow>& ARows) {
   }
   std::string notes;
   for (const std::string& note : FFinishNotes) notes += note + "\n";
+  size_t noteLines = FFinishNotes.size();
+  if (FRaceKeeping && FRaceKeeping->NewRecordThisRace()) {
+    notes += "New record!\n";
+    ++noteLines;
+  }
+  // Where this machine starts the next race, the panel says when.
+  if (const std::optional<uint32_t> left = MsUntilAutoRestart(); left && GLCarGameWorld1.RaceState() == RS_Finished) {
+    notes += RestartCountdownText(*left) + "\n";
+    ++noteLines;
+  }
   const float rowsHeight = static_cast<float>(ARows.size() + 1) * kFinishRowHeight;
-  const float notesHeight = static_cast<float>(FFinishNotes.size()) * kFinishRowHeight;
+  const float notesHeight = static_cast<float>(noteLines) * kFinishRowHeight;
   const float height = kFinishTitle + 2 * kFinishPadding + rowsHeight + notesHeight;
   const float width = static_cast<float>(ViewWidth);
   const float viewHeight = static_cast<float>(ViewHeight);

@@ -130,6 +130,8 @@ void TRaceKeeping::SetGhostEnabled(bool AOn) {
 void TRaceKeeping::RaceStateChanged(TRaceState AState) {
   if (FViewing) return;
   if (AState == RS_CountDown) {
+    // The last race's split is no news of this one.
+    if (HUDtxtSplit) HUDtxtSplit->Visible = false;
     if (FKeeper) {
       FKeeper->RaceStarted();
       // The name as it is at the start counts for the race (the options may change it).

@@ -24,6 +24,7 @@
 #include "common/temp_folder.h"
 #include "game/key_codes.h"
 #include "game/main_window.h"
+#include "game/option_settings.h"
 #include "game/race_keeping.h"
 #include "net/network_module.h"
 #include "net/session.h"
@@ -409,7 +410,8 @@ TEST_F(GameMenusTest, RestartShowsTheMessageStartsTheRaceOpensTheSelectionThenCo
   EXPECT_EQ(Voice.Spoken, (std::vector<std::string>{"6", "5", "4", "3", "2", "1", "Go"}));
 }
 
-TEST_F(GameMenusTest, AFinishedLocalRaceRestartsItselfTenSecondsLater) {
+TEST_F(GameMenusTest, AFinishedLocalRaceRestartsItselfTenSecondsLaterByTheOldRule) {
+  WriteRaceEndRule(TRaceEndRule::AfterWinner);
   StartLocalGame();
   RunTimers(5000);
   World().SetRaceState(RS_Finished);

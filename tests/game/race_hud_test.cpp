@@ -9,6 +9,7 @@
 
 #include "common/error_handler.h"
 #include "game/main_window.h"
+#include "game/option_settings.h"
 #include "support/game_window_fixture.h"
 
 namespace velmora {
@@ -136,10 +137,43 @@ TEST_F(RaceHudTest, TheFinishPanelListsTheFieldWinnerFirstUntilTheAutomaticResta
   EXPECT_FALSE(frm->GLfrmFinish->Visible);
   frm->ShowMenu(false);
 
-  RunFrames(10.5);  // the race restarts by itself
+  // The player is still out: the next race waits, and the panel says how long at most.
+  RunFrames(10.5);
+  EXPECT_EQ(World().RaceState(), RS_Finished);
+  const std::string waiting = frm->GLlblFinishNotes->Caption;
+  ASSERT_TRUE(waiting.starts_with("Next race in ")) << waiting;
+  EXPECT_GT(std::stoi(waiting.substr(13)), 45) << waiting;
+
+  // The player drives on after the winner (a computer driver stands in) and comes home: the
+  // panel fills in, and the restart follows a few seconds later.
+  frm->HandCarToComputer(frm->LocalCarID);
+  for (int i = 0; i < 120 && !frm->EveryCarHome(); ++i) RunFrames(0.25);
+  ASSERT_TRUE(frm->EveryCarHome());
+  ASSERT_EQ(World().RaceState(), RS_Finished);
+  RunFrames(0.1);
+  EXPECT_TRUE(FinishRows()[3].starts_with("3rd|Nina|1/1|")) << FinishRows()[3];
+  RunFrames(4.5);
+  EXPECT_EQ(World().RaceState(), RS_Finished);
+  EXPECT_EQ(frm->GLlblFinishNotes->Caption, "Next race in 1 s\n");
+  RunFrames(0.5);
   EXPECT_EQ(World().RaceState(), RS_CountDown);
   EXPECT_FALSE(frm->GLfrmFinish->Visible);
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "Race Finished"), 1);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// By the old rule the field is not waited for: ten seconds after the winner, whoever is out.
+TEST_F(RaceHudTest, ByTheOldRuleTheRaceRestartsTenSecondsAfterTheWinner) {
+  WriteRaceEndRule(TRaceEndRule::AfterWinner);
+  StartLocalGame();
+  Guarded([this] { frm->RestartRace(); });
+  for (int i = 0; i < 120 && World().RaceState() != RS_Finished; ++i) RunFrames(0.5);
+  ASSERT_EQ(World().RaceState(), RS_Finished);
+  RunFrames(9);
+  EXPECT_EQ(World().RaceState(), RS_Finished);
+  EXPECT_EQ(frm->GLlblFinishNotes->Caption.substr(0, 13), "Next race in ");
+  RunFrames(1.5);
+  EXPECT_EQ(World().RaceState(), RS_CountDown);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
