@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/car_names.h"
 #include "game/form_controls.h"
 #include "game/main_window.h"
 #include "game/race_keeping.h"
@@ -84,18 +85,19 @@ void TfrmMain::CreateRaceDisplay() {
 }
 
 std::string TfrmMain::DriverName(int32_t ACarID) const {
-  // The player's own car keeps the player's name whoever drives it for a while.
-  if (ACarID == LocalCarID) return dm ? dm->PlayerName : std::string("Player");
+  TCarNameFacts facts;
+  facts.CarId = ACarID;
+  facts.Local = ACarID == LocalCarID;
+  facts.PlayerName = dm ? dm->PlayerName : std::string();
   if (dm) {
     for (const TSessionPlayer& entry : dm->Session().Players()) {
-      // The host's computer cars come in the roster as "Computer 1", "Computer 2", ...
-      if (Tdm::CarIDOfRosterEntry(entry.Id) == ACarID) return entry.Name;
+      if (Tdm::CarIDOfRosterEntry(entry.Id) == ACarID) facts.RosterName = entry.Name;
     }
   }
   for (int i = 0; i < FComputerDrivers.Count(); ++i) {
-    if (FComputerDrivers.Driver(i).CarID() == ACarID) return "Computer " + std::to_string(i + 1);
+    if (FComputerDrivers.Driver(i).CarID() == ACarID) facts.ComputerNumber = i + 1;
   }
-  return "Car " + std::to_string(ACarID);
+  return CarName(facts);
 }
 
 std::vector<TRacerProgress> TfrmMain::RacersInOrder() const {
