@@ -92,6 +92,7 @@ int32_t ShownMenuForm(const TfrmMain& frm) {
   const TGuiForm* replays = frm.FRaceKeeping ? frm.FRaceKeeping->ReplayListForm() : nullptr;
   if (replays && replays->Visible) return TfrmMain::kActiveReplays;
   if (frm.GLfrmCourse && frm.GLfrmCourse->Visible) return TfrmMain::kActiveCourse;
+  if (frm.FHelp && frm.FHelp->Form()->Visible) return TfrmMain::kActiveHelp;
   return TfrmMain::kActiveNone;
 }
 
@@ -129,6 +130,7 @@ TGuiForm* TfrmMain::ActiveFormNode() const {
     case kActiveOptions: return GLfrmOptions;
     case kActiveReplays: return FRaceKeeping ? FRaceKeeping->ReplayListForm() : nullptr;
     case kActiveCourse: return GLfrmCourse;
+    case kActiveHelp: return FHelp ? FHelp->Form() : nullptr;
     default: return nullptr;
   }
 }
@@ -153,6 +155,14 @@ void TfrmMain::CreateForms() {
   GLbtnWatchReplay = menuButton("Watch Replay", [this] {
     GLbtnWatchReplay->Release();
     if (FRaceKeeping && GameMode() == kGameModeNone) FRaceKeeping->ShowReplayList(true);
+  });
+  GLbtnHelp = menuButton("Help", [this] { GLbtnHelpButtonClick(); });
+  // Leaving the game is the menu's last row, below everything it offers.
+  GLfrmMain->MoveChildTo(GLbtnQuit, GLfrmMain->Count() - 1);
+  GLfrmMain->Height += 25 * kMenuRowSpacing;
+  FHelp = std::make_unique<THelpForm>(*GLDummyCubeGUI, [this] {
+    ShowHelpForm(false);
+    if (FHelp) FHelp->BackButton()->Release();
   });
 
   // Where the player types the host to join; an empty address searches the local network.
@@ -187,6 +197,9 @@ void TfrmMain::CreateForms() {
     ChangeComputerDriverCount(1);
     GLbtnMoreDrivers->Release();
   });
+  // The selection closes by itself: the player is told when, and with which car.
+  GLlblSelectCarCountdown = MakeLabel(*GLfrmSelectCar, "", 230, 345, 340);
+  GLfrmSelectCar->Height += 30;
 
   // Its labels are made when the standings are first shown, one per car.
   GLfrmResults = MakeForm(*GLDummyCubeResults, "Results", 400, 150);
@@ -536,6 +549,7 @@ void TfrmMain::LayoutForms() {
   for (const TPlacement& p : {TPlacement{GLfrmResults, true}, TPlacement{GLfrmSelectCar, false},
                               TPlacement{GLfrmAbout, false}, TPlacement{GLfrmJoinNetGame, false},
                               TPlacement{GLfrmOptions, true}, TPlacement{GLfrmCourse, false},
+                              TPlacement{FHelp ? FHelp->Form() : nullptr, false},
                               TPlacement{GLfrmMain, true}}) {
     if (!p.Form) continue;
     if (p.Menu) {

@@ -178,6 +178,7 @@ void TfrmMain::GLCadencer1Progress(double deltaTime) {
   GLCarGameWorld1.Progress(deltaTime);
   GLCarGameWorld1.FollowGround(deltaTime);
   ObserveRaceEnd();
+  UpdateSelectCarCountdown();
   UpdateRaceDisplay();
   if (FRaceKeeping) FRaceKeeping->Frame(deltaTime);
   ServiceCourseSharing();

@@ -15,6 +15,7 @@
 #include "game/chase_camera.h"
 #include "game/coast_aid.h"
 #include "game/game_session_state.h"
+#include "game/help_form.h"
 #include "game/course_map_view.h"
 #include "game/input_states.h"
 #include "game/race_display.h"
@@ -292,6 +293,7 @@ class TfrmMain {
   static constexpr int32_t kActiveOptions = 4;
   static constexpr int32_t kActiveReplays = 5;  // the list of replays (race_keeping.h)
   static constexpr int32_t kActiveCourse = 6;
+  static constexpr int32_t kActiveHelp = 7;  // help_form.h
   int32_t FActiveForm = kActiveNone;
   // The form named by FActiveForm, or null.
   TGuiForm* ActiveFormNode() const;
@@ -370,6 +372,16 @@ class TfrmMain {
   // Their options rows (options_form.cpp).
   TGuiButton* GLbtnOptRaceEnds = nullptr;
   TGuiButton* GLbtnOptCoastAid = nullptr;
+
+  // ---------------------------------------------------------------------------------------
+  // Help (help_form.h; help.cpp): F1 anywhere, Help in the main menu.
+  void ShowHelpForm(bool AValue);
+  void GLbtnHelpButtonClick();
+  std::unique_ptr<THelpForm> FHelp;
+  TGuiButton* GLbtnHelp = nullptr;
+  // The car selection's "Sedan in 4 s" (help.cpp), once a frame while it is open.
+  void UpdateSelectCarCountdown();
+  TGuiLabel* GLlblSelectCarCountdown = nullptr;
 
   // ---------------------------------------------------------------------------------------
   // The race display (race_hud.cpp; its texts in race_display.h): the local car's lap,

@@ -148,8 +148,10 @@ TEST_F(GameMenusTest, StartUpShowsTheMainMenuWithEveryOtherFormHidden) {
   for (int i = 0; i < frm->GLfrmMain->Count(); ++i) {
     captions.push_back(static_cast<const TGuiButton*>(frm->GLfrmMain->Children(i))->Caption);
   }
+  // Quit is the last row, under everything the menu offers.
   EXPECT_EQ(captions, (std::vector<std::string>{"Resume", "Start Local Game", "Join Net Game", "Host Net Game",
-                                                "Options", "About", "Quit", "Course: map1", "Watch Replay"}));
+                                                "Options", "About", "Course: map1", "Watch Replay", "Help",
+                                                "Quit"}));
 }
 
 TEST_F(GameMenusTest, MenuButtonsFollowTheGameMode) {
@@ -737,8 +739,8 @@ class FormKeysTest : public GameMenusTest {
 TEST_F(FormKeysTest, TabAndArrowsWalkTheShownButtonsAndEnterPressesTheFocusedOne) {
   // No game: Resume's row is hidden and skipped; the walk wraps round both ways.
   const std::vector<const TGuiButton*> order{frm->GLbtnStartLocalGame, frm->GLbtnJoinNetGame, frm->GLbtnHostNetGame,
-                                             frm->GLbtnOptions, frm->GLbtnAboutTarvokk, frm->GLbtnQuit,
-                                             frm->GLbtnChangeCourse, frm->GLbtnWatchReplay};
+                                             frm->GLbtnOptions, frm->GLbtnAboutTarvokk, frm->GLbtnChangeCourse,
+                                             frm->GLbtnWatchReplay, frm->GLbtnHelp, frm->GLbtnQuit};
   for (const TGuiButton* expected : order) {
     Key(VK_TAB);
     EXPECT_EQ(Focused(*frm->GLfrmMain), expected);
@@ -747,6 +749,7 @@ TEST_F(FormKeysTest, TabAndArrowsWalkTheShownButtonsAndEnterPressesTheFocusedOne
   EXPECT_EQ(Focused(*frm->GLfrmMain), order.front());
   Key(VK_UP);
   EXPECT_EQ(Focused(*frm->GLfrmMain), order.back());
+  Key(VK_UP);
   Key(VK_UP);
   Key(VK_UP);
   Key(VK_UP);
@@ -977,9 +980,9 @@ TEST_F(GameMenusTest, LayoutCentresTheFormsInAViewOf631Pixels) {
 
   EXPECT_FLOAT_EQ(frm->GLfrmMain->Left, 165.5f);
   EXPECT_FLOAT_EQ(frm->GLfrmMain->Top, 100.0f);
-  const float rows[] = {140.0f, 167.25f, 194.5f, 221.75f, 249.0f, 276.25f, 303.5f, 330.75f, 358.0f};
-  ASSERT_EQ(frm->GLfrmMain->Count(), 9);
-  for (int i = 0; i < 9; ++i) {
+  const float rows[] = {140.0f, 167.25f, 194.5f, 221.75f, 249.0f, 276.25f, 303.5f, 330.75f, 358.0f, 385.25f};
+  ASSERT_EQ(frm->GLfrmMain->Count(), 10);
+  for (int i = 0; i < 10; ++i) {
     const auto* button = static_cast<const TGuiButton*>(frm->GLfrmMain->Children(i));
     EXPECT_FLOAT_EQ(button->Left, 245.5f) << button->Caption;
     EXPECT_FLOAT_EQ(button->Top, rows[i]) << button->Caption;
@@ -1000,7 +1003,7 @@ TEST_F(GameMenusTest, LayoutCentresTheFormsInAViewOf631Pixels) {
   frm->LayoutForms();
   EXPECT_FLOAT_EQ(frm->GLfrmMain->Left, 265.5f);
   EXPECT_FLOAT_EQ(frm->GLbtnQuit->Left, 345.5f);
-  EXPECT_FLOAT_EQ(frm->GLbtnQuit->Top, 303.5f);
+  EXPECT_FLOAT_EQ(frm->GLbtnQuit->Top, 385.25f);
   EXPECT_FLOAT_EQ(frm->GLbtnSedan->Left, 245.5f);
   EXPECT_FLOAT_EQ(frm->GLbtnSedan->Top, 230.0f);
   EXPECT_FLOAT_EQ(frm->GLbtnOk->Left, 440.5f);
@@ -1032,7 +1035,7 @@ TEST_F(GameMenusTest, FormsHaveTheirDesignedSizesAndColours) {
     const char* caption;
     float width, height;
   };
-  for (const Case& c : {Case{frm->GLfrmMain, "Velmora", 300, 307}, Case{frm->GLfrmSelectCar, "Select Car", 400, 215},
+  for (const Case& c : {Case{frm->GLfrmMain, "Velmora", 300, 334.25f}, Case{frm->GLfrmSelectCar, "Select Car", 400, 245},
                         Case{frm->GLfrmAbout, "About", 250, 150}, Case{frm->GLfrmResults, "Results", 400, 150},
                         Case{frm->GLfrmJoinNetGame, "Join Net Game", 300, 160}}) {
     EXPECT_EQ(c.form->Caption, c.caption);
@@ -1179,6 +1182,68 @@ TEST_F(HostedGameTest, TheHostsRestartReachesGuestsBeforeTheRaceStateItCausesThe
   EXPECT_TRUE(frm->tmrResetStartCountdown.Enabled());
   ASSERT_TRUE(ServiceUntil([&] { return !guest.Heard().empty(); }));
   EXPECT_EQ(guest.Heard(), std::vector<std::string>{"RaceEnabled:3"});
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Nothing in the game told the keys: they were only in the README.
+TEST_F(GameMenusTest, HelpListsTheKeysFromTheMenuAndOverARaceAndGoesBackWhereItCameFrom) {
+  const auto helpText = [this] {
+    std::string text;
+    for (int i = 0; i < frm->FHelp->Form()->Count(); ++i) {
+      if (frm->FHelp->Form()->Children(i)->Kind() == TNodeKind::GuiLabel) {
+        text += static_cast<const TGuiLabel*>(frm->FHelp->Form()->Children(i))->Caption + "\n";
+      }
+    }
+    return text;
+  };
+  Click(frm->GLbtnHelp);
+  ASSERT_TRUE(frm->FHelp->Form()->Visible);
+  EXPECT_FALSE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveHelp);
+  for (const char* key : {"F9", "F5", "Tab (hold)", "M", "C", "D / N", "T", "Up / Down", "F1"}) {
+    EXPECT_NE(helpText().find(std::string(key) + "\n"), std::string::npos) << key;
+  }
+  Click(frm->FHelp->BackButton());
+  EXPECT_FALSE(frm->FHelp->Form()->Visible);
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveMain);
+
+  // F1 in a race, with the pedals on Z and X: over the race, and Escape leaves it for the race.
+  WriteSetting("controls", "control_set_nr", "1");
+  frm->ReadControlSet();
+  StartLocalGame();
+  RunTimers(5000);
+  ASSERT_FALSE(frm->GLfrmSelectCar->Visible);
+  PressKey(VK_F1);
+  ASSERT_TRUE(frm->FHelp->Form()->Visible);
+  EXPECT_FALSE(frm->GLfrmMain->Visible);
+  EXPECT_NE(helpText().find("Z / X\n"), std::string::npos);
+  // Laid out inside the form, the Back button under the rows.
+  const TGuiForm& form = *frm->FHelp->Form();
+  EXPECT_LE(frm->FHelp->BackButton()->Top + frm->FHelp->BackButton()->Height, form.Top + form.Height);
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(frm->FHelp->Form()->Visible);
+  EXPECT_FALSE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveNone);
+  PressKey(VK_F1);
+  PressKey(VK_F1);
+  EXPECT_FALSE(frm->FHelp->Form()->Visible);
+}
+
+// Select Car never said that it picks for you after five seconds.
+TEST_F(GameMenusTest, TheCarSelectionCountsDownTheSecondsBeforeItKeepsTheCar) {
+  StartLocalGame();
+  RunFrames(0.1);
+  EXPECT_EQ(frm->GLlblSelectCarCountdown->Caption, "Sedan chosen for you in 5 s");
+  RunTimers(1500);
+  RunFrames(0.1);
+  EXPECT_EQ(frm->GLlblSelectCarCountdown->Caption, "Sedan chosen for you in 4 s");
+  EXPECT_EQ(SelectCarCountdownText("Van", 0), "Van chosen for you in 1 s");
 }
 
 }  // namespace

@@ -124,6 +124,10 @@ TEST_F(RaceKeepingTest, ALocalLapBecomesARecordAGhostASplitAndAReplay) {
   EXPECT_NE(entry->Caption.find("map1  no winner"), std::string::npos) << entry->Caption;  // 10 laps to go
   Guarded([&] { entry->OnButtonClick(); });
   ASSERT_TRUE(keeping.Viewing());
+  // Its keys stand at the foot of the view.
+  const THUDText& keys = *keeping.ReplayViewing()->HUDtxtKeys;
+  EXPECT_NE(keys.Text.find("Space: pause"), std::string::npos);
+  EXPECT_GT(keys.TextPosition.y, frm->ViewHeight / 2.0f);
   EXPECT_FALSE(list->Visible);
   EXPECT_FALSE(frm->GLfrmMain->Visible);
   const int32_t carId = replay.Cars[0].CarID;
