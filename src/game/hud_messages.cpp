@@ -148,7 +148,10 @@ void TfrmMain::ShowResults(bool Value) {
   for (int i = 0; i < cars; ++i) {
     std::string caption = GLCarGameWorld1.StandingText(i);
     if (FRaceKeeping) FRaceKeeping->NoteRecord(i, caption);
-    static_cast<TGuiLabel*>(GLfrmResults->Children(i))->Caption = std::move(caption);
+    auto* label = static_cast<TGuiLabel*>(GLfrmResults->Children(i));
+    label->Caption = std::move(caption);
+    const TGameCar* car = GLCarGameWorld1.CarByIndex(i);
+    label->DefaultColor = car && car->GetId() == LocalCarID ? kOwnRowColour : kSkyBlue;
   }
 }
 

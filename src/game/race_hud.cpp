@@ -119,6 +119,7 @@ std::vector<TRacerProgress> TfrmMain::RacersInOrder() const {
     racer.WaypointsPassed = racer.OnLap && car->NextWaypoint == 0 ? lastWaypoint + 1 : car->NextWaypoint;
     racer.DistanceToNext = std::max(0.0, GLCarGameWorld1.DistanceToWaypoint(car, car->NextWaypoint));
     racer.HomePlace = FRaceEnd.HomePlace(racer.CarId);
+    racer.Own = racer.CarId == LocalCarID;
     racers.push_back(std::move(racer));
   }
   return InRaceOrder(std::move(racers), GLCarGameWorld1.NumOfLaps);
@@ -218,7 +219,15 @@ void TfrmMain::ShowFinishPanel(const std::vector<TFinishRow>& ARows) {
   const float viewHeight = static_cast<float>(ViewHeight);
   // Under the standings when they show, and inside the view whatever its size.
   float top = kFinishTop;
-  if (GLfrmResults && GLfrmResults->Visible) top = GLfrmResults->Top + GLfrmResults->Height + kFinishGap;
+  if (GLfrmResults && GLfrmResults->Visible) {
+    top = GLfrmResults->Top + GLfrmResults->Height + kFinishGap;
+    // A view too short for both keeps the panel, which says all the standings do and more,
+    // rather than laying one over the other.
+    if (top + height > viewHeight - kHudMargin) {
+      GLfrmResults->Visible = false;
+      top = kFinishTop;
+    }
+  }
   top = std::max(0.0f, std::min(top, viewHeight - kHudMargin - height));
   GLfrmFinish->Left = std::max(0.0f, width / 2 - kFinishWidth / 2);
   GLfrmFinish->Top = top;
@@ -233,7 +242,8 @@ void TfrmMain::ShowFinishPanel(const std::vector<TFinishRow>& ARows) {
       const TFinishRow& row = ARows[r - 1];
       texts = {row.Position, row.Name, row.Laps, row.Total, row.Best};
     }
-    const glm::vec4 colour = r == 0 ? kFinishHeadingColour : (r == 1 ? kFinishWinnerColour : kFinishRowColour);
+    glm::vec4 colour = r == 0 ? kFinishHeadingColour : (r == 1 ? kFinishWinnerColour : kFinishRowColour);
+    if (r > 0 && shown && ARows[r - 1].Own) colour = kOwnRowColour;
     for (size_t c = 0; c < kFinishColumns; ++c) {
       TGuiLabel* cell = FFinishCells[r][c];
       cell->Visible = shown;

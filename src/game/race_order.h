@@ -15,6 +15,7 @@ struct TRacerProgress {
   int32_t WaypointsPassed = 0;   // in the lap under way
   double DistanceToNext = 0.0;   // scene units to the next waypoint
   int HomePlace = -1;            // 0 for the first car seen home, -1 not seen home
+  bool Own = false;              // the player's own car
 };
 
 // Leader first: the cars that completed every lap in the order they came home (by their total

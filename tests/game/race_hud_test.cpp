@@ -131,6 +131,21 @@ TEST_F(RaceHudTest, TheFinishPanelListsTheFieldWinnerFirstUntilTheAutomaticResta
   EXPECT_TRUE(frm->GLfrmResults->Visible);
   EXPECT_GE(frm->GLfrmFinish->Top, frm->GLfrmResults->Top + frm->GLfrmResults->Height);
   EXPECT_LE(frm->GLfrmFinish->Top + frm->GLfrmFinish->Height, static_cast<float>(frm->ViewHeight));
+  // The player's own rows are marked in both.
+  EXPECT_EQ(frm->FFinishCells[3][1]->DefaultColor, kOwnRowColour);
+  EXPECT_NE(frm->FFinishCells[1][1]->DefaultColor, kOwnRowColour);
+  for (int i = 0; i < World().CarCount(); ++i) {
+    const bool own = World().CarByIndex(i)->GetId() == frm->LocalCarID;
+    EXPECT_EQ(static_cast<TGuiLabel*>(frm->GLfrmResults->Children(i))->DefaultColor == kOwnRowColour, own) << i;
+  }
+  // A view too short for both panels shows the finish panel alone, never one over the other.
+  frm->ViewResized(640, 330);
+  RunFrames(1.0 / 30);
+  EXPECT_TRUE(frm->GLfrmFinish->Visible);
+  EXPECT_FALSE(frm->GLfrmResults->Visible);
+  frm->ViewResized(631, 758);
+  RunFrames(1.0 / 30);
+  EXPECT_TRUE(frm->GLfrmResults->Visible);
   // Escape's menu covers it.
   frm->ShowMenu(true);
   RunFrames(0.1);
