@@ -72,6 +72,10 @@ void TRaceKeeping::CourseLoaded(const TCourseIdentity& ACourse) {
 }
 
 void TRaceKeeping::Frame(double ADeltaTime) {
+  if (FReplayListStale) {
+    FReplayListStale = false;
+    if (FReplayList && FReplayList->Visible) ShowReplayList(true);
+  }
   if (HUDtxtSplit && HUDtxtSplit->Visible) {
     FSplitShownFor += ADeltaTime;
     if (FSplitShownFor > kSplitShownSeconds) HUDtxtSplit->Visible = false;

@@ -121,7 +121,9 @@ TEST_F(RaceKeepingTest, ALocalLapBecomesARecordAGhostASplitAndAReplay) {
     if (list->Children(i)->Kind() == TNodeKind::GuiButton && !entry) entry = static_cast<TGuiButton*>(list->Children(i));
   }
   ASSERT_NE(entry, nullptr);
-  EXPECT_NE(entry->Caption.find("map1  no winner"), std::string::npos) << entry->Caption;  // 10 laps to go
+  // Its length and cars beside the course; 10 laps to go, so nobody won.
+  EXPECT_NE(entry->Caption.find("map1  0:1"), std::string::npos) << entry->Caption;  // 19.7 s
+  EXPECT_NE(entry->Caption.find("  1 car  no winner"), std::string::npos) << entry->Caption;
   Guarded([&] { entry->OnButtonClick(); });
   ASSERT_TRUE(keeping.Viewing());
   // Its keys stand at the foot of the view.
