@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "common/settings.h"
+#include "game/caption_fit.h"
 #include "game/form_controls.h"
+#include "game/option_settings.h"
 #include "game/main_window.h"
 #include "game/race_keeping.h"
 #include "net/host_command.h"
@@ -79,6 +81,8 @@ void ChooseBody(TfrmMain& frm, TGuiButton* button, int bodyCode) {
     frm.GLCarGameWorld1.ChangeCarType(car, bodyCode);
   }
   if (frm.dm) frm.dm->SendCarType(frm.LocalCarID, bodyCode);
+  // The next game starts in it.
+  WriteBodySetting(bodyCode);
   frm.ShowSelectCarForm(false);
   if (button) button->Release();
 }
@@ -329,7 +333,8 @@ void TfrmMain::UpdateMenuButtons() {
   GLbtnChangeCourse->Visible = mode != kGameModeJoined;
   // Without a course (the default one missing or refused) the row still names what it offers.
   const std::string courseName = FPendingCourse.empty() ? FCourseName : DescribeCourseFile(FPendingCourse).Name;
-  GLbtnChangeCourse->Caption = "Course: " + (courseName.empty() ? std::string("none") : courseName);
+  GLbtnChangeCourse->Caption = FittedCaption("Course: " + (courseName.empty() ? std::string("none") : courseName),
+                                              CharactersThatFit(GLbtnChangeCourse->Width));
   GLbtnChangeCourse->Release();
   for (TGuiButton* button :
        {GLbtnStartLocalGame, GLbtnJoinNetGame, GLbtnHostNetGame, GLbtnResume, GLbtnOptions}) {
@@ -424,6 +429,7 @@ void TfrmMain::GLbtnStartLocalGameButtonClick() {
   // Cars of an earlier game (a network session's players, computer cars) stay off this grid.
   ClearCarsOfEarlierGames();
   if (GLCarGameWorld1.CarCount() == 0) SpawnCar();
+  TakeRememberedBody();
   // A race left finished, paused or counting down would hold the new game there; it starts
   // free to drive like the first one, and F9 lines it up.
   if (GLCarGameWorld1.RaceState() != RS_Running) GLCarGameWorld1.ReopenRace();

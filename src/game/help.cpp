@@ -1,6 +1,8 @@
 // The Help form in the window: opened by F1 or the main menu's Help, closed by its Back
 // button, Escape or F1 again, which return the player to where they were.
 #include "game/main_window.h"
+#include "game/option_settings.h"
+#include "net/network_module.h"
 #include "world/car.h"
 
 namespace velmora {
@@ -14,6 +16,9 @@ std::string BodyName(const TGameCar& car) {
   if (dynamic_cast<const TGameCarWagon*>(&car)) return "Wagon";
   if (dynamic_cast<const TGameCarVan*>(&car)) return "Van";
   return "Sedan";
+}
+std::string BodyName(int32_t carType) {
+  return carType == kCarTypeWagon ? "Wagon" : carType == kCarTypeVan ? "Van" : "Sedan";
 }
 }  // namespace
 
@@ -44,6 +49,14 @@ void TfrmMain::ShowHelpForm(bool AValue) {
     FActiveForm = kActiveNone;
     ShowSelectCarForm(FSelectCarOpen);
   }
+}
+
+void TfrmMain::TakeRememberedBody() {
+  TGameCar* car = GLCarGameWorld1.CarByID(LocalCarID);
+  const int32_t body = ReadBodySetting();
+  if (!car || BodyName(*car) == BodyName(body)) return;
+  GLCarGameWorld1.ChangeCarType(car, body);
+  if (dm) dm->SendCarType(LocalCarID, body);
 }
 
 void TfrmMain::UpdateSelectCarCountdown() {

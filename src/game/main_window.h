@@ -381,6 +381,8 @@ class TfrmMain {
   TGuiButton* GLbtnHelp = nullptr;
   // The car selection's "Sedan in 4 s" (help.cpp), once a frame while it is open.
   void UpdateSelectCarCountdown();
+  // A new game's car is of the body the player chose last (help.cpp).
+  void TakeRememberedBody();
   TGuiLabel* GLlblSelectCarCountdown = nullptr;
 
   // ---------------------------------------------------------------------------------------

@@ -78,4 +78,14 @@ bool ReadCoastAidSetting() {
 
 void WriteCoastAidSetting(bool on) { WriteSetting("driving", "coast_to_stop", on ? "1" : "0"); }
 
+int32_t ReadBodySetting() {
+  EnsureSetting("player", "body", "1");
+  const int body = StrToIntDef(ReadSetting("player", "body"), 1);
+  return body >= 1 && body <= 3 ? body : 1;
+}
+
+void WriteBodySetting(int32_t carType) {
+  if (carType >= 1 && carType <= 3) WriteSetting("player", "body", std::to_string(carType));
+}
+
 }  // namespace velmora

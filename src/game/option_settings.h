@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "game/race_end.h"
 
 namespace velmora {
@@ -37,5 +39,10 @@ const char* RaceEndRuleText(TRaceEndRule rule);
 // rest, 0 it rolls on.
 bool ReadCoastAidSetting();
 void WriteCoastAidSetting(bool on);
+
+// [player] body: the car body last chosen (ChangeCarType's codes 1 sedan, 2 van, 3 wagon),
+// which a new game starts in; default 1, anything else reads as it.
+int32_t ReadBodySetting();
+void WriteBodySetting(int32_t carType);
 
 }  // namespace velmora

@@ -797,11 +797,13 @@ TEST_F(FormKeysTest, EveryOptionIsWrittenAtOnceAppliedAndShownAgainNextTime) {
   // races alone (0 drivers).
   const TRowChange changes[] = {
       {frm->GLbtnOptControls, VK_RIGHT, "controls", "control_set_nr", "1"},
-      {frm->GLbtnOptVoice, VK_RIGHT, "General", "SpeechEngine", "-2"},  // one voice: then none
+      {frm->GLbtnOptVoice, VK_RIGHT, "General", "SpeechEngine", "0"},  // automatic, then the one voice
+      {frm->GLbtnOptVoice, VK_RIGHT, "General", "SpeechEngine", "-2"},  // then none
       {frm->GLbtnOptVolume, VK_LEFT, "sound", "volume", "90"},
       {frm->GLbtnOptVolume, VK_RIGHT, "sound", "volume", "100"},
-      {frm->GLbtnOptVolume, VK_RIGHT, "sound", "volume", "0"},  // wraps both ways
-      {frm->GLbtnOptVolume, VK_LEFT, "sound", "volume", "100"},
+      {frm->GLbtnOptVolume, VK_RIGHT, "sound", "volume", "10"},  // round to the quietest, not to silence
+      {frm->GLbtnOptVolume, VK_LEFT, "sound", "volume", "0"},
+      {frm->GLbtnOptVolume, VK_LEFT, "sound", "volume", "0"},  // silence only on the way down, and there it stops
       {frm->GLbtnOptDrivers, VK_LEFT, "ai", "drivers", "5"},  // wraps
       {frm->GLbtnOptDrivers, VK_LEFT, "ai", "drivers", "4"},
       {frm->GLbtnOptSkill, VK_RIGHT, "ai", "skill", "3"},
@@ -818,7 +820,7 @@ TEST_F(FormKeysTest, EveryOptionIsWrittenAtOnceAppliedAndShownAgainNextTime) {
     EXPECT_EQ(Focused(*frm->GLfrmOptions), change.Row) << "the focus stays on the row";
   }
   EXPECT_EQ(frm->FControlSet, 1);
-  EXPECT_EQ(volume, 100);
+  EXPECT_EQ(volume, 0);
   EXPECT_EQ(fullScreenCalls, std::vector<bool>{true});
   EXPECT_EQ(vsyncCalls, std::vector<bool>{false});
 
@@ -829,7 +831,7 @@ TEST_F(FormKeysTest, EveryOptionIsWrittenAtOnceAppliedAndShownAgainNextTime) {
   OpenOptions();
   EXPECT_EQ(frm->GLbtnOptControls->Caption, "Controls: Z/X and arrows");
   EXPECT_EQ(frm->GLbtnOptVoice->Caption, "Voice: none");
-  EXPECT_EQ(frm->GLbtnOptVolume->Caption, "Sound volume: 100 %");
+  EXPECT_EQ(frm->GLbtnOptVolume->Caption, "Sound volume: 0 %");
   EXPECT_EQ(frm->GLbtnOptDrivers->Caption, "Computer drivers: 4");
   EXPECT_EQ(frm->GLbtnOptSkill->Caption, "Driver skill: 1");
   EXPECT_EQ(frm->GLbtnOptFullScreen->Caption, "Full screen: on");
@@ -857,16 +859,17 @@ TEST_F(FormKeysTest, F11TogglesFullScreenFromTheStoredChoiceAndKeepsIt) {
 
 // A click on "Sound volume" takes the next step and wraps, so a click can also lower it; a
 // volume typed into the file between steps goes to the next step.
-TEST_F(FormKeysTest, AClickOnTheVolumeStepsItAndWrapsAtTheTop) {
+// One click on "Sound volume: 100 %" muted the game.
+TEST_F(FormKeysTest, AClickOnTheVolumeStepsItAndNeverMutes) {
   int volume = -1;
   frm->SetSoundVolume = [&](int percent) { volume = percent; };
   OpenOptions();
   frm->LayoutForms();
-  for (const char* expected : {"0", "10", "20"}) {
+  for (const char* expected : {"10", "20", "30"}) {
     Click(frm->GLbtnOptVolume);
     EXPECT_EQ(ReadSetting("sound", "volume"), expected);
   }
-  EXPECT_EQ(volume, 20);
+  EXPECT_EQ(volume, 30);
   WriteSetting("sound", "volume", "95");
   Click(frm->GLbtnOptVolume);
   EXPECT_EQ(ReadSetting("sound", "volume"), "100");
@@ -1244,6 +1247,31 @@ TEST_F(GameMenusTest, TheCarSelectionCountsDownTheSecondsBeforeItKeepsTheCar) {
   RunFrames(0.1);
   EXPECT_EQ(frm->GLlblSelectCarCountdown->Caption, "Sedan chosen for you in 4 s");
   EXPECT_EQ(SelectCarCountdownText("Van", 0), "Van chosen for you in 1 s");
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The body chosen was forgotten: every start was a sedan again.
+TEST_F(GameMenusTest, ANewGameStartsInTheBodyChosenLast) {
+  Click(frm->GLbtnStartLocalGame);
+  ASSERT_TRUE(frm->GLfrmSelectCar->Visible);
+  Click(frm->GLbtnWagon);
+  EXPECT_EQ(ReadSetting("player", "body"), "3");
+  PressKey(VK_ESCAPE);
+  Click(frm->GLbtnStartLocalGame);  // "End Local Game"
+  ASSERT_EQ(dm->GameMode, kGameModeNone);
+
+  WriteSetting("player", "body", "2");  // as the last run left it
+  Click(frm->GLbtnStartLocalGame);
+  ASSERT_EQ(dm->GameMode, kGameModeLocal);
+  const TGameCar* car = World().CarByID(frm->LocalCarID);
+  ASSERT_NE(car, nullptr);
+  EXPECT_NE(dynamic_cast<const TGameCarVan*>(car), nullptr);
+  EXPECT_EQ(frm->LocalCarID, World().CarByIndex(0)->GetId());
 }
 
 }  // namespace
