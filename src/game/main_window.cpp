@@ -164,6 +164,7 @@ void TfrmMain::SpawnCar() {
 }
 
 void TfrmMain::GLCadencer1Progress(double deltaTime) {
+  FFrameSkips.Pass();
   GLCarGameWorld1.ExpireRoadContacts();
   CollisionManager1.CheckCollisions();
   // The platform redraws the view after the frame.
@@ -205,6 +206,7 @@ void TfrmMain::NextCameraMode() { FChaseCamera.NextCameraMode(); }
 
 void TfrmMain::FrameRendered(int32_t TriangleCount) {
   ++FFrameCount;
+  FFrameSkips.Drawn();
   FLastTriangleCount = TriangleCount;
 }
 
@@ -212,7 +214,8 @@ void TfrmMain::tmrUpdateFPSTimer() {
   const double now = FClock.Seconds();
   const double elapsed = now - FFrameCountStart;  // s
   const double framesPerSecond = elapsed > 0.0 ? FFrameCount / elapsed : 0.0;
-  if (HUDTxtFPS) HUDTxtFPS->Text = FormatFrameRateText(framesPerSecond, FLastTriangleCount);
+  if (HUDTxtFPS) HUDTxtFPS->Text = FrameRateText(framesPerSecond, FLastTriangleCount, FFrameSkips.Skipped());
+  FFrameSkips.Restart();
   FFrameCount = 0;
   FFrameCountStart = now;
   LayoutForms();

@@ -17,6 +17,7 @@
 #include "game/game_session_state.h"
 #include "game/help_form.h"
 #include "game/course_map_view.h"
+#include "game/frame_skips.h"
 #include "game/input_states.h"
 #include "game/race_display.h"
 #include "game/race_end.h"
@@ -369,6 +370,8 @@ class TfrmMain {
   // race not finished).
   std::optional<uint32_t> MsUntilAutoRestart() const;
   void ApplyCoastAid(bool APedalHeld, double ADeltaTime);
+  // The frame-rate text says "idle" while the platform skips frames (frame_skips.h).
+  TFrameSkips FFrameSkips;
   // Their options rows (options_form.cpp).
   TGuiButton* GLbtnOptRaceEnds = nullptr;
   TGuiButton* GLbtnOptCoastAid = nullptr;
