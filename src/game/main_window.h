@@ -414,7 +414,10 @@ class TfrmMain {
   THUDText* HUDtxtPlayers = nullptr;
   // A dark copy under each of the three, a pixel down and right: white text alone is lost on
   // the snow.
-  std::array<THUDText*, 3> FHudShadows{};
+  // Each HUD line's dark outline: kHudOutline copies a pixel off in every direction, so the
+  // white text reads over snow as over the road.
+  static constexpr size_t kHudOutline = 4;
+  std::array<THUDText*, 3 * kHudOutline> FHudShadows{};
   TGuiForm* GLfrmFinish = nullptr;
   TGuiLabel* GLlblFinishNotes = nullptr;
 

@@ -43,17 +43,21 @@ THUDText* AddHudLine(TSceneNode& root) {
   return text;
 }
 
-constexpr glm::vec4 kShadowColour{0.0f, 0.0f, 0.1f, 0.85f};
+constexpr glm::vec4 kShadowColour{0.0f, 0.0f, 0.1f, 0.9f};
 constexpr float kShadowOffset = 1.0f;  // pixels
+constexpr std::array<glm::vec2, TfrmMain::kHudOutline> kOutlineOffsets{
+    glm::vec2{-kShadowOffset, 0.0f}, glm::vec2{kShadowOffset, 0.0f}, glm::vec2{0.0f, -kShadowOffset},
+    glm::vec2{0.0f, kShadowOffset}};
 
-void ShowLine(THUDText* line, THUDText* shadow, const std::string& text, float top) {
-  for (THUDText* node : {shadow, line}) {
+// ALine and its outline, the copies at AOutline .. AOutline + kHudOutline of the shadows.
+void ShowLine(THUDText* line, THUDText* const* outline, const std::string& text, float top) {
+  for (size_t i = 0; i <= TfrmMain::kHudOutline; ++i) {
+    THUDText* node = i < TfrmMain::kHudOutline ? outline[i] : line;
     if (!node) continue;
     node->Visible = !text.empty();
     if (node->Text != text) node->Text = text;
-    node->TextPosition = {kHudMargin, top};
+    node->TextPosition = glm::vec2{kHudMargin, top} + (i < TfrmMain::kHudOutline ? kOutlineOffsets[i] : glm::vec2{});
   }
-  if (shadow) shadow->TextPosition += glm::vec2(kShadowOffset);
 }
 
 }  // namespace
@@ -77,10 +81,9 @@ void TfrmMain::CreateRaceDisplay() {
   if (HUDtxtSay && root.IndexOfChild(HUDtxtSay) >= 0) {
     int at = root.IndexOfChild(HUDtxtSay);
     // The shadows first: drawn under the lines.
-    for (TSceneNode* node : std::initializer_list<TSceneNode*>{FHudShadows[0], FHudShadows[1], FHudShadows[2],
-                                                               HUDtxtRace, HUDtxtHint, HUDtxtPlayers, GLfrmFinish}) {
-      root.MoveChildTo(node, ++at);
-    }
+    std::vector<TSceneNode*> nodes(FHudShadows.begin(), FHudShadows.end());
+    nodes.insert(nodes.end(), {HUDtxtRace, HUDtxtHint, HUDtxtPlayers, GLfrmFinish});
+    for (TSceneNode* node : nodes) root.MoveChildTo(node, ++at);
   }
 }
 
@@ -150,11 +153,11 @@ void TfrmMain::UpdateRaceDisplay() {
     hud = RaceHudText(input);
     hudPlace = RaceHudPlaceText(input);
   }
-  ShowLine(HUDtxtRace, FHudShadows[0], hud, top);
+  ShowLine(HUDtxtRace, &FHudShadows[0], hud, top);
   if (!hud.empty()) top -= kHudLineHeight;
 
   const std::string hint = FStartHint.Text(GameMode(), RunsTheRace(), FSelectCarOpen);
-  ShowLine(HUDtxtHint, FHudShadows[1], hint, top);
+  ShowLine(HUDtxtHint, &FHudShadows[kHudOutline], hint, top);
   if (!hint.empty()) top -= kHudLineHeight;
 
   std::string players;
@@ -163,7 +166,7 @@ void TfrmMain::UpdateRaceDisplay() {
     for (const TRacerProgress& racer : order) names.push_back(racer.Name);
     players = PlayersLineText(names);
   }
-  ShowLine(HUDtxtPlayers, FHudShadows[2], players, top);
+  ShowLine(HUDtxtPlayers, &FHudShadows[2 * kHudOutline], players, top);
 
   const bool finished =
       playing && (GLCarGameWorld1.RaceState() == RS_Finished || (car && car->LapCount() >= GLCarGameWorld1.NumOfLaps));

@@ -80,6 +80,16 @@ TEST_F(RaceHudTest, TheHudLineStandsAtTheBottomLeftAtEveryWindowSize) {
   // Behind whoever crossed the line already; no lap of its own to time.
   const std::string& hud = frm->HUDtxtRace->Text;
   EXPECT_TRUE(hud.starts_with("Lap 1/1   ") && hud.ends_with(" of 3   \x97   0 km/h")) << hud;
+  // Outlined in dark a pixel off each way, so it reads over snow: a lone shadow did not.
+  std::vector<glm::vec2> offsets;
+  for (size_t i = 0; i < TfrmMain::kHudOutline; ++i) {
+    const THUDText* outline = frm->FHudShadows[i];
+    EXPECT_TRUE(outline->Visible);
+    EXPECT_EQ(outline->Text, hud);
+    EXPECT_LT(outline->ModulateColor.r + outline->ModulateColor.g + outline->ModulateColor.b, 0.5f);
+    offsets.push_back(outline->TextPosition - frm->HUDtxtRace->TextPosition);
+  }
+  EXPECT_EQ(offsets, (std::vector<glm::vec2>{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}));
 
   frm->AddMessage("one");
   frm->AddMessage("two");
