@@ -58,9 +58,11 @@ void TfrmMain::tmrResetStartCountdownTimer() {
 
 void TfrmMain::ApplyCoastAid(bool APedalHeld, double ADeltaTime) {
   TGameCar* car = GLCarGameWorld1.CarByID(LocalCarID);
-  // A race that is not on holds every car where it is; the aid has nothing to do there.
-  // A computer driver given the player's car has pedals of its own.
-  if (!car || !GLCarGameWorld1.PedalsWork(*car) || ComputerDrives(LocalCarID)) return;
+  // A race paused or counting down holds every car where it is; the aid has nothing to do
+  // there. A car home in a finished race has no pedals, and the aid brings it to rest too. A
+  // computer driver given the player's car has pedals of its own.
+  const TRaceState state = GLCarGameWorld1.RaceState();
+  if (!car || (state != RS_Running && state != RS_Finished) || ComputerDrives(LocalCarID)) return;
   car->FSpeed = FCoastAid.Speed(car->FSpeed, APedalHeld, ADeltaTime);
 }
 

@@ -190,6 +190,12 @@ TEST_F(DrivingControlsTest, ACarLeftWithoutAPedalAtACrawlComesToRestUnlessTheAid
   Car().FSpeed = 0;
   frm->DriveLocalCar(States("Up"), kFrame);
   EXPECT_DOUBLE_EQ(Car().FSpeed, kAccelerated);
+  // Home in a finished race the pedals are off, and the car still comes to rest.
+  Car().LapTimes.assign(static_cast<size_t>(frm->GLCarGameWorld1.NumOfLaps), 60000.0);
+  frm->GLCarGameWorld1.SetRaceState(RS_Finished);
+  Car().FSpeed = 60.0;
+  for (int i = 0; i < 10; ++i) frm->DriveLocalCar(States(""), kFrame);
+  EXPECT_DOUBLE_EQ(Car().FSpeed, 0.0);
 }
 
 }  // namespace
