@@ -41,7 +41,7 @@ TDriverView PerceiveDriving(const TGLCarGameWorld& AWorld, const TDriverRoster& 
   v.CarID = ACarID;
   v.DeltaTime = DeltaTime;
   const TGameCar* const car = AWorld.CarByID(ACarID);
-  if (!car || !ALine.Usable() || !AWorld.RaceEnabled() || DeltaTime <= 0) return v;
+  if (!car || !ALine.Usable() || !AWorld.PedalsWork(*car) || DeltaTime <= 0) return v;
   v.Racing = true;
   v.Position = Flat(car->Root().Position());
   v.Heading = Normalized(Flat(car->Root().Direction()));

@@ -52,6 +52,7 @@ void TfrmMain::DriveLocalCar(const TDriveInput& Input, double DeltaTime) {
   drive(kBrake, Input.Brake);
   drive(kSteerLeft, Input.SteerLeft);
   drive(kSteerRight, Input.SteerRight);
+  ApplyCoastAid(Input.Accelerate > 0.0 || Input.Brake > 0.0, DeltaTime);
 }
 
 }  // namespace velmora

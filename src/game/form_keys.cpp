@@ -95,6 +95,10 @@ bool TfrmMain::FormNavigationKey(uint16_t Key) {
         GLbtnOkButtonClick();
         return true;
       }
+      if (FHelp && form == FHelp->Form()) {
+        ShowHelpForm(false);
+        return true;
+      }
       return false;
     case VK_BACK:
     case VK_DELETE:

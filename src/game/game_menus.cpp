@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "common/settings.h"
+#include "game/caption_fit.h"
 #include "game/form_controls.h"
+#include "game/option_settings.h"
 #include "game/main_window.h"
 #include "game/race_keeping.h"
 #include "net/host_command.h"
@@ -79,6 +81,8 @@ void ChooseBody(TfrmMain& frm, TGuiButton* button, int bodyCode) {
     frm.GLCarGameWorld1.ChangeCarType(car, bodyCode);
   }
   if (frm.dm) frm.dm->SendCarType(frm.LocalCarID, bodyCode);
+  // The next game starts in it.
+  WriteBodySetting(bodyCode);
   frm.ShowSelectCarForm(false);
   if (button) button->Release();
 }
@@ -93,6 +97,7 @@ int32_t ShownMenuForm(const TfrmMain& frm) {
   if (replays && replays->Visible) return TfrmMain::kActiveReplays;
   if (frm.GLfrmCourse && frm.GLfrmCourse->Visible) return TfrmMain::kActiveCourse;
   if (frm.FControlOptions && frm.FControlOptions->ControlsFormShown()) return TfrmMain::kActiveControls;
+  if (frm.FHelp && frm.FHelp->Form()->Visible) return TfrmMain::kActiveHelp;
   return TfrmMain::kActiveNone;
 }
 
@@ -131,6 +136,7 @@ TGuiForm* TfrmMain::ActiveFormNode() const {
     case kActiveReplays: return FRaceKeeping ? FRaceKeeping->ReplayListForm() : nullptr;
     case kActiveCourse: return GLfrmCourse;
     case kActiveControls: return FControlOptions ? FControlOptions->ControlsForm() : nullptr;
+    case kActiveHelp: return FHelp ? FHelp->Form() : nullptr;
     default: return nullptr;
   }
 }
@@ -155,6 +161,14 @@ void TfrmMain::CreateForms() {
   GLbtnWatchReplay = menuButton("Watch Replay", [this] {
     GLbtnWatchReplay->Release();
     if (FRaceKeeping && GameMode() == kGameModeNone) FRaceKeeping->ShowReplayList(true);
+  });
+  GLbtnHelp = menuButton("Help", [this] { GLbtnHelpButtonClick(); });
+  // Leaving the game is the menu's last row, below everything it offers.
+  GLfrmMain->MoveChildTo(GLbtnQuit, GLfrmMain->Count() - 1);
+  GLfrmMain->Height += 25 * kMenuRowSpacing;
+  FHelp = std::make_unique<THelpForm>(*GLDummyCubeGUI, [this] {
+    ShowHelpForm(false);
+    if (FHelp) FHelp->BackButton()->Release();
   });
 
   // Where the player types the host to join; an empty address searches the local network.
@@ -189,6 +203,9 @@ void TfrmMain::CreateForms() {
     ChangeComputerDriverCount(1);
     GLbtnMoreDrivers->Release();
   });
+  // The selection closes by itself: the player is told when, and with which car.
+  GLlblSelectCarCountdown = MakeLabel(*GLfrmSelectCar, "", 230, 345, 340);
+  GLfrmSelectCar->Height += 30;
 
   // Its labels are made when the standings are first shown, one per car.
   GLfrmResults = MakeForm(*GLDummyCubeResults, "Results", 400, 150);
@@ -244,6 +261,7 @@ void TfrmMain::ShowGameForms() {
 void TfrmMain::CloseGameForms() {
   tmrSelectCar.SetEnabled(false);
   tmrResetStartCountdown.SetEnabled(false);
+  FRaceEnd.Clear();
   // The world's count-down is the game's last clock: left running, it would call out the
   // seconds and "GO! GO! GO!" behind the menu for a game that is over. Stopped quietly, the
   // world is as a first game finds it.
@@ -317,7 +335,8 @@ void TfrmMain::UpdateMenuButtons() {
   GLbtnChangeCourse->Visible = mode != kGameModeJoined;
   // Without a course (the default one missing or refused) the row still names what it offers.
   const std::string courseName = FPendingCourse.empty() ? FCourseName : DescribeCourseFile(FPendingCourse).Name;
-  GLbtnChangeCourse->Caption = "Course: " + (courseName.empty() ? std::string("none") : courseName);
+  GLbtnChangeCourse->Caption = FittedCaption("Course: " + (courseName.empty() ? std::string("none") : courseName),
+                                              CharactersThatFit(GLbtnChangeCourse->Width));
   GLbtnChangeCourse->Release();
   for (TGuiButton* button :
        {GLbtnStartLocalGame, GLbtnJoinNetGame, GLbtnHostNetGame, GLbtnResume, GLbtnOptions}) {
@@ -386,11 +405,6 @@ void TfrmMain::ToggleRace() {
   }
 }
 
-void TfrmMain::tmrResetStartCountdownTimer() {
-  tmrResetStartCountdown.SetEnabled(false);
-  RestartRace();
-}
-
 // --- main menu buttons --------------------------------------------------------------------
 
 void TfrmMain::GLbtnResumeButtonClick() {
@@ -417,6 +431,7 @@ void TfrmMain::GLbtnStartLocalGameButtonClick() {
   // Cars of an earlier game (a network session's players, computer cars) stay off this grid.
   ClearCarsOfEarlierGames();
   if (GLCarGameWorld1.CarCount() == 0) SpawnCar();
+  TakeRememberedBody();
   // A race left finished, paused or counting down would hold the new game there; it starts
   // free to drive like the first one, and F9 lines it up.
   if (GLCarGameWorld1.RaceState() != RS_Running) GLCarGameWorld1.ReopenRace();
@@ -547,6 +562,7 @@ void TfrmMain::LayoutForms() {
                               TPlacement{GLfrmAbout, false}, TPlacement{GLfrmJoinNetGame, false},
                               TPlacement{GLfrmOptions, true}, TPlacement{GLfrmCourse, false},
                               TPlacement{FControlOptions ? FControlOptions->ControlsForm() : nullptr, true},
+                              TPlacement{FHelp ? FHelp->Form() : nullptr, false},
                               TPlacement{GLfrmMain, true}}) {
     if (!p.Form) continue;
     if (p.Menu) {

@@ -6,28 +6,50 @@ namespace velmora {
 
 namespace {
 
-// A pale see-through blue: the player's own car is solid blue.
-constexpr glm::vec4 kGhostBody{0.6f, 0.8f, 1.0f, 0.35f};
-constexpr glm::vec4 kGhostWheels{0.2f, 0.2f, 0.3f, 0.35f};
+// Light and see-through, and unlit: lit, it was a dark slate box on the dark road by day and
+// dark blue by night. The player's own car is solid blue.
+constexpr glm::vec4 kGhostBody{0.75f, 0.9f, 1.0f, 0.4f};
+constexpr glm::vec4 kGhostWheels{0.55f, 0.6f, 0.7f, 0.4f};
+// Its edges in near-white, so its shape shows over snow as well as over the road.
+constexpr glm::vec4 kGhostOutline{0.95f, 1.0f, 1.0f, 0.85f};
+constexpr float kOutlineThickness = 0.12f;  // scene units
+// The body, as the world builds a car (scene units).
+constexpr glm::vec3 kBodySize{3.0f, 1.5f, 6.0f};
 
-void AddPart(TSceneNode& root, float w, float h, float d, const glm::vec3& at, const glm::vec4& colour) {
+TCube* AddPart(TSceneNode& root, const glm::vec3& size, const glm::vec3& at, const glm::vec4& colour) {
   auto* cube = root.AddNewChild<TCube>();
-  cube->CubeWidth = w;
-  cube->CubeHeight = h;
-  cube->CubeDepth = d;
+  cube->CubeWidth = size.x;
+  cube->CubeHeight = size.y;
+  cube->CubeDepth = size.z;
   cube->SetPosition(at);
   cube->Material.SetColour(colour);
   cube->Material.BlendingMode = TBlendingMode::bmTransparency;
   cube->Material.NoZWrite = true;
+  cube->Material.NoLighting = true;
+  return cube;
+}
+
+// The body's twelve edges as thin bars.
+void AddOutline(TSceneNode& root) {
+  const glm::vec3 h = kBodySize / 2.0f;
+  const float t = kOutlineThickness;
+  for (const float a : {-1.0f, 1.0f}) {
+    for (const float b : {-1.0f, 1.0f}) {
+      AddPart(root, {kBodySize.x, t, t}, {0, a * h.y, b * h.z}, kGhostOutline);
+      AddPart(root, {t, kBodySize.y, t}, {a * h.x, 0, b * h.z}, kGhostOutline);
+      AddPart(root, {t, t, kBodySize.z}, {a * h.x, b * h.y, 0}, kGhostOutline);
+    }
+  }
 }
 
 }  // namespace
 
 TGhostCar::TGhostCar(TSceneNode& AParent) : FRoot(AParent.AddNewChild<TDummyCube>()) {
   // The car's body and wheel bars, as the world builds a car.
-  AddPart(*FRoot, 3, 1.5f, 6, {0, 0, 0}, kGhostBody);
-  AddPart(*FRoot, 4, 1, 1, {0, 0, 1}, kGhostWheels);
-  AddPart(*FRoot, 4, 1, 1.4f, {0, 0, -2}, kGhostWheels);
+  AddPart(*FRoot, kBodySize, {0, 0, 0}, kGhostBody);
+  AddPart(*FRoot, {4, 1, 1}, {0, 0, 1}, kGhostWheels);
+  AddPart(*FRoot, {4, 1, 1.4f}, {0, 0, -2}, kGhostWheels);
+  AddOutline(*FRoot);
   FRoot->Visible = false;
 }
 

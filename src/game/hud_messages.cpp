@@ -11,6 +11,7 @@
 #include "common/random.h"
 #include "game/day_night.h"
 #include "game/main_window.h"
+#include "game/option_settings.h"
 #include "game/race_keeping.h"
 #include "net/host_command.h"
 #include "net/network_module.h"
@@ -147,7 +148,10 @@ void TfrmMain::ShowResults(bool Value) {
   for (int i = 0; i < cars; ++i) {
     std::string caption = GLCarGameWorld1.StandingText(i);
     if (FRaceKeeping) FRaceKeeping->NoteRecord(i, caption);
-    static_cast<TGuiLabel*>(GLfrmResults->Children(i))->Caption = std::move(caption);
+    auto* label = static_cast<TGuiLabel*>(GLfrmResults->Children(i));
+    label->Caption = std::move(caption);
+    const TGameCar* car = GLCarGameWorld1.CarByIndex(i);
+    label->DefaultColor = car && car->GetId() == LocalCarID ? kOwnRowColour : kSkyBlue;
   }
 }
 
@@ -155,8 +159,10 @@ void TfrmMain::ShowResults(bool Value) {
 
 void TfrmMain::GLCarGameWorld1LapTimeEvent(TGameCar* Sender, float ALapTime) {
   if (!Sender) return;
-  AddMessage("Car " + std::to_string(Sender->GetId()) + " Lap Time: " + FormatFixed(ALapTime, 3, 1) +
-             " seconds");
+  const std::string line =
+      "Car " + std::to_string(Sender->GetId()) + " Lap Time: " + FormatFixed(ALapTime, 3, 1) + " seconds";
+  AddMessage(line);
+  FRaceLines.Added(line);
 }
 
 void TfrmMain::GLCarGameWorld1CountDownEvent(int32_t ASecondsLeft) {
@@ -192,13 +198,25 @@ void TfrmMain::GLCarGameWorld1RaceStateChange(TRaceState ARaceState) {
   if (FMessages && FAnnouncedRaceState != ARaceState) {
     FAnnouncedRaceState = ARaceState;
     const TRaceStateWords words = WordsOf(ARaceState);
-    if (words.Shown) AddMessage(words.Shown);
+    // The red lamps of a new start show nothing of the last race.
+    if (ARaceState == RS_CountDown) FRaceLines.TakeDown(*FMessages);
+    if (words.Shown) {
+      AddMessage(words.Shown);
+      FRaceLines.Added(words.Shown);
+    }
     if (words.Spoken && dm) dm->Speak(words.Spoken, true);
     if (ARaceState == RS_Running && Rumble && GameMode() != kGameModeNone) Rumble(TRumbleCues::Start());
   }
   FStartHint.RaceStateChanged(ARaceState, GameMode());
   // Whoever runs the race starts the next one; a guest waits for the host's restart.
-  if (ARaceState == RS_Finished && RunsTheRace()) tmrResetStartCountdown.SetEnabled(true);
+  if (ARaceState == RS_CountDown) FRaceEnd.Clear();
+  if (ARaceState == RS_Finished) {
+    // The cars behind race on to their own finish, unless this machine restarts by the old
+    // rule; a guest's restart is the host's, so its player always drives on until it comes.
+    GLCarGameWorld1.RacingAfterFinish = !RunsTheRace() || ReadRaceEndRule() == TRaceEndRule::EveryCarHome;
+    FRaceEnd.WinnerHome(Clock().TickCount());
+    if (RunsTheRace()) ScheduleRestart();
+  }
   if (IsHost()) dm->SendHostCommand(HostCommandRaceEnabled(ARaceState));
 }
 

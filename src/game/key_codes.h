@@ -14,6 +14,7 @@ constexpr uint16_t VK_UP = 38;
 constexpr uint16_t VK_RIGHT = 39;
 constexpr uint16_t VK_DOWN = 40;
 constexpr uint16_t VK_DELETE = 46;
+constexpr uint16_t VK_F1 = 112;
 constexpr uint16_t VK_F5 = 116;
 constexpr uint16_t VK_F9 = 120;
 constexpr uint16_t VK_F11 = 122;

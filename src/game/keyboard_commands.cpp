@@ -94,6 +94,7 @@ void TfrmMain::FormKeyDown(uint16_t& Key) {
     WriteFullScreen(fullScreen);
     if (GLfrmOptions && GLfrmOptions->Visible) RefreshOptionsForm();
   }
+  if (Key == VK_F1 && !FChatInput) ShowHelpForm(!(FHelp && FHelp->Form()->Visible));
   // The race keys work whatever is being typed.
   if (Key == VK_F9) RestartRace();
   if (Key == VK_F5) ToggleRace();

@@ -170,6 +170,7 @@ void TfrmMain::SpawnCar() {
 }
 
 void TfrmMain::GLCadencer1Progress(double deltaTime) {
+  FFrameSkips.Pass();
   // The knock a pad feels is the speed the local car lost to this step's collisions.
   const TGameCar* const local = GLCarGameWorld1.CarByID(LocalCarID);
   const double speedBefore = local ? local->FSpeed : 0.0;  // units/s
@@ -191,6 +192,8 @@ void TfrmMain::GLCadencer1Progress(double deltaTime) {
     }
     DriveComputerCars(dt);
   });
+  ObserveRaceEnd();
+  UpdateSelectCarCountdown();
   UpdateRaceDisplay();
   if (FRaceKeeping) FRaceKeeping->Frame(deltaTime);
   ServiceCourseSharing();
@@ -218,6 +221,7 @@ void TfrmMain::NextCameraMode() { FChaseCamera.NextCameraMode(); }
 
 void TfrmMain::FrameRendered(int32_t TriangleCount) {
   ++FFrameCount;
+  FFrameSkips.Drawn();
   FLastTriangleCount = TriangleCount;
 }
 
@@ -225,7 +229,8 @@ void TfrmMain::tmrUpdateFPSTimer() {
   const double now = FClock.Seconds();
   const double elapsed = now - FFrameCountStart;  // s
   const double framesPerSecond = elapsed > 0.0 ? FFrameCount / elapsed : 0.0;
-  if (HUDTxtFPS) HUDTxtFPS->Text = FormatFrameRateText(framesPerSecond, FLastTriangleCount);
+  if (HUDTxtFPS) HUDTxtFPS->Text = FrameRateText(framesPerSecond, FLastTriangleCount, FFrameSkips.Skipped());
+  FFrameSkips.Restart();
   FFrameCount = 0;
   FFrameCountStart = now;
   LayoutForms();

@@ -13,14 +13,19 @@
 #include "common/timer.h"
 #include "drivers/driver_roster.h"
 #include "game/chase_camera.h"
+#include "game/coast_aid.h"
 #include "game/game_session_state.h"
 #include "game/control_options.h"
+#include "game/help_form.h"
 #include "game/course_map_view.h"
+#include "game/frame_skips.h"
 #include "game/input_states.h"
 #include "game/drive_input.h"
 #include "game/player_controls.h"
 #include "game/rumble_cues.h"
 #include "game/race_display.h"
+#include "game/race_end.h"
+#include "game/race_lines.h"
 #include "game/startup_assets.h"
 #include "game/view_keys.h"
 #include "game/view_quality_rows.h"
@@ -283,6 +288,7 @@ class TfrmMain {
   static constexpr int32_t kActiveReplays = 5;  // the list of replays (race_keeping.h)
   static constexpr int32_t kActiveCourse = 6;
   static constexpr int32_t kActiveControls = 7;  // the Controls form (control_options.h)
+  static constexpr int32_t kActiveHelp = 8;  // help_form.h
   int32_t FActiveForm = kActiveNone;
   // The form named by FActiveForm, or null.
   TGuiForm* ActiveFormNode() const;
@@ -344,6 +350,42 @@ class TfrmMain {
   std::optional<TRaceState> FAnnouncedRaceState;
 
   // ---------------------------------------------------------------------------------------
+  // The end of a race (race_end.h, race_lines.h; race_end_flow.cpp): the automatic restart
+  // waits for the field as the options say, and the next start takes the last race's lines
+  // down. Also the coast-to-a-stop aid (coast_aid.h), applied after the player's commands.
+  TRaceEndWatch FRaceEnd;
+  TRaceLines FRaceLines;
+  TCoastAid FCoastAid;
+  // Every car has its laps.
+  bool EveryCarHome() const;
+  // Once a frame: tells the watch whether the field is home.
+  void ObserveRaceEnd();
+  // Sets the restart timer to the next moment worth looking again: the due time, or sooner
+  // while cars are still out (their coming home brings the restart forward).
+  void ScheduleRestart();
+  // ms until this machine restarts the finished race; nothing where it does not (a guest, a
+  // race not finished).
+  std::optional<uint32_t> MsUntilAutoRestart() const;
+  void ApplyCoastAid(bool APedalHeld, double ADeltaTime);
+  // The frame-rate text says "idle" while the platform skips frames (frame_skips.h).
+  TFrameSkips FFrameSkips;
+  // Their options rows (options_form.cpp).
+  TGuiButton* GLbtnOptRaceEnds = nullptr;
+  TGuiButton* GLbtnOptCoastAid = nullptr;
+
+  // ---------------------------------------------------------------------------------------
+  // Help (help_form.h; help.cpp): F1 anywhere, Help in the main menu.
+  void ShowHelpForm(bool AValue);
+  void GLbtnHelpButtonClick();
+  std::unique_ptr<THelpForm> FHelp;
+  TGuiButton* GLbtnHelp = nullptr;
+  // The car selection's "Sedan in 4 s" (help.cpp), once a frame while it is open.
+  void UpdateSelectCarCountdown();
+  // A new game's car is of the body the player chose last (help.cpp).
+  void TakeRememberedBody();
+  TGuiLabel* GLlblSelectCarCountdown = nullptr;
+
+  // ---------------------------------------------------------------------------------------
   // The race display (race_hud.cpp; its texts in race_display.h): the local car's lap,
   // position, lap time and speed, the start hint, the players line while Tab is held, and
   // the finish panel. Updated every frame.
@@ -369,7 +411,10 @@ class TfrmMain {
   THUDText* HUDtxtPlayers = nullptr;
   // A dark copy under each of the three, a pixel down and right: white text alone is lost on
   // the snow.
-  std::array<THUDText*, 3> FHudShadows{};
+  // Each HUD line's dark outline: kHudOutline copies a pixel off in every direction, so the
+  // white text reads over snow as over the road.
+  static constexpr size_t kHudOutline = 4;
+  std::array<THUDText*, 3 * kHudOutline> FHudShadows{};
   TGuiForm* GLfrmFinish = nullptr;
   TGuiLabel* GLlblFinishNotes = nullptr;
 

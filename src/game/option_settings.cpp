@@ -50,3 +50,42 @@ bool ReadGhostSetting() {
 void WriteGhostSetting(bool on) { WriteSetting("records", "ghost", on ? "1" : "0"); }
 
 }  // namespace velmora
+
+namespace velmora {
+
+namespace {
+constexpr const char* kEveryCarHome = "every_car";
+constexpr const char* kAfterWinner = "after_winner";
+}  // namespace
+
+TRaceEndRule ReadRaceEndRule() {
+  EnsureSetting("race", "ends", kEveryCarHome);
+  return ReadSetting("race", "ends") == kAfterWinner ? TRaceEndRule::AfterWinner : TRaceEndRule::EveryCarHome;
+}
+
+void WriteRaceEndRule(TRaceEndRule rule) {
+  WriteSetting("race", "ends", rule == TRaceEndRule::AfterWinner ? kAfterWinner : kEveryCarHome);
+}
+
+const char* RaceEndRuleText(TRaceEndRule rule) {
+  return rule == TRaceEndRule::AfterWinner ? "10 s after the winner" : "when every car is home";
+}
+
+bool ReadCoastAidSetting() {
+  EnsureSetting("driving", "coast_to_stop", "1");
+  return StrToIntDef(ReadSetting("driving", "coast_to_stop"), 1) != 0;
+}
+
+void WriteCoastAidSetting(bool on) { WriteSetting("driving", "coast_to_stop", on ? "1" : "0"); }
+
+int32_t ReadBodySetting() {
+  EnsureSetting("player", "body", "1");
+  const int body = StrToIntDef(ReadSetting("player", "body"), 1);
+  return body >= 1 && body <= 3 ? body : 1;
+}
+
+void WriteBodySetting(int32_t carType) {
+  if (carType >= 1 && carType <= 3) WriteSetting("player", "body", std::to_string(carType));
+}
+
+}  // namespace velmora

@@ -2,16 +2,19 @@
 // drivers, the window, the car body and the ghost of the best lap, each written to the settings file the moment it
 // changes, so the next start finds them as they were left.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "common/settings.h"
 #include "common/string_convert.h"
 #include "common/video_settings.h"
+#include "game/caption_fit.h"
 #include "game/form_controls.h"
 #include "game/main_window.h"
 #include "game/option_settings.h"
 #include "game/race_keeping.h"
 #include "game/text_field.h"
+#include "game/voice_choice.h"
 #include "net/network_module.h"
 #include "net/session_protocol.h"
 #include "world/car.h"
@@ -20,13 +23,14 @@ namespace velmora {
 
 namespace {
 
-constexpr float kRowWidth = 260.0f;   // pixels
+constexpr float kRowWidth = 340.0f;   // pixels: a voice's whole name fits
 constexpr float kRowHeight = 25.0f;   // pixels
 constexpr float kControlRowsHeight = 4 * kRowHeight * 1.09f;  // pixels: the controls' rows
 constexpr float kViewQualityRowsHeight = 55.0f;  // pixels: the Resolution and Detail rows
+constexpr float kMenuRowStep = 1.09f;  // rows of the menu layout stand this many heights apart
 constexpr int kVolumeStep = 10;       // % per press
-constexpr int kVoiceOff = -2;         // the SpeechEngine value that silences the game
-constexpr size_t kShownVoiceLength = 18;  // characters of a voice's name on its row
+// A click on the voice row crosses a language at a time; the arrows step one voice.
+constexpr int kNextLanguage = 2;
 constexpr char kBackspace = 8;
 // Room to type; the name is cut to what the session carries when it is kept.
 constexpr size_t kMaxTypedNameLength = 2 * MaxNameSize;
@@ -37,12 +41,14 @@ int Wrap(int value, int step, int min, int max) {
   return min + ((value - min + step) % span + span) % span;
 }
 
-// The next step of kVolumeStep % up or down, wrapping past either end; a volume between steps
-// (typed into the file) goes to the next step on that side.
+// The next step of kVolumeStep % up or down; a volume between steps (typed into the file)
+// goes to the next step on that side. Down stops at silence. Up from full volume comes round
+// to the quietest sound, never to silence: a click on the row must not mute the game.
 int NextVolume(int volume, int step) {
   constexpr int steps = 100 / kVolumeStep;
   const int level = step > 0 ? volume / kVolumeStep : (volume + kVolumeStep - 1) / kVolumeStep;
-  return Wrap(level, step, 0, steps) * kVolumeStep;
+  if (step < 0) return std::max(level - 1, 0) * kVolumeStep;
+  return (level >= steps ? 1 : level + 1) * kVolumeStep;
 }
 
 const char* ShownBodyName(int32_t carType) {
@@ -77,13 +83,6 @@ int ReadVoiceSetting() {
   return StrToIntDef(ReadSetting("General", "SpeechEngine"), 0);
 }
 
-// The voice a SpeechEngine value stands for: with none chosen (-1), the default the network
-// module picked for the system's language.
-int ChosenVoice(int setting, const Tdm* dm) {
-  if (setting != -1) return setting;
-  return dm && dm->VoiceIndex >= 0 ? dm->VoiceIndex : 0;
-}
-
 // The name row while it is typed: the name in brackets while it is selected (the next key
 // replaces it), else with the caret after it.
 std::string NameRowCaption(const std::string& typed, bool selected) {
@@ -100,7 +99,7 @@ std::string ReadNameSetting() {
 void TfrmMain::CreateOptionsForm() {
   if (!GLDummyCubeGUI || GLfrmOptions) return;
   // Laid out as a menu: one row per setting, the rows placed by the layout pass.
-  GLfrmOptions = MakeForm(*GLDummyCubeGUI, "Options", 300, 347 + kControlRowsHeight + kViewQualityRowsHeight);
+  GLfrmOptions = MakeForm(*GLDummyCubeGUI, "Options", kRowWidth + 40, 347 + kControlRowsHeight + kViewQualityRowsHeight);
   const auto row = [this](TGuiButton*& button) {
     button = MakeButton(*GLfrmOptions, "", kDesignLeft, kDesignTop, kRowWidth, kRowHeight, {});
     TGuiButton* const self = button;
@@ -116,6 +115,13 @@ void TfrmMain::CreateOptionsForm() {
   ViewQualityRows.Create(*GLfrmOptions, kRowWidth, kRowHeight, [this](TGuiButton* self) { ChangeOption(self, +1); });
   row(GLbtnOptAccept);
   GLbtnOptAccept->Caption = "Accept";
+  GLbtnOptVoice->OnButtonClick = [this] { ChangeOption(GLbtnOptVoice, kNextLanguage); };
+  // How a race ends and the coast aid: rows of their own, Accept stays last.
+  for (TGuiButton** button : {&GLbtnOptRaceEnds, &GLbtnOptCoastAid}) {
+    row(*button);
+    GLfrmOptions->Height += kRowHeight * kMenuRowStep;
+  }
+  GLfrmOptions->MoveChildTo(GLbtnOptAccept, GLfrmOptions->Count() - 1);
 }
 
 void TfrmMain::CreateControlOptions() {
@@ -156,12 +162,9 @@ void TfrmMain::RefreshOptionsForm() {
   GLbtnOptName->Caption = FTypingName ? NameRowCaption(FTypedName, FTypedNameSelected) : "Name: " + ReadNameSetting();
   GLbtnOptControls->Caption =
       ReadControlSetting() == 1 ? "Controls: Z/X and arrows" : "Controls: arrows";
-  const int shownVoice = ChosenVoice(ReadVoiceSetting(), dm);
-  if (shownVoice >= 0 && shownVoice < static_cast<int>(FVoices.size())) {
-    GLbtnOptVoice->Caption = "Voice: " + FVoices[static_cast<size_t>(shownVoice)].substr(0, kShownVoiceLength);
-  } else {
-    GLbtnOptVoice->Caption = "Voice: none";
-  }
+  GLbtnOptVoice->Caption =
+      FittedCaption("Voice: " + VoiceChoiceText(FVoices, FVoices.empty() ? kVoiceOff : ReadVoiceSetting()),
+                    CharactersThatFit(kRowWidth));
   GLbtnOptVolume->Caption = "Sound volume: " + std::to_string(ReadSoundVolume()) + " %";
   GLbtnOptDrivers->Caption = "Computer drivers: " + std::to_string(ReadComputerDrivers());
   GLbtnOptSkill->Caption = "Driver skill: " + std::to_string(ReadComputerSkill());
@@ -173,6 +176,8 @@ void TfrmMain::RefreshOptionsForm() {
   GLbtnOptGhost->Caption = std::string("Ghost of best lap: ") + (ReadGhostSetting() ? "on" : "off");
   if (FControlOptions) FControlOptions->RefreshRows();
   ViewQualityRows.Refresh();
+  GLbtnOptRaceEnds->Caption = std::string("Race ends: ") + RaceEndRuleText(ReadRaceEndRule());
+  GLbtnOptCoastAid->Caption = std::string("Coast to a stop: ") + (FCoastAid.On() ? "on" : "off");
 }
 
 void TfrmMain::GLbtnOptionsButtonClick() {
@@ -206,13 +211,7 @@ void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
     ReadControlSet();
     Controls.ApplyControlSet(set);
   } else if (Row == GLbtnOptVoice) {
-    // none, then every installed voice in the system's order.
-    const int count = static_cast<int>(FVoices.size());
-    const int current = ReadVoiceSetting();
-    const int chosen = ChosenVoice(current, dm);
-    const int position = chosen < 0 || chosen >= count ? count : chosen;
-    const int next = Wrap(position, Step, 0, count);
-    const int value = next == count ? kVoiceOff : next;
+    const int value = NextVoiceSetting(FVoices, ReadVoiceSetting(), Step, std::abs(Step) >= kNextLanguage);
     WriteSetting("General", "SpeechEngine", std::to_string(value));
     if (dm) dm->SelectVoice(value);
   } else if (Row == GLbtnOptVolume) {
@@ -238,11 +237,18 @@ void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
     const bool ghost = !ReadGhostSetting();
     WriteGhostSetting(ghost);
     if (FRaceKeeping) FRaceKeeping->SetGhostEnabled(ghost);
+  } else if (Row == GLbtnOptRaceEnds) {
+    // Two choices: either step turns to the other.
+    const bool everyCar = ReadRaceEndRule() == TRaceEndRule::EveryCarHome;
+    WriteRaceEndRule(everyCar ? TRaceEndRule::AfterWinner : TRaceEndRule::EveryCarHome);
+  } else if (Row == GLbtnOptCoastAid) {
+    FCoastAid.SetOn(!FCoastAid.On());
   } else if (Row == GLbtnOptAccept) {
     if (TGameCar* car = GLCarGameWorld1.CarByID(LocalCarID); car && BodyOf(*car) != FOptionsCarType) {
       GLCarGameWorld1.ChangeCarType(car, FOptionsCarType);
       if (dm) dm->SendCarType(LocalCarID, FOptionsCarType);
     }
+    WriteBodySetting(FOptionsCarType);
     Row->Release();
     ShowOptionsForm(false);
     ShowMainMenuForm(true);

@@ -71,6 +71,7 @@ std::vector<TFinishRow> FinishRows(const std::vector<TRacerProgress>& AInRaceOrd
     // A total counts only for a car that went the whole distance.
     row.Total = FormatRaceTime(laps >= ANumOfLaps ? TotalTime(racer) : -1);
     row.Best = FormatRaceTime(BestTime(racer));
+    row.Own = racer.Own;
     rows.push_back(std::move(row));
   }
   return rows;

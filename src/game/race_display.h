@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec4.hpp>
+
 #include "game/race_order.h"
 #include "world/race_state.h"
 
@@ -46,6 +48,9 @@ class TStartHint {
 // "Players: Ann, Bob, Computer 1"
 std::string PlayersLineText(const std::vector<std::string>& ANames);
 
+// The player's own row in the finish panel and the standings: a green no other row has.
+inline constexpr glm::vec4 kOwnRowColour{0.55f, 1.0f, 0.45f, 1.0f};
+
 // One row of the finish panel; every text already formatted.
 struct TFinishRow {
   std::string Position;  // "1st"
@@ -53,6 +58,7 @@ struct TFinishRow {
   std::string Laps;      // "3/3"
   std::string Total;     // kNoTimeText without every lap timed
   std::string Best;      // kNoTimeText without a lap
+  bool Own = false;      // the player's own row, marked
 };
 
 std::vector<TFinishRow> FinishRows(const std::vector<TRacerProgress>& AInRaceOrder, int32_t ANumOfLaps);

@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/car_names.h"
 #include "game/form_controls.h"
 #include "game/main_window.h"
+#include "game/race_keeping.h"
 #include "game/race_display.h"
 #include "net/network_module.h"
 #include "net/session.h"
@@ -42,17 +44,21 @@ THUDText* AddHudLine(TSceneNode& root) {
   return text;
 }
 
-constexpr glm::vec4 kShadowColour{0.0f, 0.0f, 0.1f, 0.85f};
+constexpr glm::vec4 kShadowColour{0.0f, 0.0f, 0.1f, 0.9f};
 constexpr float kShadowOffset = 1.0f;  // pixels
+constexpr std::array<glm::vec2, TfrmMain::kHudOutline> kOutlineOffsets{
+    glm::vec2{-kShadowOffset, 0.0f}, glm::vec2{kShadowOffset, 0.0f}, glm::vec2{0.0f, -kShadowOffset},
+    glm::vec2{0.0f, kShadowOffset}};
 
-void ShowLine(THUDText* line, THUDText* shadow, const std::string& text, float top) {
-  for (THUDText* node : {shadow, line}) {
+// ALine and its outline, the copies at AOutline .. AOutline + kHudOutline of the shadows.
+void ShowLine(THUDText* line, THUDText* const* outline, const std::string& text, float top) {
+  for (size_t i = 0; i <= TfrmMain::kHudOutline; ++i) {
+    THUDText* node = i < TfrmMain::kHudOutline ? outline[i] : line;
     if (!node) continue;
     node->Visible = !text.empty();
     if (node->Text != text) node->Text = text;
-    node->TextPosition = {kHudMargin, top};
+    node->TextPosition = glm::vec2{kHudMargin, top} + (i < TfrmMain::kHudOutline ? kOutlineOffsets[i] : glm::vec2{});
   }
-  if (shadow) shadow->TextPosition += glm::vec2(kShadowOffset);
 }
 
 }  // namespace
@@ -76,25 +82,26 @@ void TfrmMain::CreateRaceDisplay() {
   if (HUDtxtSay && root.IndexOfChild(HUDtxtSay) >= 0) {
     int at = root.IndexOfChild(HUDtxtSay);
     // The shadows first: drawn under the lines.
-    for (TSceneNode* node : std::initializer_list<TSceneNode*>{FHudShadows[0], FHudShadows[1], FHudShadows[2],
-                                                               HUDtxtRace, HUDtxtHint, HUDtxtPlayers, GLfrmFinish}) {
-      root.MoveChildTo(node, ++at);
-    }
+    std::vector<TSceneNode*> nodes(FHudShadows.begin(), FHudShadows.end());
+    nodes.insert(nodes.end(), {HUDtxtRace, HUDtxtHint, HUDtxtPlayers, GLfrmFinish});
+    for (TSceneNode* node : nodes) root.MoveChildTo(node, ++at);
   }
 }
 
 std::string TfrmMain::DriverName(int32_t ACarID) const {
+  TCarNameFacts facts;
+  facts.CarId = ACarID;
+  facts.Local = ACarID == LocalCarID;
+  facts.PlayerName = dm ? dm->PlayerName : std::string();
   if (dm) {
     for (const TSessionPlayer& entry : dm->Session().Players()) {
-      // The host's computer cars come in the roster as "Computer 1", "Computer 2", ...
-      if (Tdm::CarIDOfRosterEntry(entry.Id) == ACarID) return entry.Name;
+      if (Tdm::CarIDOfRosterEntry(entry.Id) == ACarID) facts.RosterName = entry.Name;
     }
   }
   for (int i = 0; i < FComputerDrivers.Count(); ++i) {
-    if (FComputerDrivers.Driver(i).CarID() == ACarID) return "Computer " + std::to_string(i + 1);
+    if (FComputerDrivers.Driver(i).CarID() == ACarID) facts.ComputerNumber = i + 1;
   }
-  if (ACarID == LocalCarID) return dm ? dm->PlayerName : std::string("Player");
-  return "Car " + std::to_string(ACarID);
+  return CarName(facts);
 }
 
 std::vector<TRacerProgress> TfrmMain::RacersInOrder() const {
@@ -107,10 +114,16 @@ std::vector<TRacerProgress> TfrmMain::RacersInOrder() const {
     racer.CarId = car->GetId();
     racer.Name = DriverName(racer.CarId);
     racer.LapTimes = car->LapTimes;
+    // A car home rolls on over the line: laps past the race's own are no part of its result.
+    if (racer.LapTimes.size() > static_cast<size_t>(std::max(0, GLCarGameWorld1.NumOfLaps))) {
+      racer.LapTimes.resize(static_cast<size_t>(std::max(0, GLCarGameWorld1.NumOfLaps)));
+    }
     racer.OnLap = car->LapStartTime != 0;
     // Past the last waypoint the car heads for the start line again: every waypoint is behind it.
     racer.WaypointsPassed = racer.OnLap && car->NextWaypoint == 0 ? lastWaypoint + 1 : car->NextWaypoint;
     racer.DistanceToNext = std::max(0.0, GLCarGameWorld1.DistanceToWaypoint(car, car->NextWaypoint));
+    racer.HomePlace = FRaceEnd.HomePlace(racer.CarId);
+    racer.Own = racer.CarId == LocalCarID;
     racers.push_back(std::move(racer));
   }
   return InRaceOrder(std::move(racers), GLCarGameWorld1.NumOfLaps);
@@ -141,7 +154,7 @@ void TfrmMain::UpdateRaceDisplay() {
     hud = RaceHudText(input);
     hudPlace = RaceHudPlaceText(input);
   }
-  ShowLine(HUDtxtRace, FHudShadows[0], hud, top);
+  ShowLine(HUDtxtRace, &FHudShadows[0], hud, top);
   if (!hud.empty()) top -= kHudLineHeight;
 
   std::string hint = FStartHint.Text(GameMode(), RunsTheRace(), FSelectCarOpen);
@@ -149,7 +162,7 @@ void TfrmMain::UpdateRaceDisplay() {
   if (constexpr std::string_view restartKey = "F9: "; hint.starts_with(restartKey)) {
     hint = Controls.Hint(TControlAction::Restart, hint.substr(restartKey.size()));
   }
-  ShowLine(HUDtxtHint, FHudShadows[1], hint, top);
+  ShowLine(HUDtxtHint, &FHudShadows[kHudOutline], hint, top);
   if (!hint.empty()) top -= kHudLineHeight;
 
   std::string players;
@@ -158,7 +171,7 @@ void TfrmMain::UpdateRaceDisplay() {
     for (const TRacerProgress& racer : order) names.push_back(racer.Name);
     players = PlayersLineText(names);
   }
-  ShowLine(HUDtxtPlayers, FHudShadows[2], players, top);
+  ShowLine(HUDtxtPlayers, &FHudShadows[2 * kHudOutline], players, top);
 
   const bool finished =
       playing && (GLCarGameWorld1.RaceState() == RS_Finished || (car && car->LapCount() >= GLCarGameWorld1.NumOfLaps));
@@ -197,14 +210,32 @@ void TfrmMain::ShowFinishPanel(const std::vector<TFinishRow>& ARows) {
   }
   std::string notes;
   for (const std::string& note : FFinishNotes) notes += note + "\n";
+  size_t noteLines = FFinishNotes.size();
+  if (FRaceKeeping && FRaceKeeping->NewRecordThisRace()) {
+    notes += "New record!\n";
+    ++noteLines;
+  }
+  // Where this machine starts the next race, the panel says when.
+  if (const std::optional<uint32_t> left = MsUntilAutoRestart(); left && GLCarGameWorld1.RaceState() == RS_Finished) {
+    notes += RestartCountdownText(*left) + "\n";
+    ++noteLines;
+  }
   const float rowsHeight = static_cast<float>(ARows.size() + 1) * kFinishRowHeight;
-  const float notesHeight = static_cast<float>(FFinishNotes.size()) * kFinishRowHeight;
+  const float notesHeight = static_cast<float>(noteLines) * kFinishRowHeight;
   const float height = kFinishTitle + 2 * kFinishPadding + rowsHeight + notesHeight;
   const float width = static_cast<float>(ViewWidth);
   const float viewHeight = static_cast<float>(ViewHeight);
   // Under the standings when they show, and inside the view whatever its size.
   float top = kFinishTop;
-  if (GLfrmResults && GLfrmResults->Visible) top = GLfrmResults->Top + GLfrmResults->Height + kFinishGap;
+  if (GLfrmResults && GLfrmResults->Visible) {
+    top = GLfrmResults->Top + GLfrmResults->Height + kFinishGap;
+    // A view too short for both keeps the panel, which says all the standings do and more,
+    // rather than laying one over the other.
+    if (top + height > viewHeight - kHudMargin) {
+      GLfrmResults->Visible = false;
+      top = kFinishTop;
+    }
+  }
   top = std::max(0.0f, std::min(top, viewHeight - kHudMargin - height));
   GLfrmFinish->Left = std::max(0.0f, width / 2 - kFinishWidth / 2);
   GLfrmFinish->Top = top;
@@ -219,7 +250,8 @@ void TfrmMain::ShowFinishPanel(const std::vector<TFinishRow>& ARows) {
       const TFinishRow& row = ARows[r - 1];
       texts = {row.Position, row.Name, row.Laps, row.Total, row.Best};
     }
-    const glm::vec4 colour = r == 0 ? kFinishHeadingColour : (r == 1 ? kFinishWinnerColour : kFinishRowColour);
+    glm::vec4 colour = r == 0 ? kFinishHeadingColour : (r == 1 ? kFinishWinnerColour : kFinishRowColour);
+    if (r > 0 && shown && ARows[r - 1].Own) colour = kOwnRowColour;
     for (size_t c = 0; c < kFinishColumns; ++c) {
       TGuiLabel* cell = FFinishCells[r][c];
       cell->Visible = shown;

@@ -72,6 +72,10 @@ void TRaceKeeping::CourseLoaded(const TCourseIdentity& ACourse) {
 }
 
 void TRaceKeeping::Frame(double ADeltaTime) {
+  if (FReplayListStale) {
+    FReplayListStale = false;
+    if (FReplayList && FReplayList->Visible) ShowReplayList(true);
+  }
   if (HUDtxtSplit && HUDtxtSplit->Visible) {
     FSplitShownFor += ADeltaTime;
     if (FSplitShownFor > kSplitShownSeconds) HUDtxtSplit->Visible = false;
@@ -130,18 +134,17 @@ void TRaceKeeping::SetGhostEnabled(bool AOn) {
 void TRaceKeeping::RaceStateChanged(TRaceState AState) {
   if (FViewing) return;
   if (AState == RS_CountDown) {
+    // The last race's split is no news of this one.
+    if (HUDtxtSplit) HUDtxtSplit->Visible = false;
     if (FKeeper) {
       FKeeper->RaceStarted();
       // The name as it is at the start counts for the race (the options may change it).
       const std::string name = ReadSetting("player", "name");
       FKeeper->PlayerName = name == "ERROR" || name.empty() ? "Player" : name;
     }
-    if (FReplay && FReplay->SameCars(FMain.GLCarGameWorld1)) {
-      FReplay->RaceRestarted(FReplayTime);
-    } else {
-      SaveReplay();
-      BeginReplay();
-    }
+    // One file a race: the list then names each race's own winner and length.
+    SaveReplay();
+    BeginReplay();
   } else if (AState == RS_Finished && FReplay) {
     SaveReplay();
   }
@@ -159,13 +162,11 @@ void TRaceKeeping::BeginReplay() {
   header.StartedAt = std::time(nullptr);
   header.Laps = world.NumOfLaps;
   FReplay = std::make_unique<TReplayRecorder>(std::move(header), world);
+  // Each car by the name the race display gives it, so the replay, its list and the finish
+  // panel agree.
   for (TReplayCar& car : FReplay->Replay().Cars) {
-    if (car.CarID == world.LocalPlayerCarID) {
-      car.Name = FKeeper ? FKeeper->PlayerName : "Player";
-    } else if (FMain.ComputerDrives(car.CarID)) {
-      car.Computer = true;
-      car.Name = "Computer " + std::to_string(car.CarID);
-    }
+    car.Computer = car.CarID != world.LocalPlayerCarID && FMain.ComputerDrives(car.CarID);
+    car.Name = FMain.DriverName(car.CarID);
   }
   FReplayTime = 0;
   FReplayFile = UnusedReplayFile(folder, ReplayNameFor(static_cast<std::time_t>(FReplay->Replay().StartedAt)));
@@ -175,6 +176,11 @@ void TRaceKeeping::BeginReplay() {
 void TRaceKeeping::SaveReplay() {
   if (!FReplay || FReplay->Replay().FrameCount() == 0) return;
   TReplay& replay = FReplay->Replay();
+  // A start cut short by the next one (a quick F9) is no race to watch again, and would push
+  // real ones out of those kept.
+  const bool lapDone = std::any_of(replay.Events.begin(), replay.Events.end(),
+                                   [](const TReplayEvent& e) { return e.Kind == TReplayEventKind::Lap; });
+  if (!lapDone) return;
   // The list of replays names the winner of the last race run in it.
   std::string winner;
   for (const TReplayEvent& e : replay.Events) {

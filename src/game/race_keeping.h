@@ -54,7 +54,8 @@ class TRaceKeeping {
   // The keys while a replay plays; true when used.
   bool ViewerKeyDown(uint16_t AKey);
   bool ViewerKeyPress(char AKey);
-  // "Watch Replay": the list of replays (course, date, winner), newest first, and Back.
+  // "Watch Replay": the list of replays (date, course, length, cars, winner), newest first, a
+  // page at a time, each with Keep (for good) and Delete (pressed twice), and Back.
   void ShowReplayList(bool AValue);
   TGuiForm* ReplayListForm() const { return FReplayList; }
 
@@ -83,6 +84,12 @@ class TRaceKeeping {
   std::unique_ptr<TReplayRecorder> FReplay;
   std::unique_ptr<TReplayViewing> FViewing;
   TGuiForm* FReplayList = nullptr;  // owned by the scene
+  // The list's page and its pending changes: made again at the next frame, never from inside
+  // one of its own buttons' clicks.
+  std::size_t FReplayListFirst = 0;    // the newest replay shown, counted from the newest
+  std::string FReplayDeleteAsked;      // the file whose Delete was pressed once
+  bool FReplayListStale = false;
+  void ReplayListChanged();
   std::string FReplayFile;
   double FReplayTime = 0;   // s since the replay began
   double FSplitShownFor = 0;  // s the split has been up

@@ -41,6 +41,13 @@ std::vector<TRacerProgress> InRaceOrder(std::vector<TRacerProgress> Racers, int3
     const bool bDone = Finished(b, NumOfLaps);
     if (aDone != bDone) return aDone;
     if (aDone) {
+      // Seen home here: the order of arrival. A lap's clock starts at the line, so a car that
+      // left the grid late can have the shorter total and still have come home after. Those
+      // not seen home (finished before this machine watched) follow, by their totals.
+      const bool aSeen = a.HomePlace >= 0;
+      const bool bSeen = b.HomePlace >= 0;
+      if (aSeen != bSeen) return aSeen;
+      if (aSeen) return a.HomePlace < b.HomePlace;
       // An unknown total (a peer's car) ranks after the known ones.
       const double ta = TotalTime(a);
       const double tb = TotalTime(b);

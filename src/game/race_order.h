@@ -14,10 +14,13 @@ struct TRacerProgress {
   bool OnLap = false;            // crossed the start line: its laps are being timed
   int32_t WaypointsPassed = 0;   // in the lap under way
   double DistanceToNext = 0.0;   // scene units to the next waypoint
+  int HomePlace = -1;            // 0 for the first car seen home, -1 not seen home
+  bool Own = false;              // the player's own car
 };
 
-// Leader first: the cars that completed every lap by their total time, then the others by laps,
-// then by how far into their lap they are.
+// Leader first: the cars that completed every lap in the order they came home (by their total
+// time where that was not seen), then the others by laps, then by how far into their lap they
+// are.
 std::vector<TRacerProgress> InRaceOrder(std::vector<TRacerProgress> Racers, int32_t NumOfLaps);
 
 // "1st", "2nd", "3rd", "4th", ... "11th", "12th", "13th", "21st".

@@ -6,6 +6,7 @@
 #include "game/key_codes.h"
 #include "game/main_window.h"
 #include "game/race_keeping.h"
+#include "game/replay_list_rows.h"
 #include "game/replay_viewing.h"
 #include "replay/replay_catalogue.h"
 #include "net/network_module.h"
@@ -15,8 +16,12 @@ namespace velmora {
 
 namespace {
 
-constexpr float kListWidth = 440.0f;     // pixels
-constexpr float kRowWidth = 400.0f;
+constexpr float kListWidth = 600.0f;     // pixels
+constexpr float kRowWidth = 420.0f;
+constexpr float kKeepWidth = 60.0f;
+constexpr float kDeleteWidth = 70.0f;
+constexpr float kPageWidth = 80.0f;
+constexpr float kGap = 8.0f;
 constexpr float kRowHeight = 25.0f;
 constexpr float kRowSpacing = 28.0f;
 constexpr float kFirstRow = 45.0f;       // below the form's top
@@ -73,41 +78,76 @@ bool TRaceKeeping::ViewerKeyDown(uint16_t AKey) {
 
 bool TRaceKeeping::ViewerKeyPress(char AKey) { return FViewing && FViewing->KeyPress(AKey); }
 
+void TRaceKeeping::ReplayListChanged() { FReplayListStale = true; }
+
 void TRaceKeeping::ShowReplayList(bool AValue) {
   if (!AValue) {
     // Only hidden: this runs from the list's own buttons, which must outlive their click.
     if (FReplayList) FReplayList->Visible = false;
     if (FMain.FActiveForm == TfrmMain::kActiveReplays) FMain.FActiveForm = TfrmMain::kActiveNone;
+    FReplayDeleteAsked.clear();
     return;
   }
   if (!FMain.GLDummyCubeGUI) return;
   if (FReplayList) FReplayList->Free();
   // Made afresh each time it opens: the list is what lies in the folder now.
-  const std::vector<TReplayEntry> entries = ListReplays(ReplayFolder());
-  const size_t rows = std::min(entries.size(), kListedReplays);
-  const float height = kFirstRow + static_cast<float>(rows + 2) * kRowSpacing;
+  const std::string folder = ReplayFolder();
+  const std::vector<TReplayEntry> entries = ListReplays(folder);
+  FReplayListFirst = ReplayPageStart(FReplayListFirst, entries.size(), kListedReplays);
+  const size_t first = FReplayListFirst;
+  const size_t rows = std::min(entries.size() - std::min(entries.size(), first), kListedReplays);
+  const float height = kFirstRow + static_cast<float>(std::max<size_t>(rows, 1) + 1) * kRowSpacing + kRowSpacing;
   FReplayList = MakeForm(*FMain.GLDummyCubeGUI, "Watch Replay", kListWidth, height);
   FReplayList->Left = static_cast<float>(FMain.ViewWidth) / 2 - kListWidth / 2;
   FReplayList->Top = kFormTop;
-  const float left = static_cast<float>(FMain.ViewWidth) / 2 - kRowWidth / 2;
+  const float left = FReplayList->Left + (kListWidth - kRowWidth - kKeepWidth - kDeleteWidth - 2 * kGap) / 2;
   float top = kFormTop + kFirstRow;
   if (entries.empty()) {
     MakeLabel(*FReplayList, "No replays yet: race, and every race is kept", left, top, kRowWidth);
     top += kRowSpacing;
   }
-  for (size_t i = 0; i < rows; ++i) {
+  for (size_t i = first; i < first + rows; ++i) {
     const TReplayEntry& e = entries[i];
-    std::string caption = e.Problem.empty()
-                              ? e.Date + "  " + e.Course + "  " + (e.Winner.empty() ? "no winner" : "won by " + e.Winner)
-                              : e.Course + "  (damaged)";
     const std::string file = e.FileName;
-    MakeButton(*FReplayList, caption, left, top, kRowWidth, kRowHeight, [this, file] { StartViewing(file); });
+    MakeButton(*FReplayList, ReplayRowCaption(e), left, top, kRowWidth, kRowHeight, [this, file] { StartViewing(file); });
+    TGuiButton* keep = MakeButton(*FReplayList, e.Kept ? "Kept" : "Keep", left + kRowWidth + kGap, top, kKeepWidth,
+                                  kRowHeight, {});
+    keep->OnButtonClick = [this, e, folder] {
+      if (!ToggleKeptReplay(folder, e)) FMain.AddMessage("The replay " + e.FileName + " could not be moved");
+      ReplayListChanged();
+    };
+    const bool asked = FReplayDeleteAsked == file;
+    TGuiButton* remove = MakeButton(*FReplayList, asked ? "Sure?" : "Delete", left + kRowWidth + kKeepWidth + 2 * kGap,
+                                    top, kDeleteWidth, kRowHeight, {});
+    // Twice, so one slip of the mouse loses no race.
+    remove->OnButtonClick = [this, e, asked] {
+      if (!asked) {
+        FReplayDeleteAsked = e.FileName;
+      } else {
+        FReplayDeleteAsked.clear();
+        if (!DeleteReplay(e)) FMain.AddMessage("The replay " + e.FileName + " could not be deleted");
+      }
+      ReplayListChanged();
+    };
     top += kRowSpacing;
   }
-  MakeButton(*FReplayList, "Back", left + kRowWidth / 2 - 50, top + 4, 100, kRowHeight, [this] {
+  const float middle = FReplayList->Left + kListWidth / 2;
+  if (first > 0) {
+    MakeButton(*FReplayList, "Newer", middle - 50 - kGap - kPageWidth, top + 4, kPageWidth, kRowHeight, [this] {
+      FReplayListFirst -= std::min(FReplayListFirst, kListedReplays);
+      ReplayListChanged();
+    });
+  }
+  MakeButton(*FReplayList, "Back", middle - 50, top + 4, 100, kRowHeight, [this] {
     ShowReplayList(false);
     FMain.ShowMenu(true);
   });
+  if (first + rows < entries.size()) {
+    MakeButton(*FReplayList, "Older", middle + 50 + kGap, top + 4, kPageWidth, kRowHeight, [this] {
+      FReplayListFirst += kListedReplays;
+      ReplayListChanged();
+    });
+  }
   FReplayList->Visible = true;
   FMain.ShowMainMenuForm(false);
   FMain.FActiveForm = TfrmMain::kActiveReplays;

@@ -1,5 +1,6 @@
 #include "game/replay_viewing.h"
 
+#include "game/help_form.h"
 #include "game/key_codes.h"
 #include "game/main_window.h"
 #include "scene/hud_text.h"
@@ -13,6 +14,7 @@ constexpr size_t kEventLines = 4;
 constexpr glm::vec2 kTimeLinePosition{5.0f, 5.0f};    // pixels
 constexpr glm::vec2 kStandingsPosition{5.0f, 30.0f};  // pixels
 constexpr glm::vec4 kTimeLineColour{1.0f, 0.9f, 0.3f, 1.0f};
+constexpr float kKeysLineFromBottom = 23.0f;  // pixels: one line and a margin
 
 }  // namespace
 
@@ -23,6 +25,10 @@ TReplayViewing::TReplayViewing(TfrmMain& AMain, TReplay AReplay) : FMain(AMain),
   HUDtxtTimeLine->ModulateColor = kTimeLineColour;
   HUDtxtStandings = root.AddNewChild<THUDText>();
   HUDtxtStandings->TextPosition = kStandingsPosition;
+  // The viewer's keys, at the foot of the view: nothing else there tells them.
+  HUDtxtKeys = root.AddNewChild<THUDText>();
+  HUDtxtKeys->Text = ReplayKeyHelpLine();
+  HUDtxtKeys->ModulateColor = kTimeLineColour;
   // The race's own messages would print over the time line.
   if (FMain.HUDtxt) FMain.HUDtxt->Visible = false;
 
@@ -44,6 +50,7 @@ TReplayViewing::~TReplayViewing() {
   if (FMain.HUDtxt) FMain.HUDtxt->Visible = true;
   HUDtxtTimeLine->Free();
   HUDtxtStandings->Free();
+  HUDtxtKeys->Free();
 }
 
 void TReplayViewing::Follow(int ACarIndex) {
@@ -70,6 +77,7 @@ void TReplayViewing::Show() {
   text += "\r\n";
   for (const std::string& line : FPlayer.RecentEvents(kEventLines)) text += line + "\r\n";
   HUDtxtStandings->Text = std::move(text);
+  HUDtxtKeys->TextPosition = {kTimeLinePosition.x, static_cast<float>(FMain.ViewHeight) - kKeysLineFromBottom};
 }
 
 bool TReplayViewing::KeyDown(uint16_t AKey) {

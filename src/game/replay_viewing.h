@@ -38,6 +38,7 @@ class TReplayViewing {
   int FollowedCar() const { return FFollowed; }
   void Follow(int ACarIndex);
   THUDText* HUDtxtTimeLine = nullptr;
+  THUDText* HUDtxtKeys = nullptr;
   THUDText* HUDtxtStandings = nullptr;
 
  private:

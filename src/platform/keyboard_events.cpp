@@ -60,6 +60,7 @@ std::optional<uint16_t> VirtualKeyOf(SDL_Keycode key) {
     case SDLK_DELETE: return VK_DELETE;
     case SDLK_ESCAPE: return VK_ESCAPE;
     case SDLK_TAB: return VK_TAB;
+    case SDLK_F1: return VK_F1;
     case SDLK_F5: return VK_F5;
     case SDLK_F9: return VK_F9;
     case SDLK_F11: return VK_F11;

@@ -65,13 +65,18 @@ double TGameObject::GripFactor(uint8_t Surface) const {
   }
 }
 
+bool TGameObject::PedalsWork() {
+  const TGameCar* car = AsCar();
+  return car ? FWorld->PedalsWork(*car) : FWorld->RaceEnabled();
+}
+
 void TGameObject::Accelerate(double DeltaTime) {
-  if (!FWorld || !FWorld->RaceEnabled()) return;
+  if (!FWorld || !PedalsWork()) return;
   FSpeed = FSpeed + GripFactor(1) * (FAcceleration * DeltaTime);
 }
 
 void TGameObject::Brake(double DeltaTime) {
-  if (!FWorld || !FWorld->RaceEnabled()) return;
+  if (!FWorld || !PedalsWork()) return;
   const double g = GripFactor(1);
   if (FSpeed > 0) {
     FSpeed = FSpeed - g * (FBrakeDeceleration * DeltaTime);

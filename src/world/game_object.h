@@ -37,6 +37,8 @@ class TGameObject {
   TGLCarGameWorld* World() const { return FWorld; }
   TGameObjectKind Kind() const { return FKind; }
   TGameCar* AsCar();
+  // The world lets this object's pedals act now (needs a world).
+  bool PedalsWork();
   TGameWayPoint* AsWayPoint();
   bool IsRoad() const { return FKind == TGameObjectKind::Road; }
   // Roads, scenery and start lights never move by themselves: while they stand, a step would

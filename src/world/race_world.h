@@ -52,6 +52,13 @@ class TGLCarGameWorld {
 
   bool RaceEnabled() const { return FRaceState == RS_Running; }
   bool GetRaceEnabled() const { return RaceEnabled(); }
+  // Whether the cars behind the winner go on racing once the race is finished: their pedals
+  // and drivers work until they have their laps. Off, every pedal stops at the finish.
+  bool RacingAfterFinish = false;
+  // The pedals (and the computer driver) of this car act now.
+  bool PedalsWork(const TGameCar& ACar) const {
+    return RaceEnabled() || (RacingAfterFinish && FRaceState == RS_Finished && ACar.LapCount() < NumOfLaps);
+  }
   TRaceState RaceState() const { return FRaceState; }
   int32_t CountDownSeconds() const { return FCountDownSeconds; }
   int32_t CountDownMs() const { return FCountDownMs; }

@@ -199,5 +199,35 @@ TEST_F(DrivingControlsTest, AnAmountScalesTheCommandsTimeStep) {
   }
 }
 
+// A tap of the throttle, or a brake into reverse, left the car rolling at a crawl for ever:
+// the motion model has no friction down there. The aid brings it to rest unless turned off.
+TEST_F(DrivingControlsTest, ACarLeftWithoutAPedalAtACrawlComesToRestUnlessTheAidIsOff) {
+  struct Case {
+    bool aid;
+    double speed;  // units/s
+    const char* held;
+    double after;  // units/s, a second later
+  };
+  for (const Case& c : {Case{true, 60.0, "", 0.0}, Case{true, -60.0, "Left", 0.0}, Case{false, 60.0, "", 60.0},
+                        Case{true, 150.0, "", 150.0}}) {
+    SCOPED_TRACE(std::to_string(c.aid) + " " + std::to_string(c.speed) + " " + c.held);
+    frm->FCoastAid.SetOn(c.aid);
+    Car().FSpeed = c.speed;
+    for (int i = 0; i < 10; ++i) frm->DriveLocalCar(States(c.held), kFrame);
+    EXPECT_DOUBLE_EQ(Car().FSpeed, c.after);
+  }
+  // A held pedal is the player's to judge.
+  frm->FCoastAid.SetOn(true);
+  Car().FSpeed = 0;
+  frm->DriveLocalCar(States("Up"), kFrame);
+  EXPECT_DOUBLE_EQ(Car().FSpeed, kAccelerated);
+  // Home in a finished race the pedals are off, and the car still comes to rest.
+  Car().LapTimes.assign(static_cast<size_t>(frm->GLCarGameWorld1.NumOfLaps), 60000.0);
+  frm->GLCarGameWorld1.SetRaceState(RS_Finished);
+  Car().FSpeed = 60.0;
+  for (int i = 0; i < 10; ++i) frm->DriveLocalCar(States(""), kFrame);
+  EXPECT_DOUBLE_EQ(Car().FSpeed, 0.0);
+}
+
 }  // namespace
 }  // namespace velmora

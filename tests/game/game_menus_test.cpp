@@ -24,6 +24,7 @@
 #include "common/temp_folder.h"
 #include "game/key_codes.h"
 #include "game/main_window.h"
+#include "game/option_settings.h"
 #include "game/race_keeping.h"
 #include "net/network_module.h"
 #include "net/session.h"
@@ -147,8 +148,10 @@ TEST_F(GameMenusTest, StartUpShowsTheMainMenuWithEveryOtherFormHidden) {
   for (int i = 0; i < frm->GLfrmMain->Count(); ++i) {
     captions.push_back(static_cast<const TGuiButton*>(frm->GLfrmMain->Children(i))->Caption);
   }
+  // Quit is the last row, under everything the menu offers.
   EXPECT_EQ(captions, (std::vector<std::string>{"Resume", "Start Local Game", "Join Net Game", "Host Net Game",
-                                                "Options", "About", "Quit", "Course: map1", "Watch Replay"}));
+                                                "Options", "About", "Course: map1", "Watch Replay", "Help",
+                                                "Quit"}));
 }
 
 TEST_F(GameMenusTest, MenuButtonsFollowTheGameMode) {
@@ -409,7 +412,8 @@ TEST_F(GameMenusTest, RestartShowsTheMessageStartsTheRaceOpensTheSelectionThenCo
   EXPECT_EQ(Voice.Spoken, (std::vector<std::string>{"6", "5", "4", "3", "2", "1", "Go"}));
 }
 
-TEST_F(GameMenusTest, AFinishedLocalRaceRestartsItselfTenSecondsLater) {
+TEST_F(GameMenusTest, AFinishedLocalRaceRestartsItselfTenSecondsLaterByTheOldRule) {
+  WriteRaceEndRule(TRaceEndRule::AfterWinner);
   StartLocalGame();
   RunTimers(5000);
   World().SetRaceState(RS_Finished);
@@ -735,8 +739,8 @@ class FormKeysTest : public GameMenusTest {
 TEST_F(FormKeysTest, TabAndArrowsWalkTheShownButtonsAndEnterPressesTheFocusedOne) {
   // No game: Resume's row is hidden and skipped; the walk wraps round both ways.
   const std::vector<const TGuiButton*> order{frm->GLbtnStartLocalGame, frm->GLbtnJoinNetGame, frm->GLbtnHostNetGame,
-                                             frm->GLbtnOptions, frm->GLbtnAboutTarvokk, frm->GLbtnQuit,
-                                             frm->GLbtnChangeCourse, frm->GLbtnWatchReplay};
+                                             frm->GLbtnOptions, frm->GLbtnAboutTarvokk, frm->GLbtnChangeCourse,
+                                             frm->GLbtnWatchReplay, frm->GLbtnHelp, frm->GLbtnQuit};
   for (const TGuiButton* expected : order) {
     Key(VK_TAB);
     EXPECT_EQ(Focused(*frm->GLfrmMain), expected);
@@ -745,6 +749,7 @@ TEST_F(FormKeysTest, TabAndArrowsWalkTheShownButtonsAndEnterPressesTheFocusedOne
   EXPECT_EQ(Focused(*frm->GLfrmMain), order.front());
   Key(VK_UP);
   EXPECT_EQ(Focused(*frm->GLfrmMain), order.back());
+  Key(VK_UP);
   Key(VK_UP);
   Key(VK_UP);
   Key(VK_UP);
@@ -792,11 +797,13 @@ TEST_F(FormKeysTest, EveryOptionIsWrittenAtOnceAppliedAndShownAgainNextTime) {
   // races alone (0 drivers).
   const TRowChange changes[] = {
       {frm->GLbtnOptControls, VK_RIGHT, "controls", "control_set_nr", "1"},
-      {frm->GLbtnOptVoice, VK_RIGHT, "General", "SpeechEngine", "-2"},  // one voice: then none
+      {frm->GLbtnOptVoice, VK_RIGHT, "General", "SpeechEngine", "0"},  // automatic, then the one voice
+      {frm->GLbtnOptVoice, VK_RIGHT, "General", "SpeechEngine", "-2"},  // then none
       {frm->GLbtnOptVolume, VK_LEFT, "sound", "volume", "90"},
       {frm->GLbtnOptVolume, VK_RIGHT, "sound", "volume", "100"},
-      {frm->GLbtnOptVolume, VK_RIGHT, "sound", "volume", "0"},  // wraps both ways
-      {frm->GLbtnOptVolume, VK_LEFT, "sound", "volume", "100"},
+      {frm->GLbtnOptVolume, VK_RIGHT, "sound", "volume", "10"},  // round to the quietest, not to silence
+      {frm->GLbtnOptVolume, VK_LEFT, "sound", "volume", "0"},
+      {frm->GLbtnOptVolume, VK_LEFT, "sound", "volume", "0"},  // silence only on the way down, and there it stops
       {frm->GLbtnOptDrivers, VK_LEFT, "ai", "drivers", "5"},  // wraps
       {frm->GLbtnOptDrivers, VK_LEFT, "ai", "drivers", "4"},
       {frm->GLbtnOptSkill, VK_RIGHT, "ai", "skill", "3"},
@@ -813,7 +820,7 @@ TEST_F(FormKeysTest, EveryOptionIsWrittenAtOnceAppliedAndShownAgainNextTime) {
     EXPECT_EQ(Focused(*frm->GLfrmOptions), change.Row) << "the focus stays on the row";
   }
   EXPECT_EQ(frm->FControlSet, 1);
-  EXPECT_EQ(volume, 100);
+  EXPECT_EQ(volume, 0);
   EXPECT_EQ(fullScreenCalls, std::vector<bool>{true});
   EXPECT_EQ(vsyncCalls, std::vector<bool>{false});
 
@@ -824,7 +831,7 @@ TEST_F(FormKeysTest, EveryOptionIsWrittenAtOnceAppliedAndShownAgainNextTime) {
   OpenOptions();
   EXPECT_EQ(frm->GLbtnOptControls->Caption, "Controls: Z/X and arrows");
   EXPECT_EQ(frm->GLbtnOptVoice->Caption, "Voice: none");
-  EXPECT_EQ(frm->GLbtnOptVolume->Caption, "Sound volume: 100 %");
+  EXPECT_EQ(frm->GLbtnOptVolume->Caption, "Sound volume: 0 %");
   EXPECT_EQ(frm->GLbtnOptDrivers->Caption, "Computer drivers: 4");
   EXPECT_EQ(frm->GLbtnOptSkill->Caption, "Driver skill: 1");
   EXPECT_EQ(frm->GLbtnOptFullScreen->Caption, "Full screen: on");
@@ -852,16 +859,17 @@ TEST_F(FormKeysTest, F11TogglesFullScreenFromTheStoredChoiceAndKeepsIt) {
 
 // A click on "Sound volume" takes the next step and wraps, so a click can also lower it; a
 // volume typed into the file between steps goes to the next step.
-TEST_F(FormKeysTest, AClickOnTheVolumeStepsItAndWrapsAtTheTop) {
+// One click on "Sound volume: 100 %" muted the game.
+TEST_F(FormKeysTest, AClickOnTheVolumeStepsItAndNeverMutes) {
   int volume = -1;
   frm->SetSoundVolume = [&](int percent) { volume = percent; };
   OpenOptions();
   frm->LayoutForms();
-  for (const char* expected : {"0", "10", "20"}) {
+  for (const char* expected : {"10", "20", "30"}) {
     Click(frm->GLbtnOptVolume);
     EXPECT_EQ(ReadSetting("sound", "volume"), expected);
   }
-  EXPECT_EQ(volume, 20);
+  EXPECT_EQ(volume, 30);
   WriteSetting("sound", "volume", "95");
   Click(frm->GLbtnOptVolume);
   EXPECT_EQ(ReadSetting("sound", "volume"), "100");
@@ -975,9 +983,9 @@ TEST_F(GameMenusTest, LayoutCentresTheFormsInAViewOf631Pixels) {
 
   EXPECT_FLOAT_EQ(frm->GLfrmMain->Left, 165.5f);
   EXPECT_FLOAT_EQ(frm->GLfrmMain->Top, 100.0f);
-  const float rows[] = {140.0f, 167.25f, 194.5f, 221.75f, 249.0f, 276.25f, 303.5f, 330.75f, 358.0f};
-  ASSERT_EQ(frm->GLfrmMain->Count(), 9);
-  for (int i = 0; i < 9; ++i) {
+  const float rows[] = {140.0f, 167.25f, 194.5f, 221.75f, 249.0f, 276.25f, 303.5f, 330.75f, 358.0f, 385.25f};
+  ASSERT_EQ(frm->GLfrmMain->Count(), 10);
+  for (int i = 0; i < 10; ++i) {
     const auto* button = static_cast<const TGuiButton*>(frm->GLfrmMain->Children(i));
     EXPECT_FLOAT_EQ(button->Left, 245.5f) << button->Caption;
     EXPECT_FLOAT_EQ(button->Top, rows[i]) << button->Caption;
@@ -998,7 +1006,7 @@ TEST_F(GameMenusTest, LayoutCentresTheFormsInAViewOf631Pixels) {
   frm->LayoutForms();
   EXPECT_FLOAT_EQ(frm->GLfrmMain->Left, 265.5f);
   EXPECT_FLOAT_EQ(frm->GLbtnQuit->Left, 345.5f);
-  EXPECT_FLOAT_EQ(frm->GLbtnQuit->Top, 303.5f);
+  EXPECT_FLOAT_EQ(frm->GLbtnQuit->Top, 385.25f);
   EXPECT_FLOAT_EQ(frm->GLbtnSedan->Left, 245.5f);
   EXPECT_FLOAT_EQ(frm->GLbtnSedan->Top, 230.0f);
   EXPECT_FLOAT_EQ(frm->GLbtnOk->Left, 440.5f);
@@ -1030,7 +1038,7 @@ TEST_F(GameMenusTest, FormsHaveTheirDesignedSizesAndColours) {
     const char* caption;
     float width, height;
   };
-  for (const Case& c : {Case{frm->GLfrmMain, "Velmora", 300, 307}, Case{frm->GLfrmSelectCar, "Select Car", 400, 215},
+  for (const Case& c : {Case{frm->GLfrmMain, "Velmora", 300, 334.25f}, Case{frm->GLfrmSelectCar, "Select Car", 400, 245},
                         Case{frm->GLfrmAbout, "About", 250, 150}, Case{frm->GLfrmResults, "Results", 400, 150},
                         Case{frm->GLfrmJoinNetGame, "Join Net Game", 300, 160}}) {
     EXPECT_EQ(c.form->Caption, c.caption);
@@ -1302,6 +1310,87 @@ TEST_F(FormKeysTest, ThePadRowsStepAndAreKept) {
   EXPECT_EQ(ReadSetting("pad", "rumble"), "0");
 
   frm->Controls.SetResponse(before);
+}
+
+// Nothing in the game told the keys: they were only in the README.
+TEST_F(GameMenusTest, HelpListsTheKeysFromTheMenuAndOverARaceAndGoesBackWhereItCameFrom) {
+  const auto helpText = [this] {
+    std::string text;
+    for (int i = 0; i < frm->FHelp->Form()->Count(); ++i) {
+      if (frm->FHelp->Form()->Children(i)->Kind() == TNodeKind::GuiLabel) {
+        text += static_cast<const TGuiLabel*>(frm->FHelp->Form()->Children(i))->Caption + "\n";
+      }
+    }
+    return text;
+  };
+  Click(frm->GLbtnHelp);
+  ASSERT_TRUE(frm->FHelp->Form()->Visible);
+  EXPECT_FALSE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveHelp);
+  for (const char* key : {"F9", "F5", "Tab (hold)", "M", "C", "D / N", "T", "Up / Down", "F1"}) {
+    EXPECT_NE(helpText().find(std::string(key) + "\n"), std::string::npos) << key;
+  }
+  Click(frm->FHelp->BackButton());
+  EXPECT_FALSE(frm->FHelp->Form()->Visible);
+  EXPECT_TRUE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveMain);
+
+  // F1 in a race, with the pedals on Z and X: over the race, and Escape leaves it for the race.
+  WriteSetting("controls", "control_set_nr", "1");
+  frm->ReadControlSet();
+  StartLocalGame();
+  RunTimers(5000);
+  ASSERT_FALSE(frm->GLfrmSelectCar->Visible);
+  PressKey(VK_F1);
+  ASSERT_TRUE(frm->FHelp->Form()->Visible);
+  EXPECT_FALSE(frm->GLfrmMain->Visible);
+  EXPECT_NE(helpText().find("Z / X\n"), std::string::npos);
+  // Laid out inside the form, the Back button under the rows.
+  const TGuiForm& form = *frm->FHelp->Form();
+  EXPECT_LE(frm->FHelp->BackButton()->Top + frm->FHelp->BackButton()->Height, form.Top + form.Height);
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(frm->FHelp->Form()->Visible);
+  EXPECT_FALSE(frm->GLfrmMain->Visible);
+  EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveNone);
+  PressKey(VK_F1);
+  PressKey(VK_F1);
+  EXPECT_FALSE(frm->FHelp->Form()->Visible);
+}
+
+// Select Car never said that it picks for you after five seconds.
+TEST_F(GameMenusTest, TheCarSelectionCountsDownTheSecondsBeforeItKeepsTheCar) {
+  StartLocalGame();
+  RunFrames(0.1);
+  EXPECT_EQ(frm->GLlblSelectCarCountdown->Caption, "Sedan chosen for you in 5 s");
+  RunTimers(1500);
+  RunFrames(0.1);
+  EXPECT_EQ(frm->GLlblSelectCarCountdown->Caption, "Sedan chosen for you in 4 s");
+  EXPECT_EQ(SelectCarCountdownText("Van", 0), "Van chosen for you in 1 s");
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The body chosen was forgotten: every start was a sedan again.
+TEST_F(GameMenusTest, ANewGameStartsInTheBodyChosenLast) {
+  Click(frm->GLbtnStartLocalGame);
+  ASSERT_TRUE(frm->GLfrmSelectCar->Visible);
+  Click(frm->GLbtnWagon);
+  EXPECT_EQ(ReadSetting("player", "body"), "3");
+  PressKey(VK_ESCAPE);
+  Click(frm->GLbtnStartLocalGame);  // "End Local Game"
+  ASSERT_EQ(dm->GameMode, kGameModeNone);
+
+  WriteSetting("player", "body", "2");  // as the last run left it
+  Click(frm->GLbtnStartLocalGame);
+  ASSERT_EQ(dm->GameMode, kGameModeLocal);
+  const TGameCar* car = World().CarByID(frm->LocalCarID);
+  ASSERT_NE(car, nullptr);
+  EXPECT_NE(dynamic_cast<const TGameCarVan*>(car), nullptr);
+  EXPECT_EQ(frm->LocalCarID, World().CarByIndex(0)->GetId());
 }
 
 }  // namespace

@@ -306,13 +306,14 @@ TEST_F(HudMessagesTest, ARaceStateIsShownAndSpokenOnceWhenItChanges) {
   EXPECT_EQ(std::count(Voice.Spoken.begin(), Voice.Spoken.end(), "!Go"), 1);
   EXPECT_EQ(std::count(Voice.Spoken.begin(), Voice.Spoken.end(), "!Race finished"), 1);
 
-  // The next race is announced again.
+  // The next race is announced again; its start takes the last race's lines down, so the red
+  // lamps do not stand under the last "GO! GO! GO!".
   World().SetRaceState(RS_CountDown);
+  EXPECT_EQ(*frm->FMessages, (std::vector<std::string>{"", ""}));
   World().SetRaceState(RS_Running);
   World().SetRaceState(RS_Idle);
   World().SetRaceState(RS_Running);
-  EXPECT_EQ(*frm->FMessages, (std::vector<std::string>{"GO! GO! GO!", "Race Finished", "GO! GO! GO!", "Game paused",
-                                                       "GO! GO! GO!"}));
+  EXPECT_EQ(*frm->FMessages, (std::vector<std::string>{"", "", "GO! GO! GO!", "Game paused", "GO! GO! GO!"}));
 }
 
 // The world announces its first race state while the window is still being built, before

@@ -656,3 +656,31 @@ TEST_F(MainWindowTest, TheFrameRateTimerCountsTheFramesOfEachSecond) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A still menu read "2.0 FPS": the platform skips frames that look as the last, which made a
+// fast game look slow.
+TEST_F(MainWindowTest, TheFrameRateTextSaysIdleWhileFramesAreSkipped) {
+  for (int i = 0; i < 30; ++i) {
+    clock.Advance(33);  // ms
+    frm->GLCadencer1Progress(0.033);
+    if (i % 10 == 0) frm->FrameRendered(12288);  // most passes drew nothing
+  }
+  clock.Advance(100);
+  frm->Timers.PollAll();
+  EXPECT_EQ(frm->HUDTxtFPS->Text, "idle");
+  // Moving again: every pass draws, and the rate comes back.
+  for (int i = 0; i < 30; ++i) {
+    clock.Advance(33);
+    frm->GLCadencer1Progress(0.033);
+    frm->FrameRendered(12288);
+  }
+  clock.Advance(10);
+  frm->Timers.PollAll();
+  EXPECT_EQ(frm->HUDTxtFPS->Text.substr(0, 4), "30.0");
+}
+
+}  // namespace
+}  // namespace velmora

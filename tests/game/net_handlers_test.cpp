@@ -27,6 +27,7 @@
 #include "common/settings.h"
 #include "common/temp_folder.h"
 #include "game/main_window.h"
+#include "game/option_settings.h"
 #include "net/network_module.h"
 #include "net/session.h"
 #include "support/game_folder.h"
@@ -317,6 +318,7 @@ TEST_F(NetHandlersTest, AGameThatIsOverTakesNoHostCommandsAndItsLateCloseEndsNoO
 // When the host leaves and this guest is made the host, the race is run from here: a finished
 // one restarts by itself ten seconds later, and the race keys work.
 TEST_F(NetHandlersTest, AGuestMadeTheHostRunsTheRaceFromThen) {
+  WriteRaceEndRule(TRaceEndRule::AfterWinner);  // the field is not waited for: a fixed time
   game->dm->HandleHostCommand("RaceEnabled:3");
   ASSERT_EQ(World().RaceState(), RS_Finished);
   EXPECT_FALSE(frm().tmrResetStartCountdown.Enabled());

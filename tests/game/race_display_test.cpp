@@ -54,6 +54,24 @@ TEST_F(RaceDisplayTest, TheOrderPutsFinishersByTotalThenTheRestByHowFarTheyGot) 
                                       "one lap, near", "one lap, far", "on the first lap", "behind the grid"}));
 }
 
+// A lap's clock starts at the line: a player who left the grid late has the shorter total but
+// came home after the winner, and the winner stays first.
+TEST_F(RaceDisplayTest, FinishersSeenHomeStandInTheOrderTheyArrived) {
+  const auto home = [](TRacerProgress racer, int place) {
+    racer.HomePlace = place;
+    return racer;
+  };
+  const std::vector<TRacerProgress> field = {
+      home(Racer("late starter", {25000}), 1),
+      Racer("finished before we watched", {20000}),
+      Racer("still out", {}, true, 2, 10),
+      home(Racer("winner", {40000}), 0),
+      home(Racer("third home", {45000}), 2),
+  };
+  EXPECT_EQ(Names(InRaceOrder(field, 1)), (std::vector<std::string>{"winner", "late starter", "third home",
+                                                                     "finished before we watched", "still out"}));
+}
+
 TEST_F(RaceDisplayTest, OrdinalsAndTimesReadAsAPlayerReadsThem) {
   const std::pair<int, const char*> ordinals[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},
                                                   {11, "11th"}, {12, "12th"}, {13, "13th"}, {21, "21st"},

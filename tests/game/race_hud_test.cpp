@@ -9,6 +9,7 @@
 
 #include "common/error_handler.h"
 #include "game/main_window.h"
+#include "game/option_settings.h"
 #include "support/game_window_fixture.h"
 
 namespace velmora {
@@ -79,6 +80,16 @@ TEST_F(RaceHudTest, TheHudLineStandsAtTheBottomLeftAtEveryWindowSize) {
   // Behind whoever crossed the line already; no lap of its own to time.
   const std::string& hud = frm->HUDtxtRace->Text;
   EXPECT_TRUE(hud.starts_with("Lap 1/1   ") && hud.ends_with(" of 3   \x97   0 km/h")) << hud;
+  // Outlined in dark a pixel off each way, so it reads over snow: a lone shadow did not.
+  std::vector<glm::vec2> offsets;
+  for (size_t i = 0; i < TfrmMain::kHudOutline; ++i) {
+    const THUDText* outline = frm->FHudShadows[i];
+    EXPECT_TRUE(outline->Visible);
+    EXPECT_EQ(outline->Text, hud);
+    EXPECT_LT(outline->ModulateColor.r + outline->ModulateColor.g + outline->ModulateColor.b, 0.5f);
+    offsets.push_back(outline->TextPosition - frm->HUDtxtRace->TextPosition);
+  }
+  EXPECT_EQ(offsets, (std::vector<glm::vec2>{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}));
 
   frm->AddMessage("one");
   frm->AddMessage("two");
@@ -130,16 +141,64 @@ TEST_F(RaceHudTest, TheFinishPanelListsTheFieldWinnerFirstUntilTheAutomaticResta
   EXPECT_TRUE(frm->GLfrmResults->Visible);
   EXPECT_GE(frm->GLfrmFinish->Top, frm->GLfrmResults->Top + frm->GLfrmResults->Height);
   EXPECT_LE(frm->GLfrmFinish->Top + frm->GLfrmFinish->Height, static_cast<float>(frm->ViewHeight));
+  // The player's own rows are marked in both.
+  EXPECT_EQ(frm->FFinishCells[3][1]->DefaultColor, kOwnRowColour);
+  EXPECT_NE(frm->FFinishCells[1][1]->DefaultColor, kOwnRowColour);
+  for (int i = 0; i < World().CarCount(); ++i) {
+    const bool own = World().CarByIndex(i)->GetId() == frm->LocalCarID;
+    EXPECT_EQ(static_cast<TGuiLabel*>(frm->GLfrmResults->Children(i))->DefaultColor == kOwnRowColour, own) << i;
+  }
+  // A view too short for both panels shows the finish panel alone, never one over the other.
+  frm->ViewResized(640, 330);
+  RunFrames(1.0 / 30);
+  EXPECT_TRUE(frm->GLfrmFinish->Visible);
+  EXPECT_FALSE(frm->GLfrmResults->Visible);
+  frm->ViewResized(631, 758);
+  RunFrames(1.0 / 30);
+  EXPECT_TRUE(frm->GLfrmResults->Visible);
   // Escape's menu covers it.
   frm->ShowMenu(true);
   RunFrames(0.1);
   EXPECT_FALSE(frm->GLfrmFinish->Visible);
   frm->ShowMenu(false);
 
-  RunFrames(10.5);  // the race restarts by itself
+  // The player is still out: the next race waits, and the panel says how long at most.
+  RunFrames(10.5);
+  EXPECT_EQ(World().RaceState(), RS_Finished);
+  const std::string waiting = frm->GLlblFinishNotes->Caption;
+  ASSERT_TRUE(waiting.starts_with("Next race in ")) << waiting;
+  EXPECT_GT(std::stoi(waiting.substr(13)), 45) << waiting;
+
+  // The player drives on after the winner (a computer driver stands in) and comes home: the
+  // panel fills in, and the restart follows a few seconds later.
+  frm->HandCarToComputer(frm->LocalCarID);
+  for (int i = 0; i < 120 && !frm->EveryCarHome(); ++i) RunFrames(0.25);
+  ASSERT_TRUE(frm->EveryCarHome());
+  ASSERT_EQ(World().RaceState(), RS_Finished);
+  RunFrames(0.1);
+  EXPECT_TRUE(FinishRows()[3].starts_with("3rd|Nina|1/1|")) << FinishRows()[3];
+  RunFrames(4.5);
+  EXPECT_EQ(World().RaceState(), RS_Finished);
+  EXPECT_EQ(frm->GLlblFinishNotes->Caption, "Next race in 1 s\n");
+  RunFrames(0.5);
   EXPECT_EQ(World().RaceState(), RS_CountDown);
   EXPECT_FALSE(frm->GLfrmFinish->Visible);
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "Race Finished"), 1);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// By the old rule the field is not waited for: ten seconds after the winner, whoever is out.
+TEST_F(RaceHudTest, ByTheOldRuleTheRaceRestartsTenSecondsAfterTheWinner) {
+  WriteRaceEndRule(TRaceEndRule::AfterWinner);
+  StartLocalGame();
+  Guarded([this] { frm->RestartRace(); });
+  for (int i = 0; i < 120 && World().RaceState() != RS_Finished; ++i) RunFrames(0.5);
+  ASSERT_EQ(World().RaceState(), RS_Finished);
+  RunFrames(9);
+  EXPECT_EQ(World().RaceState(), RS_Finished);
+  EXPECT_EQ(frm->GLlblFinishNotes->Caption.substr(0, 13), "Next race in ");
+  RunFrames(1.5);
+  EXPECT_EQ(World().RaceState(), RS_CountDown);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

@@ -3,6 +3,7 @@
 // leaves a replay of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "common/settings.h"
 #include "game/ghost_car.h"
 #include "game/main_window.h"
+#include "game/option_settings.h"
 #include "game/race_keeping.h"
 #include "game/key_codes.h"
 #include "game/replay_viewing.h"
@@ -119,9 +121,15 @@ TEST_F(RaceKeepingTest, ALocalLapBecomesARecordAGhostASplitAndAReplay) {
     if (list->Children(i)->Kind() == TNodeKind::GuiButton && !entry) entry = static_cast<TGuiButton*>(list->Children(i));
   }
   ASSERT_NE(entry, nullptr);
-  EXPECT_NE(entry->Caption.find("map1  no winner"), std::string::npos) << entry->Caption;  // 10 laps to go
+  // Its length and cars beside the course; 10 laps to go, so nobody won.
+  EXPECT_NE(entry->Caption.find("map1  0:1"), std::string::npos) << entry->Caption;  // 19.7 s
+  EXPECT_NE(entry->Caption.find("  1 car  no winner"), std::string::npos) << entry->Caption;
   Guarded([&] { entry->OnButtonClick(); });
   ASSERT_TRUE(keeping.Viewing());
+  // Its keys stand at the foot of the view.
+  const THUDText& keys = *keeping.ReplayViewing()->HUDtxtKeys;
+  EXPECT_NE(keys.Text.find("Space: pause"), std::string::npos);
+  EXPECT_GT(keys.TextPosition.y, frm->ViewHeight / 2.0f);
   EXPECT_FALSE(list->Visible);
   EXPECT_FALSE(frm->GLfrmMain->Visible);
   const int32_t carId = replay.Cars[0].CarID;
@@ -169,6 +177,60 @@ TEST_F(RaceKeepingTest, AReplayOfAnotherCourseOrADamagedOneIsRefusedWithTheReaso
   EXPECT_NE(shown[1].find("checksum does not match"), std::string::npos) << shown[1];
   EXPECT_FALSE(frm->FRaceKeeping->Viewing());
   EXPECT_EQ(World().CarCount(), 1);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+const char* const kOneLapLoop =
+    "!LAPS 1\n!ROADHEIGHT 12\n!GOALLINE 4,1\n!CARPOS L\n!WAYPOINT 9,1\n!WAYPOINT 9,6\n!WAYPOINT 1,6\n!WAYPOINT 1,1\n"
+    "P\n ---------\n |       |\n |       |\n |       |\n |       |\n ---------\n";
+
+class RaceReplaysTest : public testing::TGameWindowTest {
+ protected:
+  RaceReplaysTest() : TGameWindowTest(kOneLapLoop, /*computerDrivers=*/2, "Nina") {}
+
+  std::vector<TReplay> Replays() const {
+    std::vector<TReplay> replays;
+    const std::string folder = ProgramFolder() + "replays";
+    if (!std::filesystem::exists(folder)) return replays;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) replays.push_back(ReadReplayFile(e.path().string()));
+    return replays;
+  }
+};
+
+// Every quick F9 wrote a "no winner" replay that pushed real races out; a replay ran on over
+// restarts and named the last race's winner; computer cars went by their ids ("Computer 85").
+TEST_F(RaceReplaysTest, EachRaceRunIsOneReplayNamingItsCarsAsTheFinishPanelDoes) {
+  WriteRaceEndRule(TRaceEndRule::AfterWinner);
+  Guarded([this] { frm->GLbtnStartLocalGameButtonClick(); });
+  Guarded([this] { frm->RestartRace(); });
+  RunFrames(3);
+  Guarded([this] { frm->RestartRace(); });  // a start given up before anyone did a lap
+  RunFrames(3);
+  EXPECT_TRUE(Replays().empty());
+
+  for (int i = 0; i < 120 && World().RaceState() != RS_Finished; ++i) RunFrames(0.5);
+  ASSERT_EQ(World().RaceState(), RS_Finished);
+  RunFrames(11);  // the next race starts: this one's file is written whole
+  ASSERT_EQ(World().RaceState(), RS_CountDown);
+  const std::vector<TReplay> replays = Replays();
+  ASSERT_EQ(replays.size(), 1u);
+  std::vector<std::string> names;
+  for (const TReplayCar& car : replays[0].Cars) names.push_back(car.Name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Computer 1", "Computer 2", "Nina"}));
+  int restarts = 0;
+  for (const TReplayEvent& e : replays[0].Events) restarts += e.Kind == TReplayEventKind::Restart;
+  EXPECT_EQ(restarts, 0);
+  const auto winner = std::find_if(replays[0].Facts.begin(), replays[0].Facts.end(),
+                                   [](const auto& fact) { return fact.first == "winner"; });
+  ASSERT_NE(winner, replays[0].Facts.end());
+  EXPECT_TRUE(winner->second.starts_with("Computer ")) << winner->second;
+  EXPECT_TRUE(Errors.empty());
 }
 
 }  // namespace

@@ -780,6 +780,8 @@ TEST_F(ReplicationProcessTest, AGuestThatTakesOverAFinishedRaceRestartsItTenSeco
   Host(host);
   Join(first, {&host});
   Join(second, {&host, &first});
+  // The old rule: no car here ever finishes, so the field is not waited for.
+  for (TGamePeerProcess* peer : {&host, &first, &second}) peer->Command("race-ends after_winner");
   host.Command("finish");
   for (TGamePeerProcess* guest : {&first, &second}) ASSERT_TRUE(guest->Expect("command RaceEnabled:3"));
 

@@ -20,6 +20,7 @@
 //   local                Start Local Game (or End Local Game in one)
 //   restart | pause      F9 | F5
 //   finish               the race ends here as when a car has done its laps
+//   race-ends RULE       the Options row "Race ends": every_car or after_winner
 //   chat TEXT            T, the text, Enter
 //   car N                a body button of the car selection (1 Sedan, 2 Van, 3 Wagon)
 //   drive [SECONDS]      hold accelerate (default 2 s)  -> "drive-start t=MS", "drive-end"
@@ -445,6 +446,9 @@ class TGamePeer {
       frm->GLbtnStartLocalGameButtonClick();
     } else if (command == "finish") {
       frm->GLCarGameWorld1.SetRaceState(RS_Finished);
+    } else if (command == "race-ends") {
+      const std::size_t start = line.find("race-ends") + 9;
+      WriteSetting("race", "ends", start < line.size() ? line.substr(start + 1) : std::string());
     } else if (command == "restart") {
       Key(VK_F9);
     } else if (command == "pause") {

@@ -71,3 +71,48 @@ TEST(ReplayCatalogue, ARaceBegunInTheSameSecondGetsANameOfItsOwn) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A truncated replay was listed as a good row and refused only when chosen; a replay kept for
+// good was rotated out with the others.
+TEST(ReplayCatalogue, ChecksEachFileWholeAndKeepsAKeptReplayOutOfTheRotation) {
+  tests::TTempFolder folder;
+  const std::string path = folder.Path().string() + "/";
+  TReplay r;
+  r.CourseHash = std::string(64, 'a');
+  r.CourseName = "map1.dat";
+  r.Cars = {{1, 1, "Ann", false}, {2, 3, "Computer 1", true}};
+  r.States.resize(2 * 61);  // 61 frames of both cars
+  WriteReplayFile(path + "20261216-010000.replay", r);
+  WriteReplayFile(path + "20261216-010001.replay", r);
+  {
+    std::ifstream in(path + "20261216-010001.replay", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(path + "20261216-010002.replay", std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
+  }
+
+  std::vector<TReplayEntry> listed = ListReplays(path);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_NE(listed[0].Problem, "") << "cut short: damaged, though its header reads";
+  EXPECT_EQ(listed[1].Problem, "");
+  EXPECT_EQ(listed[1].Cars, 2);
+  EXPECT_GT(listed[1].Seconds, 0.0);
+
+  ASSERT_TRUE(ToggleKeptReplay(path, listed[2]));
+  PruneReplays(path, 0);
+  listed = ListReplays(path);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_TRUE(listed[0].Kept);
+  EXPECT_EQ(listed[0].Problem, "");
+  ASSERT_TRUE(ToggleKeptReplay(path, listed[0]));  // back among the others
+  listed = ListReplays(path);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_FALSE(listed[0].Kept);
+  ASSERT_TRUE(DeleteReplay(listed[0]));
+  EXPECT_TRUE(ListReplays(path).empty());
+}
+
+}  // namespace
+}  // namespace velmora

@@ -18,11 +18,11 @@ harness_start
 harness_game_dir courses
 printf '[ai]\ndrivers=3\nskill=3\n' >"$work/courses/settings.ini"
 
-# The main menu's last row, "Course", is row 7 at (315, 343). The course form stands centred
+# The main menu's "Course" is row 6 at (315, 316). The course form stands centred
 # from (85.5, 100); its rows start at (100.5, 130), 30 pixels apart, in the order of
 # `velmora --courses`: map1, chicane, figure_eight, hairpin.
 cat >"$work/courses.txt" <<EOF2
-2.0 click 315 343
+2.0 click 315 316
 3.0 move 230 232
 3.5 screenshot $work/course_choice_form.png
 4.0 click 230 232

@@ -143,7 +143,7 @@ def control(r, g, b):
     return g > r + 30 and b > g + 15
 
 # Main menu with no game: rows 1 to 6 (Start Local Game, Join Net Game, Host Net Game,
-# Options, About, Quit) hold buttons; row 0 (Resume) is empty.
+# Options, About, Course) hold buttons; row 0 (Resume) is empty.
 menu = Picture(f"{folder}/menu.png")
 for row in range(7):
     top = 140 + row * 27.25

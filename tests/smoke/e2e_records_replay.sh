@@ -25,7 +25,7 @@ printf '[ai]\ndrivers=0\n[player]\nname=Ann\n' >"$work/keep/settings.ini"
 
 # The drive of e2e_local_race.sh (see there for the timings). Main menu rows are 27.25 pixels
 # apart from 140: "Start Local Game" (row 1, which reads "End Local Game" in a game) at y 179,
-# "Watch Replay" (row 8) at y 370. The list's first replay is the first row under the list's
+# "Watch Replay" (row 7) at y 343. The list's first replay is the first row under the list's
 # title, at y 157.
 #
 # The game's clock moves 1/30 s with every pass of its loop (VELMORA_FRAME_STEP), whatever the
@@ -51,7 +51,7 @@ $(after 23.8) hold Up 0.7
 43.5 screenshot $work/records_standings_ghost.png
 45.0 key Escape
 46.0 click 315 179
-48.0 click 315 370
+48.0 click 315 343
 49.0 screenshot $work/replay_list.png
 50.0 click 315 157
 54.0 screenshot $work/replay_playing.png

@@ -25,7 +25,7 @@ harness_game_dir fast
 
 # --- the player's input -------------------------------------------------------------------
 # The main menu at the design size: buttons 140 x 25 from x 245.5, "Start Local Game" in the
-# row at y 167.25 and "Quit" in the row at y 303.5.
+# row at y 167.25 and "Quit", the last, in the row at y 385.25.
 cat >"$work/play.txt" <<EOF
 # day, night and day again
 1.0 screenshot $work/day.png
@@ -34,13 +34,13 @@ cat >"$work/play.txt" <<EOF
 2.5 text D
 # a local game: the menu closes, so the click on Quit's place does nothing
 2.6 click 315 179
-3.0 click 315 315
+3.0 click 315 397
 3.5 screenshot $work/before_drive.png
 3.6 hold Up 2.0
 6.0 screenshot $work/after_drive.png
 # the menu comes back and Quit ends the game
 6.5 key Escape
-7.0 click 315 315
+7.0 click 315 397
 EOF
 harness_run play 330 VELMORA_INPUT_SCRIPT="$work/play.txt" VELMORA_EXIT_AFTER_SECONDS=300
 [ "$status" -eq 0 ] || fail "play: the game exited with status $status"

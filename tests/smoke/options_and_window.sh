@@ -36,7 +36,7 @@ PY
 }
 
 # --- every row of the options form, by keyboard -----------------------------------------
-# Main menu with no game: Start, Join, Host, Options, About, Quit, Course, Watch Replay; the first Tab
+# Main menu with no game: Start, Join, Host, Options, About, Course, Watch Replay, Help, Quit; the first Tab
 # focuses Start.
 # The pointer goes to a corner first: a button under it would be focused by the mouse.
 cat >"$work/opts.txt" <<EOF
@@ -83,13 +83,11 @@ cat >"$work/opts.txt" <<EOF
 4.55 key Right
 4.7 key Escape
 5.0 screenshot $work/menu_again.png
-# Quit, two buttons above the last (Course, Watch Replay): the run ends when the script is
-# done, not on a timer. Full screen and back may have left the pointer over a button, which
-# would take the focus from the keys: to the corner again first.
+# Quit, the last button, where Up goes from no focus: the run ends when the script is done,
+# not on a timer. Full screen and back may have left the pointer over a button, which would
+# take the focus from the keys: to the corner again first.
 5.1 move 2 2
 5.2 key Up
-5.25 key Up
-5.28 key Up
 5.3 key Return
 EOF
 harness_run opts 200 VELMORA_INPUT_SCRIPT="$work/opts.txt"
@@ -125,10 +123,11 @@ sys.path.insert(0, sys.argv[1])
 from png_probe import Picture, blueish
 
 window = Picture(f"{sys.argv[2]}/options.png")
-# Laid out as a menu: 300 pixels wide from x 165.5, its eleven rows from y 140 to 438, so its
-# blue frame runs down the left of the rows and on below where the main menu's ends (y 350).
-form = window.share((168, 150, 184, 400), blueish)
-below = window.share((168, 360, 184, 400), blueish)
+# Laid out as a menu: 380 pixels wide from x 125.5, its rows (340 wide, from x 145.5) from
+# y 140 down, so its blue frame runs down the left of the rows and on below where the main
+# menu's ends.
+form = window.share((128, 150, 143, 400), blueish)
+below = window.share((128, 360, 143, 400), blueish)
 print(f"options form's frame: blue share {form:.2f}, below the main menu's end {below:.2f}")
 if below < 0.3:
     form = 0.0
