@@ -28,23 +28,24 @@ press() { printf '%s pad button %s 1\n%s pad button %s 0\n' "$1" "$2" "$(python3
   # Main menu without a game: Start Local Game, Join, Host, Options, ... Options is the fourth.
   t=2.0; for _ in 1 2 3 4; do press $t dpdown; t=$(python3 -c "print($t + 0.3)"); done
   press 3.5 a
-  # The options from the bottom: Accept, Rumble, Trigger dead zone, Steering, Controls...
-  t=4.0; for _ in 1 2 3 4 5; do press $t dpup; t=$(python3 -c "print($t + 0.3)"); done
-  press 5.8 a
+  # The options from the bottom: Accept, Coast to a stop, Race ends, Detail, Resolution, Rumble,
+  # Trigger dead zone, Steering, Controls...
+  t=4.0; for _ in 1 2 3 4 5 6 7 8 9; do press $t dpup; t=$(python3 -c "print($t + 0.3)"); done
+  press 7.3 a
   # The Controls form: the first row (Accelerate) waits for a key, and W is it.
-  press 6.2 dpdown
-  press 6.6 a
-  echo "7.0 key W"
+  press 7.7 dpdown
+  press 8.1 a
+  echo "8.5 key W"
   # Back to the options, back to the menu, Start Local Game.
-  press 7.4 b
-  press 7.8 b
-  press 8.2 dpdown
-  press 8.6 a
+  press 8.9 b
+  press 9.3 b
+  press 9.7 dpdown
+  press 10.1 a
   # The car selection closes 5 s later and the hint names the pad's button for the start.
-  press 15.0 rightshoulder
-  # Start opens the menu; from the bottom Course and the replays come before Quit.
+  press 16.5 rightshoulder
+  # Start opens the menu; from the bottom Quit is the first row up.
   press 23.0 start
-  t=23.5; for _ in 1 2 3; do press $t dpup; t=$(python3 -c "print($t + 0.3)"); done
+  press 23.5 dpup
   press 24.6 a
   echo "40.0 screenshot $work/after_quit.png"
 } >"$work/menus.txt"

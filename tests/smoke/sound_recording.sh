@@ -33,8 +33,12 @@ done
 [ -n "$analyser" ] || fail "numpy is missing (scripts/install_deps.sh installs python3-numpy)"
 
 harness_game_dir sound "$source_dir/tests/smoke/data/e2e_course.dat"
-# This game races alone: no computer drivers.
-printf '[ai]\ndrivers=0\n' >"$work/sound/settings.ini"
+# This game races alone: no computer drivers. The probe below hears speech between 2.8 and
+# 4 kHz: Afrikaans numbers carry well in that band, while English "four", "two" and "go"
+# hardly reach it, so the run speaks with espeak-ng's Afrikaans voice, chosen as a player
+# would in Options.
+voice=$(python3 "$source_dir/tests/e2e/espeak_voice_index.py" af) || fail "no Afrikaans voice to speak with"
+printf '[ai]\ndrivers=0\n[General]\nSpeechEngine=%s\n' "$voice" >"$work/sound/settings.ini"
 recording="$work/race_start.wav"
 # OpenAL Soft reads this file when the game opens its sound device, and from then on writes
 # everything it mixes into the wave file, in real time.
@@ -58,11 +62,8 @@ cat >"$work/sound.txt" <<EOF
 2.5 key F9
 10.5 hold Up 4.0
 EOF
-# The probe below hears speech between 2.8 and 4 kHz. The game speaks in the voice of the
-# system's language; Afrikaans numbers carry well in that band, while English "four", "two"
-# and "go" hardly reach it, so the run names its language instead of taking the machine's.
 harness_run sound 120 ALSOFT_CONF="$work/alsoft.conf" VELMORA_INPUT_SCRIPT="$work/sound.txt" \
-  VELMORA_EXIT_AFTER_SECONDS=15.5 LC_ALL=af LC_MESSAGES=af LANG=af
+  VELMORA_EXIT_AFTER_SECONDS=15.5
 [ "$status" -eq 0 ] || fail "the game exited with status $status"
 [ -s "$recording" ] || fail "OpenAL Soft wrote no recording (no wave backend?)"
 grep -qF "message: GO! GO! GO!" "$work/sound.stdout" || fail "the race did not start"
