@@ -39,15 +39,9 @@ constexpr std::size_t MaxRelayBacklog = 256 * 1024;  // bytes
 // The ids an old host may have given without telling anyone before it died: a new host skips
 // that many.
 constexpr uint32_t MaxIdsMissed = 2 * MaxSessionPlayers;
-// How long a member waits for the new host it agreed on to send its roster; the new host needs
-// as long as the member did to notice the old one gone.
-constexpr uint32_t HostConfirmTime = 10000;  // ms
 // A member that heard its host this recently knows it is alive, and says so to a peer that
-// claims to have taken over; for that long after taking over a new host listens.
-constexpr uint32_t HostHeardTime = 2000;        // ms
-constexpr uint32_t TakeOverContestTime = 15000;  // ms
-// How long a member waits before it contests a claim to have taken over.
-constexpr uint32_t ClaimCheckTime = 1000;  // ms
+// claims to have taken over.
+constexpr uint32_t HostHeardTime = 2000;  // ms
 // The largest packet: a relayed game message with its kind byte and id.
 constexpr std::size_t MaxPacketSize = MaxApplicationMessageSize + 5;  // bytes
 // How long joining waits for the host's welcome and the links to every member.
@@ -238,10 +232,7 @@ void TSession::Open(const std::string& sessionName, const std::string& playerNam
   FLocalId = 1;
   FRoster.StartHosting(FLocalId, playerName);
   FHostId = FLocalId;
-  FIsHost = true;
-  FTookOverAt = 0;
-  FHostConfirmed = true;
-  FClaimedBy = 0;
+  FSuccession.Reset(true);
   FLinks.clear();
   FRelayBacklogs.clear();
   FOpen = true;
@@ -269,10 +260,7 @@ void TSession::Join(const std::string& sessionName, const std::string& playerNam
   FSessionName = sessionName;
   FLocalName = playerName;
   FLocalId = 0;
-  FIsHost = false;
-  FTookOverAt = 0;
-  FHostConfirmed = true;
-  FClaimedBy = 0;
+  FSuccession.Reset(false);
   FRoster.Clear();
   FLinks.clear();
   FRelayBacklogs.clear();
@@ -352,10 +340,10 @@ void TSession::Shutdown() {
   FStrangers.clear();
   FHeld.clear();
   FHeldSize = 0;
-  FTakeOverPending = false;
+  // The host flag outlives the session, as the local id does.
+  FSuccession.Reset(FSuccession.Hosting());
   FJoinHostPeer = nullptr;
   FJoinStage = TJoinStage::Idle;
-  FLost = false;
 }
 
 bool TSession::Send(const TPlayerId toId, const void* data, const std::size_t size) {
@@ -403,26 +391,13 @@ void TSession::Service() {
   if (!FHost) {
     return;
   }
-  if (FTakeOverPending) {
-    FTakeOverPending = false;
-    TakeOver();
-    if (!FHost) {
-      return;
-    }
-  }
-  if (!FHostConfirmed && FClock.TickCount() - FElectedAt >= HostConfirmTime) {
-    // The one we agreed on never took over: the others went on without us.
-    LoseSession();
+  PerformSuccession(FSuccession.Tick(FHostId, HostHeardLately(), FClock.TickCount()));
+  if (!FHost) {
     return;
   }
-  if (FClaimedBy != 0 && FClock.TickCount() - FClaimedAt >= ClaimCheckTime) {
-    // A host that was only leaving is gone by now, and we follow the claimer already.
-    const TPlayerId claimer = std::exchange(FClaimedBy, 0);
-    const TMemberLink* link = FindLink(claimer);
-    if (claimer != FHostId && FHostConfirmed && HostHeardLately() && link != nullptr &&
-        link->Peer != nullptr) {
-      SendTo(link->Peer, EncodeRefuse(TRefuseMessage{TRefuseReason::NotHost}));
-    }
+  if (FSuccession.CutOff()) {
+    LoseSession();
+    return;
   }
   ExpireStrangers();
   ServiceLinks();
@@ -446,7 +421,7 @@ std::size_t TSession::RelayBacklog(const TPlayerId id) const {
 }
 
 TPlayerId TSession::AddHostCar(const std::string& name) {
-  if (!FOpen || !FIsHost || !IsValidName(name) || FRoster.HostCarCount() >= MaxSessionPlayers) {
+  if (!FOpen || !FSuccession.Hosting() || !IsValidName(name) || FRoster.HostCarCount() >= MaxSessionPlayers) {
     return 0;
   }
   const TPlayerId id = FRoster.IssueId();
@@ -459,7 +434,7 @@ TPlayerId TSession::AddHostCar(const std::string& name) {
 }
 
 bool TSession::RemoveHostCar(const TPlayerId id) {
-  if (!FOpen || !FIsHost || !IsHostDriven(id)) {
+  if (!FOpen || !FSuccession.Hosting() || !IsHostDriven(id)) {
     return false;
   }
   DropPlayer(id, false);
@@ -510,7 +485,7 @@ int TSession::InterceptDatagram(_ENetHost* host, _ENetEvent* /*event*/) {
 
 void TSession::AnswerDiscovery(const _ENetAddress& from, const uint8_t* data,
                                const std::size_t size) {
-  if (!FOpen || !FIsHost) {
+  if (!FOpen || !FSuccession.Hosting()) {
     return;
   }
   const auto query = DecodeDiscoveryQuery(data, size);
@@ -535,7 +510,7 @@ void TSession::PumpEvents(const uint32_t waitMs) {
     HandleEvent(event);
     // Checked after every event, however long its handler took: one that overran ends this
     // pass, and what is left waits for the next.
-    if (!FHost || FLost || handled + 1 >= MaxEventsPerService ||
+    if (!FHost || FSuccession.CutOff() || handled + 1 >= MaxEventsPerService ||
         FClock.TickCount() - start >= MaxServiceTime) {
       break;
     }
@@ -545,13 +520,12 @@ void TSession::PumpEvents(const uint32_t waitMs) {
       result = enet_host_service(FHost.get(), &event, 0);
     }
   }
-  if (FHost && (result < 0 || FLost)) {
+  if (FHost && (result < 0 || FSuccession.CutOff())) {
     LoseSession();
   }
 }
 
 void TSession::LoseSession() {
-  FLost = false;
   if (Joining()) {
     FailJoin("the network failed");
     return;
@@ -610,7 +584,7 @@ void TSession::HandleConnect(_ENetPeer* peer) {
 }
 
 bool TSession::AdmitStranger(_ENetPeer* peer) {
-  if (RefuseMemberLinksForTesting && !FIsHost) {
+  if (RefuseMemberLinksForTesting && !FSuccession.Hosting()) {
     return false;
   }
   // A real peer opens one connection to us from its one port; more from the same address and
@@ -658,7 +632,7 @@ void TSession::HandleDisconnect(_ENetPeer* peer, const uint32_t reason) {
     }
   }
   if (const TPlayerId id = FindPlayerByPeer(peer); id != 0) {
-    if (FIsHost || id == FHostId) {
+    if (FSuccession.Hosting() || id == FHostId) {
       DropPlayer(id, false);
       return;
     }
@@ -799,7 +773,7 @@ void TSession::HandleHello(TStranger& stranger, const uint8_t* data, const std::
   }
   ENetPeer* peer = stranger.Peer;
   std::optional<TRefuseReason> refusal;
-  if (!FOpen || !FIsHost) {
+  if (!FOpen || !FSuccession.Hosting()) {
     refusal = TRefuseReason::NotHost;
   } else if (hello->Version != SessionProtocolVersion) {
     refusal = TRefuseReason::WrongVersion;
@@ -937,7 +911,7 @@ void TSession::HandlePlayerLeft(const TPlayerId sender, const uint8_t* data,
     return;
   }
   if (left->Id == FLocalId) {
-    FLost = true;
+    FSuccession.Excluded();
     return;
   }
   if (left->Id != sender) {
@@ -947,26 +921,16 @@ void TSession::HandlePlayerLeft(const TPlayerId sender, const uint8_t* data,
 
 void TSession::HandleRoster(const TPlayerId sender, const uint8_t* data, const std::size_t size) {
   const auto roster = DecodeRoster(data, size);
-  if (!roster || roster->HostId != sender || FIsHost) {
-    return;
-  }
-  if (sender != FHostId) {
-    // It thinks our host gone, but we hear it: its link to the host broke, not the host. Told
-    // so, it gives up instead of splitting the session. If we have not heard the host either,
-    // we wait until we notice ourselves, and then ask whoever we agree on for its roster.
-    if (FHostConfirmed && HostHeardLately()) {
-      FClaimedBy = sender;
-      FClaimedAt = FClock.TickCount();
-    }
+  if (!roster || roster->HostId != sender ||
+      !FSuccession.RosterCame(sender, FHostId, HostHeardLately(), FClock.TickCount())) {
     return;
   }
   // The host we all agreed on speaks for the session.
-  FHostConfirmed = true;
   const std::vector<TSessionPlayer> entries = FromRosterMessage(*roster);
   if (std::none_of(entries.begin(), entries.end(),
                    [this](const TSessionPlayer& e) { return e.Id == FLocalId && !e.HostDriven; })) {
     // The new host does not know us: we are out of the session.
-    FLost = true;
+    FSuccession.Excluded();
     return;
   }
   SendTo(FLinks.at(sender).Peer, EncodeRosterAck(TRosterAckMessage{FRoster.NextId(), false}));
@@ -1002,18 +966,49 @@ bool TSession::HostHeardLately() const {
 void TSession::HandleTakeOverRefused(const TPlayerId sender, const uint8_t* data,
                                      const std::size_t size) {
   const auto refuse = DecodeRefuse(data, size);
-  if (!refuse || refuse->Reason != TRefuseReason::NotHost || !FIsHost || FTookOverAt == 0 ||
-      FClock.TickCount() - FTookOverAt >= TakeOverContestTime || sender == FLocalId) {
+  if (!refuse || refuse->Reason != TRefuseReason::NotHost || sender == FLocalId ||
+      !FRoster.Contains(sender)) {
     return;
   }
-  Log("player " + std::to_string(sender) + " still hears the host we took over from: our link "
-      "to it broke; leaving the session");
-  FLost = true;
+  FSuccession.RefusalCame(sender, ReachableMembers(), FClock.TickCount());
+  if (FSuccession.CutOff()) {
+    Log("most players still hear the host we took over from: our link to it broke; leaving the "
+        "session");
+  }
+}
+
+std::size_t TSession::ReachableMembers() const {
+  return static_cast<std::size_t>(std::count_if(FLinks.begin(), FLinks.end(), [](const auto& l) {
+    return l.second.Path() == TLinkPath::Direct && l.second.Peer != nullptr;
+  }));
+}
+
+void TSession::PerformSuccession(const std::vector<THostSuccession::TOrder>& orders) {
+  for (const THostSuccession::TOrder& order : orders) {
+    if (!FHost) {
+      return;
+    }
+    switch (order.Action) {
+      case THostSuccession::TAction::TakeOver:
+        TakeOver();
+        break;
+      case THostSuccession::TAction::AskRoster:
+        if (const TMemberLink* link = FindLink(order.Player); link != nullptr) {
+          SendTo(link->Peer, EncodeRosterAck(TRosterAckMessage{FRoster.NextId(), true}));
+        }
+        break;
+      case THostSuccession::TAction::RefuseClaim:
+        if (const TMemberLink* link = FindLink(order.Player); link != nullptr) {
+          SendTo(link->Peer, EncodeRefuse(TRefuseMessage{TRefuseReason::NotHost}));
+        }
+        break;
+    }
+  }
 }
 
 void TSession::HandleRosterAck(const TPlayerId sender, const uint8_t* data, const std::size_t size) {
   const auto ack = DecodeRosterAck(data, size);
-  if (!ack || !FIsHost || sender == FLocalId) {
+  if (!ack || !FSuccession.Hosting() || sender == FLocalId) {
     return;
   }
   // The ids a member heard of and we did not lie within those we skipped when we took over:
@@ -1046,7 +1041,7 @@ void TSession::HandleRelay(const TPlayerId sender, const uint8_t* data, const st
   if (!relay) {
     return;
   }
-  if (FIsHost) {
+  if (FSuccession.Hosting()) {
     if (relay->Id == FLocalId) {
       Deliver(sender, relay->Payload.data(), relay->Payload.size());
       return;
@@ -1130,7 +1125,7 @@ void TSession::DropPlayer(const TPlayerId id, const bool disconnect) {
     }
     link->Peer = nullptr;
   }
-  if (FIsHost && FOpen) {
+  if (FSuccession.Hosting() && FOpen) {
     // Members keep their own links, but they go by the host's word, so all agree on who is in.
     SendToMembers(EncodePlayerLeft(TPlayerLeftMessage{id}), id);
   }
@@ -1145,6 +1140,7 @@ void TSession::ForgetPlayer(const TPlayerId id) {
   FRoster.Remove(id);
   FLinks.erase(id);
   FRelayBacklogs.erase(id);
+  FSuccession.MemberGone(id);
   if (!FHost || id != FHostId) {
     return;
   }
@@ -1156,28 +1152,9 @@ void TSession::ForgetPlayer(const TPlayerId id) {
     return;
   }
   SetHost(next);
-  if (!FHostConfirmed) {
-    // The one we agreed on went before it took over: we cannot tell who leads the others now.
-    FLost = true;
-    return;
-  }
-  if (next == FLocalId) {
-    FIsHost = true;
-    FTakeOverPending = true;
-    FTookOverAt = std::max<uint32_t>(FClock.TickCount(), 1);
-    return;
-  }
-  FHostConfirmed = false;
-  FElectedAt = FClock.TickCount();
   const TMemberLink* link = FindLink(next);
-  if (link == nullptr || link->Path() != TLinkPath::Direct || link->Peer == nullptr) {
-    // Nobody else passes our messages on: we cannot play on with the others.
-    FLost = true;
-    return;
-  }
-  // Its roster may have come before we agreed it was host; it sends it again, and learns the
-  // ids we knew of.
-  SendTo(link->Peer, EncodeRosterAck(TRosterAckMessage{FRoster.NextId(), true}));
+  const bool linked = link != nullptr && link->Path() == TLinkPath::Direct && link->Peer != nullptr;
+  PerformSuccession(FSuccession.HostGone(next, FLocalId, linked, FClock.TickCount()));
 }
 
 void TSession::TakeOver() {
@@ -1290,7 +1267,7 @@ void TSession::SendToPlayer(const TPlayerId id, const uint8_t* bytes, const std:
       SendRelayed(id, bytes, size);
       return;
     case TLinkPath::Pending:
-      if (FIsHost) {
+      if (FSuccession.Hosting()) {
         // Every member linked to us; one that is not has no way to hear us at all.
         return;
       }
@@ -1325,7 +1302,7 @@ void TSession::RelayFromNowOn(const TPlayerId id) {
 }
 
 void TSession::ServiceLinks() {
-  if (FIsHost) {
+  if (FSuccession.Hosting()) {
     return;
   }
   const uint32_t now = FClock.TickCount();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "net/host_succession.h"
 #include "net/session_enet.h"
 #include "net/session_guid.h"
 #include "net/session_info.h"
@@ -114,7 +115,7 @@ public:
   void Service();
 
   bool IsOpen() const { return FOpen; }
-  bool IsHost() const { return FIsHost; }
+  bool IsHost() const { return FSuccession.Hosting(); }
   TPlayerId LocalPlayerId() const { return FLocalId; }
   // The player who hosts the session now (it changes when the host leaves); 0 before any.
   TPlayerId HostPlayerId() const { return FHostId; }
@@ -194,6 +195,9 @@ private:
   void HandleTakeOverRefused(TPlayerId sender, const uint8_t* data, std::size_t size);
   // Whether the host we follow was heard from just now.
   bool HostHeardLately() const;
+  // Members we host that we reach over links of our own.
+  std::size_t ReachableMembers() const;
+  void PerformSuccession(const std::vector<THostSuccession::TOrder>& orders);
   TRosterMessage RosterMessage() const;
   void Deliver(TPlayerId from, const uint8_t* data, std::size_t size);
   void AddListed(const TSessionPlayer& entry);
@@ -241,8 +245,8 @@ private:
 
   TEnetHostPtr FHost;
   bool FOpen = false;
-  bool FIsHost = false;
-  bool FLost = false;
+  // Who hosts, and whether the session can go on for us.
+  THostSuccession FSuccession;
   TGuid FApplicationId;
   TGuid FSessionId;
   std::string FSessionName;
@@ -263,18 +267,6 @@ private:
   // MaxHeldData bytes of them, whatever a member sends meanwhile.
   std::deque<THeldMessage> FHeld;
   std::size_t FHeldSize = 0;  // bytes
-  // We became the host: the next Service lets go of members we have no link to and sends our
-  // roster.
-  bool FTakeOverPending = false;
-  uint32_t FTookOverAt = 0;  // ticks; 0: we host as we opened the session
-  // We agreed on a new host that has not sent its roster yet: until it does, we follow nobody
-  // else, and if it does not in time, we are cut off.
-  bool FHostConfirmed = true;
-  uint32_t FElectedAt = 0;  // ticks
-  // A member claimed to have taken over while our host still answered: if it still does a
-  // moment later (it was not just leaving), we tell the claimer so.
-  TPlayerId FClaimedBy = 0;
-  uint32_t FClaimedAt = 0;  // ticks
 };
 
 }  // namespace velmora
