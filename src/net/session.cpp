@@ -322,11 +322,18 @@ uint16_t TSession::LocalPort() const {
   return address.port;
 }
 
-void TSession::Log(const std::string& line) const {
+void TSession::Log(const std::string& line) {
+  if (!FLogLimit.Admit(FClock.TickCount())) {
+    return;
+  }
+  std::string text = line;
+  if (const std::size_t leftOut = FLogLimit.TakeLeftOut(); leftOut > 0) {
+    text += " (" + std::to_string(leftOut) + " earlier lines left out)";
+  }
   if (OnLog) {
-    OnLog(line);
+    OnLog(text);
   } else {
-    std::fprintf(stderr, "velmora session: %s\n", line.c_str());
+    std::fprintf(stderr, "velmora session: %s\n", text.c_str());
   }
 }
 

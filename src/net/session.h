@@ -11,6 +11,7 @@
 
 #include "common/clock.h"
 #include "net/host_succession.h"
+#include "net/log_rate_limit.h"
 #include "net/session_enet.h"
 #include "net/session_guid.h"
 #include "net/session_info.h"
@@ -52,6 +53,7 @@ public:
   static constexpr std::size_t MaxMessageSize = 65536;  // bytes
   static constexpr uint32_t DefaultSearchTime = 1000;   // ms
   static constexpr const char* DefaultBroadcastAddress = "255.255.255.255";
+  static constexpr std::size_t DefaultPlayersPerAddress = 8;
 
   explicit TSession(const IClock& clock = SystemClock());
   // Leaves the session without raising events: whoever owned the handlers may be gone already.
@@ -66,6 +68,8 @@ public:
   uint16_t TcpIpPort = 0;     // 0: DefaultPort
   // Where a broadcast search goes; read at each search.
   std::string BroadcastAddress = DefaultBroadcastAddress;
+  // What the host lets in from one IP address at most (its own player aside); read at each join.
+  std::size_t MaxPlayersPerAddress = DefaultPlayersPerAddress;
 
   // --- Events, all raised on the thread that calls Service, Open, Join, Send or Close. ---
   // A player came: remote players who join later, and the local player when Open or Join
@@ -210,9 +214,14 @@ private:
   void ServiceLinks();
   void StartLinkAttempt(TPlayerId id, TMemberLink& link);
   void SendToPlayer(TPlayerId id, const uint8_t* bytes, std::size_t size);
+  // The players' names as a newcomer's welcome lists them.
+  std::vector<std::string> PlayerNames() const;
+  // Players the host reaches at that address.
+  std::size_t PlayersFromAddress(uint32_t ip) const;
   // Makes room for a new connection, or says why it gets none.
   bool AdmitStranger(_ENetPeer* peer);
-  void Log(const std::string& line) const;
+  // To the operator, at most as often as FLogLimit lets.
+  void Log(const std::string& line);
   void AnswerDiscovery(const _ENetAddress& from, const uint8_t* data, std::size_t size);
 
   void DropPlayer(TPlayerId id, bool disconnect);
@@ -247,6 +256,7 @@ private:
   bool FOpen = false;
   // Who hosts, and whether the session can go on for us.
   THostSuccession FSuccession;
+  TLogRateLimit FLogLimit;
   TGuid FApplicationId;
   TGuid FSessionId;
   std::string FSessionName;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "common/content_hash.h"
+#include "net/player_name_suffix.h"
 #include "net/session_limits.h"
 #include "net/session_protocol.h"
 
@@ -30,6 +31,8 @@ std::string session_detail::RefuseText(const TRefuseReason reason) {
       return "session full (" + std::to_string(MaxSessionPlayers) + " players)";
     case TRefuseReason::Busy:
       return "the host is busy with too many connections from this address; try again";
+    case TRefuseReason::AddressFull:
+      return "too many players from your address are in the session already";
   }
   return "refused";
 }
@@ -163,6 +166,10 @@ void TSession::HandleWelcome(const uint8_t* data, const std::size_t size) {
   for (const TWelcomeEntry& entry : welcome->Players) {
     present.push_back(TSessionPlayer{entry.Id, entry.Name, false});
   }
+  // The host gave us the same suffix, from the same list, if our name was taken.
+  std::vector<std::string> taken;
+  for (const TSessionPlayer& player : present) taken.push_back(player.Name);
+  FLocalName = UniquePlayerName(FLocalName, taken);
   FRoster.StartJoined(FLocalId, FLocalName, FHostId, welcome->NextId, present);
   const uint32_t now = FClock.TickCount();
   const uint32_t hostIp = FJoinHostPeer->address.host;
@@ -207,6 +214,9 @@ void TSession::HandleHello(TStranger& stranger, const uint8_t* data, const std::
     refusal = TRefuseReason::WrongApplication;
   } else if (!IsValidPlayerId(FRoster.NextId()) || FRoster.PlayerCount() >= MaxSessionPlayers) {
     refusal = TRefuseReason::Full;
+  } else if (PlayersFromAddress(peer->address.host) >= MaxPlayersPerAddress) {
+    // One machine (or one hostile program) must not fill the places real players are kept for.
+    refusal = TRefuseReason::AddressFull;
   }
   if (refusal) {
     SendTo(peer, EncodeRefuse(TRefuseMessage{*refusal}));
@@ -215,6 +225,7 @@ void TSession::HandleHello(TStranger& stranger, const uint8_t* data, const std::
     return;
   }
 
+  const std::string name = UniquePlayerName(hello->PlayerName, PlayerNames());
   const TPlayerId id = FRoster.IssueId();
   TWelcomeMessage welcome{FSessionId, id, FLocalId, FRoster.NextId(), {}};
   std::vector<std::pair<TPlayerId, TLinkToken>> tokens;
@@ -243,9 +254,8 @@ void TSession::HandleHello(TStranger& stranger, const uint8_t* data, const std::
   }
   for (const auto& [member, token] : tokens) {
     SendTo(FLinks.at(member).Peer,
-           EncodePlayerJoined(TPlayerJoinedMessage{id, hello->PlayerName, token}));
+           EncodePlayerJoined(TPlayerJoinedMessage{id, name, token}));
   }
-  const std::string name = hello->PlayerName;
   DropStranger(peer);
   FLinks.emplace(id, TMemberLink::Established(FClock.TickCount(), peer));
   AddListed(TSessionPlayer{id, name, false});
@@ -280,6 +290,20 @@ TSession::TStranger* TSession::FindStranger(const _ENetPeer* peer) {
   const auto it = std::find_if(FStrangers.begin(), FStrangers.end(),
                                [peer](const TStranger& s) { return s.Peer == peer; });
   return it == FStrangers.end() ? nullptr : &*it;
+}
+
+std::vector<std::string> TSession::PlayerNames() const {
+  std::vector<std::string> names;
+  for (const TSessionPlayer& player : FRoster.Entries()) {
+    if (!player.HostDriven) names.push_back(player.Name);
+  }
+  return names;
+}
+
+std::size_t TSession::PlayersFromAddress(const uint32_t ip) const {
+  return static_cast<std::size_t>(std::count_if(FLinks.begin(), FLinks.end(), [ip](const auto& l) {
+    return l.second.Peer != nullptr && l.second.Peer->address.host == ip;
+  }));
 }
 
 }  // namespace velmora
