@@ -7,8 +7,11 @@ namespace velmora {
 
 void THostSuccession::Reset(const bool hosting) {
   FPhase = TSuccessionPhase::Settled;
+  FReason = "";
   FHosting = hosting;
   FTakeOverDue = false;
+  FUnreachedDue = false;
+  FLinkedToHost = true;
   FSince = 0;
   FClaimer = 0;
   FClaimedAt = 0;
@@ -25,7 +28,7 @@ std::vector<THostSuccession::TOrder> THostSuccession::HostGone(const TPlayerId n
   FClaimer = 0;
   if (FPhase == TSuccessionPhase::AwaitingHost) {
     // The one we elected went before it took over: we cannot tell who leads the others now.
-    FPhase = TSuccessionPhase::CutOff;
+    Cut("the new host left before it sent its roster");
     return {};
   }
   FSince = now;
@@ -33,16 +36,17 @@ std::vector<THostSuccession::TOrder> THostSuccession::HostGone(const TPlayerId n
     // Performed by the next Tick: the host's departure is still being handled.
     FHosting = true;
     FTakeOverDue = true;
+    FUnreachedDue = true;
     FRefusers.clear();
     FPhase = TSuccessionPhase::TookOver;
     return {};
   }
-  if (!linkedToNext) {
-    // Nobody else passes our messages on: we cannot play on with the others.
-    FPhase = TSuccessionPhase::CutOff;
-    return {};
-  }
   FPhase = TSuccessionPhase::AwaitingHost;
+  FLinkedToHost = linkedToNext;
+  if (!linkedToNext) {
+    // Nobody passes our messages on now; the new host keeps us listed while our link may come.
+    return {TOrder{TAction::LinkToHost, next}};
+  }
   // Its roster may have come before we agreed it was host; it sends it again when asked.
   return {TOrder{TAction::AskRoster, next}};
 }
@@ -66,8 +70,31 @@ bool THostSuccession::RosterCame(const TPlayerId sender, const TPlayerId host,
   return true;
 }
 
+std::vector<THostSuccession::TOrder> THostSuccession::HostLinkLost(const TPlayerId host) {
+  if (FPhase != TSuccessionPhase::AwaitingHost) {
+    return {};
+  }
+  FLinkedToHost = false;
+  return {TOrder{TAction::LinkToHost, host}};
+}
+
+std::vector<THostSuccession::TOrder> THostSuccession::LinkToHostUp(const TPlayerId host) {
+  if (FPhase != TSuccessionPhase::AwaitingHost || FLinkedToHost) {
+    return {};
+  }
+  FLinkedToHost = true;
+  return {TOrder{TAction::AskRoster, host}};
+}
+
 void THostSuccession::Excluded() {
-  FPhase = TSuccessionPhase::CutOff;
+  Cut("the host left us out of the session");
+}
+
+void THostSuccession::Cut(const char* reason) {
+  if (FPhase != TSuccessionPhase::CutOff) {
+    FPhase = TSuccessionPhase::CutOff;
+    FReason = reason;
+  }
 }
 
 void THostSuccession::RefusalCame(const TPlayerId sender, const std::size_t reachable,
@@ -79,7 +106,7 @@ void THostSuccession::RefusalCame(const TPlayerId sender, const std::size_t reac
   // One member's word proves nothing; most of those we reach saying so means the old host
   // still leads them, and it is our link to it that broke.
   if (2 * FRefusers.size() > reachable) {
-    FPhase = TSuccessionPhase::CutOff;
+    Cut("most players still hear the host we took over from: our link to it broke");
   }
 }
 
@@ -101,6 +128,10 @@ std::vector<THostSuccession::TOrder> THostSuccession::Tick(const TPlayerId host,
       if (FTakeOverDue) {
         FTakeOverDue = false;
         orders.push_back(TOrder{TAction::TakeOver, 0});
+      } else if (FUnreachedDue && now - FSince >= HostConfirmTime) {
+        // As long as a member waits for a link to us before it gives up.
+        FUnreachedDue = false;
+        orders.push_back(TOrder{TAction::DropUnreached, 0});
       } else if (now - FSince >= TakeOverContestTime) {
         FPhase = TSuccessionPhase::Settled;
         FRefusers.clear();
@@ -108,8 +139,10 @@ std::vector<THostSuccession::TOrder> THostSuccession::Tick(const TPlayerId host,
       return orders;
     case TSuccessionPhase::AwaitingHost:
       if (now - FSince >= HostConfirmTime) {
-        // The one we elected never took over: the others went on without us.
-        FPhase = TSuccessionPhase::CutOff;
+        // The one we elected never took over, or we never reached it: the others went on
+        // without us.
+        Cut(FLinkedToHost ? "the new host sent no roster in time"
+                          : "no link of our own to the new host came in time");
       }
       return orders;
     case TSuccessionPhase::Settled:
