@@ -10,8 +10,6 @@ void THostSuccession::Reset(const bool hosting) {
   FReason = "";
   FHosting = hosting;
   FTakeOverDue = false;
-  FUnreachedDue = false;
-  FLinkedToHost = true;
   FSince = 0;
   FClaimer = 0;
   FClaimedAt = 0;
@@ -36,17 +34,16 @@ std::vector<THostSuccession::TOrder> THostSuccession::HostGone(const TPlayerId n
     // Performed by the next Tick: the host's departure is still being handled.
     FHosting = true;
     FTakeOverDue = true;
-    FUnreachedDue = true;
     FRefusers.clear();
     FPhase = TSuccessionPhase::TookOver;
     return {};
   }
-  FPhase = TSuccessionPhase::AwaitingHost;
-  FLinkedToHost = linkedToNext;
   if (!linkedToNext) {
-    // Nobody passes our messages on now; the new host keeps us listed while our link may come.
-    return {TOrder{TAction::LinkToHost, next}};
+    // Nobody else passes our messages on: we cannot play on with the others.
+    Cut("no link of our own to the new host");
+    return {};
   }
+  FPhase = TSuccessionPhase::AwaitingHost;
   // Its roster may have come before we agreed it was host; it sends it again when asked.
   return {TOrder{TAction::AskRoster, next}};
 }
@@ -68,22 +65,6 @@ bool THostSuccession::RosterCame(const TPlayerId sender, const TPlayerId host,
   }
   FPhase = TSuccessionPhase::Settled;
   return true;
-}
-
-std::vector<THostSuccession::TOrder> THostSuccession::HostLinkLost(const TPlayerId host) {
-  if (FPhase != TSuccessionPhase::AwaitingHost) {
-    return {};
-  }
-  FLinkedToHost = false;
-  return {TOrder{TAction::LinkToHost, host}};
-}
-
-std::vector<THostSuccession::TOrder> THostSuccession::LinkToHostUp(const TPlayerId host) {
-  if (FPhase != TSuccessionPhase::AwaitingHost || FLinkedToHost) {
-    return {};
-  }
-  FLinkedToHost = true;
-  return {TOrder{TAction::AskRoster, host}};
 }
 
 void THostSuccession::Excluded() {
@@ -128,10 +109,6 @@ std::vector<THostSuccession::TOrder> THostSuccession::Tick(const TPlayerId host,
       if (FTakeOverDue) {
         FTakeOverDue = false;
         orders.push_back(TOrder{TAction::TakeOver, 0});
-      } else if (FUnreachedDue && now - FSince >= HostConfirmTime) {
-        // As long as a member waits for a link to us before it gives up.
-        FUnreachedDue = false;
-        orders.push_back(TOrder{TAction::DropUnreached, 0});
       } else if (now - FSince >= TakeOverContestTime) {
         FPhase = TSuccessionPhase::Settled;
         FRefusers.clear();
@@ -139,10 +116,8 @@ std::vector<THostSuccession::TOrder> THostSuccession::Tick(const TPlayerId host,
       return orders;
     case TSuccessionPhase::AwaitingHost:
       if (now - FSince >= HostConfirmTime) {
-        // The one we elected never took over, or we never reached it: the others went on
-        // without us.
-        Cut(FLinkedToHost ? "the new host sent no roster in time"
-                          : "no link of our own to the new host came in time");
+        // The one we elected never took over: the others went on without us.
+        Cut("the new host sent no roster in time");
       }
       return orders;
     case TSuccessionPhase::Settled:

@@ -45,8 +45,6 @@ public:
     TakeOver,     // we host now: let go of members we cannot reach, send everyone our roster
     AskRoster,    // ask Player, the host we elected, for its roster
     RefuseClaim,  // tell Player it does not host: we still hear ours
-    LinkToHost,   // try a link of our own to Player, the host we elected, at once
-    DropUnreached,  // we host: let go of the members whose links never came
   };
   struct TOrder {
     TAction Action;
@@ -64,8 +62,7 @@ public:
   const char* CutOffReason() const { return CutOff() ? FReason : ""; }
 
   // The host we followed is gone and the roster elects next (0: nobody is left). linkedToNext:
-  // we have a link of our own to it; without one we keep trying for HostConfirmTime, as the
-  // new host keeps us listed that long.
+  // we have a link of our own to it.
   std::vector<TOrder> HostGone(TPlayerId next, TPlayerId localId, bool linkedToNext,
                                uint32_t now);
   // A roster from sender, which names itself host; host is the one we follow. True when it
@@ -73,10 +70,6 @@ public:
   bool RosterCame(TPlayerId sender, TPlayerId host, bool hostHeardLately, uint32_t now);
   // The host tells us we are out of the session (it left us out of its roster, or says we left).
   void Excluded();
-  // Our link to the host we elected went before its roster came: we try again.
-  std::vector<TOrder> HostLinkLost(TPlayerId host);
-  // Our link to the host we follow came up.
-  std::vector<TOrder> LinkToHostUp(TPlayerId host);
   // A member says we do not host: it still hears the host we took over from. reachable: the
   // members we host that we reach over links of our own now, sender among them.
   void RefusalCame(TPlayerId sender, std::size_t reachable, uint32_t now);
@@ -92,8 +85,6 @@ private:
   const char* FReason = "";
   bool FHosting = false;
   bool FTakeOverDue = false;
-  bool FUnreachedDue = false;  // we host since the old one went; members not linked yet wait
-  bool FLinkedToHost = true;
   uint32_t FSince = 0;  // ticks: when we elected, or took over
   // A member that claimed to host while ours still answered, and since when.
   TPlayerId FClaimer = 0;

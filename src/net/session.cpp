@@ -441,14 +441,6 @@ void TSession::HandleDisconnect(_ENetPeer* peer, const uint32_t reason) {
     }
   }
   if (const TPlayerId id = FindPlayerByPeer(peer); id != 0) {
-    // While we wait for a new host's roster, its link going (a failed attempt, or loss on the
-    // network) is not the host leaving: only a host that never answers in time cuts us off.
-    if (id == FHostId && FSuccession.Phase() == TSuccessionPhase::AwaitingHost) {
-      TMemberLink& link = FLinks.at(id);
-      link.Down(FClock.TickCount());
-      PerformSuccession(FSuccession.HostLinkLost(id));
-      return;
-    }
     if (FSuccession.Hosting() || id == FHostId) {
       DropPlayer(id, false);
       return;

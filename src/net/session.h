@@ -36,10 +36,8 @@ namespace velmora {
 // link cannot be made (a firewall, a peer that never answers), messages go through the host,
 // which every peer is linked to, and the joiner keeps trying (TMemberLink). So when the host
 // leaves or dies the others mostly talk to each other already and simply agree that the player
-// with the lowest id is the new host (THostSuccession). The new host sends everyone it reaches
-// its whole roster, which they adopt; a peer without a link to it keeps trying one for a while,
-// and asks for the roster once it is up, and only then has a peer that never got one lost the
-// session, and the new host lets go of it.
+// with the lowest id is the new host; a peer without a link to the new host has lost the
+// session, the new host lets go of them and sends everyone its whole roster, which they adopt.
 //
 // Nothing runs in the background: Service() polls the network and raises every event on the
 // calling thread. Open, Join and FindSessions block for a bounded time.
@@ -207,10 +205,8 @@ private:
   TRosterMessage RosterMessage() const;
   void Deliver(TPlayerId from, const uint8_t* data, std::size_t size);
   void AddListed(const TSessionPlayer& entry);
-  // We took over as host: everyone we reach hears our roster.
+  // We took over as host: members we cannot reach go, and everyone hears our roster.
   void TakeOver();
-  // A while after taking over: members whose links to us never came go.
-  void DropUnreached();
   // The link is up: what waited for it goes now, in order.
   void LinkUp(TPlayerId id);
   // No link: what waited goes through the host, and so does everything after it.

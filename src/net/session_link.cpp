@@ -58,11 +58,6 @@ void TMemberLink::GiveUpWaiting(const uint32_t now) {
   }
 }
 
-void TMemberLink::RetrySoon(const uint32_t now) {
-  FRetryAt = now;
-  FRetryDelay = FirstRetryDelay;
-}
-
 bool TMemberLink::RetryDue(const uint32_t now) const {
   return FOpener && HasToken && FPath != TLinkPath::Direct && !FAttempting &&
          static_cast<int32_t>(now - FRetryAt) >= 0;

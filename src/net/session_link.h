@@ -57,9 +57,6 @@ public:
   // An opener without a link whose next attempt is due.
   bool RetryDue(uint32_t now) const;
   void RetryStarted() { FAttempting = true; }
-  // The link matters now (its member hosts the session): the next attempt is due at once and
-  // the delays start short again.
-  void RetrySoon(uint32_t now);
   // When the next attempt is due, for tests and logs.
   uint32_t RetryDelay() const { return FRetryDelay; }
 

@@ -200,9 +200,6 @@ void TSession::LinkUp(const TPlayerId id) {
   for (const std::vector<uint8_t>& message : link->TakeHeld()) {
     SendToPlayer(id, message.data(), message.size());
   }
-  if (id == FHostId && !FSuccession.Hosting()) {
-    PerformSuccession(FSuccession.LinkToHostUp(id));
-  }
 }
 
 void TSession::RelayFromNowOn(const TPlayerId id) {
@@ -222,11 +219,6 @@ void TSession::ServiceLinks() {
   const uint32_t now = FClock.TickCount();
   for (auto& [id, link] : FLinks) {
     if (id == FHostId) {
-      // A new host we have no link to yet: nothing goes through it meanwhile, so only the
-      // attempts matter.
-      if (link.RetryDue(now)) {
-        StartLinkAttempt(id, link);
-      }
       continue;
     }
     if (link.WaitOver(now)) {

@@ -173,14 +173,6 @@ void TSession::PerformSuccession(const std::vector<THostSuccession::TOrder>& ord
           SendTo(link->Peer, EncodeRosterAck(TRosterAckMessage{FRoster.NextId(), true}));
         }
         break;
-      case THostSuccession::TAction::LinkToHost:
-        if (TMemberLink* link = FindLink(order.Player); link != nullptr && link->Peer == nullptr) {
-          link->RetrySoon(FClock.TickCount());
-        }
-        break;
-      case THostSuccession::TAction::DropUnreached:
-        DropUnreached();
-        break;
       case THostSuccession::TAction::RefuseClaim:
         if (const TMemberLink* link = FindLink(order.Player); link != nullptr) {
           SendTo(link->Peer, EncodeRefuse(TRefuseMessage{TRefuseReason::NotHost}));
@@ -263,11 +255,14 @@ void TSession::ForgetPlayer(const TPlayerId id) {
 }
 
 void TSession::TakeOver() {
-  std::size_t reached = 0;
+  // Members we cannot reach would hear nothing from us.
+  std::vector<TPlayerId> unlinked;
   for (const auto& [id, link] : FLinks) {
-    reached += link.Path() == TLinkPath::Direct && link.Peer != nullptr ? 1 : 0;
+    if (link.Path() != TLinkPath::Direct || link.Peer == nullptr) {
+      unlinked.push_back(id);
+    }
   }
-  if (!FLinks.empty() && reached == 0) {
+  if (!FLinks.empty() && unlinked.size() == FLinks.size()) {
     // Players are left and we reach none of them: it is we who are cut off, not they; hosting
     // a session of our own would split the game in two.
     Log("took over as host but reach none of the " + std::to_string(FLinks.size()) +
@@ -275,30 +270,21 @@ void TSession::TakeOver() {
     LoseSession();
     return;
   }
-  // The old host may have welcomed players in its last moments and died before it told anyone:
-  // they hold ids nobody left can name. Skipping past every id it could have given so keeps an
-  // id from ever naming two players of this session.
-  FRoster.NoteNextId(FRoster.NextId() + MaxIdsMissed);
-  for (auto& [id, link] : FLinks) link.RosterAnswered = false;
-  // Members we do not reach yet stay listed for a while: on a lossy network their link to us
-  // often comes a moment later, and they ask for the roster then.
-  SendToMembers(EncodeRoster(RosterMessage()), AllPlayers);
-}
-
-void TSession::DropUnreached() {
-  // Members we still cannot reach would hear nothing from us.
-  std::vector<TPlayerId> unlinked;
-  for (const auto& [id, link] : FLinks) {
-    if (link.Path() != TLinkPath::Direct || link.Peer == nullptr) {
-      unlinked.push_back(id);
-    }
-  }
   for (const TPlayerId id : unlinked) {
     if (!FHost) {
       return;
     }
     DropPlayer(id, true);
   }
+  if (!FHost) {
+    return;
+  }
+  // The old host may have welcomed players in its last moments and died before it told anyone:
+  // they hold ids nobody left can name. Skipping past every id it could have given so keeps an
+  // id from ever naming two players of this session.
+  FRoster.NoteNextId(FRoster.NextId() + MaxIdsMissed);
+  for (auto& [id, link] : FLinks) link.RosterAnswered = false;
+  SendToMembers(EncodeRoster(RosterMessage()), AllPlayers);
 }
 
 }  // namespace velmora

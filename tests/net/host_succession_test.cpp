@@ -19,7 +19,7 @@ using TPhase = TSuccessionPhase;
 constexpr TPlayerId Local = 2;
 
 struct TStep {
-  enum TKind { HostGone, Roster, Refusal, MemberGone, Excluded, Tick, HostLinkUp, HostLinkDown } Kind;
+  enum TKind { HostGone, Roster, Refusal, MemberGone, Excluded, Tick } Kind;
   uint32_t At = 0;  // ms
   // HostGone: the elected one; Roster: the sender; Refusal and MemberGone: the member.
   TPlayerId Player = 0;
@@ -40,8 +40,6 @@ TStep Refused(uint32_t at, TPlayerId sender, std::size_t reachable) {
 }
 TStep Left(uint32_t at, TPlayerId id) { return {TStep::MemberGone, at, id}; }
 TStep Out(uint32_t at) { return {TStep::Excluded, at}; }
-TStep LinkUp(uint32_t at, TPlayerId host) { return {TStep::HostLinkUp, at, host}; }
-TStep LinkDown(uint32_t at, TPlayerId host) { return {TStep::HostLinkDown, at, host}; }
 TStep TickAt(uint32_t at, TPlayerId host, bool heard = true) {
   return {TStep::Tick, at, 0, heard, host};
 }
@@ -73,25 +71,8 @@ std::vector<TCase> Cases() {
       {"the elected one never speaks: cut off",
        false, {Gone(100, 3), TickAt(100 + Confirm - 1, 3), TickAt(100 + Confirm, 3)},
        TPhase::CutOff, false, {{TAction::AskRoster, 3}}},
-      {"no link to the elected one: we try one, and ask for the roster once it is up",
-       false, {Gone(100, 3, false), TickAt(200, 3, false), LinkUp(300, 3), LinkUp(310, 3),
-               RosterFrom(400, 3, 3, true)},
-       TPhase::Settled, false, {{TAction::LinkToHost, 3}, {TAction::AskRoster, 3}}, {true}},
-      {"no link to the elected one that comes in time: cut off",
-       false, {Gone(100, 3, false), TickAt(100 + Confirm, 3, false)},
-       TPhase::CutOff, false, {{TAction::LinkToHost, 3}}},
-      {"the link to the elected one drops before its roster: tried again, the roster adopted",
-       false, {Gone(100, 3), LinkDown(200, 3), TickAt(300, 3, false), LinkUp(400, 3),
-               RosterFrom(500, 3, 3, true)},
-       TPhase::Settled, false,
-       {{TAction::AskRoster, 3}, {TAction::LinkToHost, 3}, {TAction::AskRoster, 3}}, {true}},
-      {"a link drop after the roster came changes nothing here",
-       false, {Gone(100, 3), RosterFrom(200, 3, 3, true), LinkDown(300, 3)},
-       TPhase::Settled, false, {{TAction::AskRoster, 3}}, {true}},
-      {"a new host lets go of members not linked yet only after they gave up waiting",
-       false, {Gone(100, Local), TickAt(110, Local), TickAt(100 + Confirm - 1, Local),
-               TickAt(100 + Confirm, Local), TickAt(100 + Confirm + 1, Local)},
-       TPhase::TookOver, true, {TakeOver, {TAction::DropUnreached, 0}}},
+      {"no link to the elected one: cut off at once",
+       false, {Gone(100, 3, false)}, TPhase::CutOff, false, {}},
       {"the elected one goes before it spoke: cut off",
        false, {Gone(100, 3), Gone(200, 4)}, TPhase::CutOff, false, {{TAction::AskRoster, 3}}},
       {"the elected one goes after it spoke: the next is elected",
@@ -133,9 +114,9 @@ std::vector<TCase> Cases() {
                Refused(140, 4, 2)},
        TPhase::TookOver, true, {TakeOver}},
       {"refusals after the contest time are ignored",
-       false, {Gone(100, Local), TickAt(110, Local), TickAt(100 + Confirm, Local),
-               TickAt(100 + Contest, Local), Refused(100 + Contest, 3, 1)},
-       TPhase::Settled, true, {TakeOver, {TAction::DropUnreached, 0}}},
+       false, {Gone(100, Local), TickAt(110, Local), TickAt(100 + Contest, Local),
+               Refused(100 + Contest, 3, 1)},
+       TPhase::Settled, true, {TakeOver}},
       {"a refusal before we took over is ignored",
        false, {Refused(50, 3, 1), Gone(100, Local), TickAt(110, Local), Refused(120, 4, 3)},
        TPhase::TookOver, true, {TakeOver}},
@@ -177,12 +158,6 @@ TEST(HostSuccessionTest, SequencesEndInTheirPhaseWithTheirOrders) {
           break;
         case TStep::Tick:
           add(succession.Tick(step.Host, step.Flag, step.At));
-          break;
-        case TStep::HostLinkUp:
-          add(succession.LinkToHostUp(step.Player));
-          break;
-        case TStep::HostLinkDown:
-          add(succession.HostLinkLost(step.Player));
           break;
       }
     }
