@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "common/executable_path.h"
 #include "common/settings.h"
@@ -114,6 +115,7 @@ bool Tdm::StartSession(bool AHost) {
 
   const uint16_t port = ReadPortSetting();
   DXPlay1->BroadcastAddress = ReadBroadcastAddressSetting();
+  DXPlay1->MaxPlayersPerAddress = ReadPlayersPerAddressSetting();
   DXPlay1->TcpIpPort = port;
   DXPlay1->TcpIpEnabled = true;
   DXPlay1->SelectProvider(TSession::ProviderName);
@@ -214,13 +216,20 @@ void Tdm::DXPlay1DeletePlayer(int32_t AID, const std::string& AName) {
 }
 
 void Tdm::DXPlay1SessionLost() {
+  if (std::exchange(FLossTold, true)) {
+    return;
+  }
   ShowText("Connection lost");
   if (OnConnectionLost) OnConnectionLost();
 }
 
 void Tdm::DXPlay1Close() {
   if (!FEndedByPlayer) {
-    DXPlay1SessionLost();
+    // A lost session closes right after saying so; one that just closes is lost all the same.
+    if (!std::exchange(FLossTold, false)) {
+      DXPlay1SessionLost();
+      FLossTold = false;
+    }
     return;
   }
   FEndedByPlayer = false;

@@ -174,6 +174,8 @@ class Tdm {
   std::unique_ptr<TSession> DXPlay1;
   // The pending close is the player's own doing (EndGame).
   bool FEndedByPlayer = false;
+  // The loss was told already: the close that follows it says nothing more.
+  bool FLossTold = false;
   // Read once at start-up: the executable does not change while it runs, and reading it per
   // message let a flood of version requests stall the host.
   std::string FVersionText;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "net/host_succession.h"
+#include "net/log_rate_limit.h"
 #include "net/session_enet.h"
 #include "net/session_guid.h"
 #include "net/session_info.h"
@@ -51,6 +53,7 @@ public:
   static constexpr std::size_t MaxMessageSize = 65536;  // bytes
   static constexpr uint32_t DefaultSearchTime = 1000;   // ms
   static constexpr const char* DefaultBroadcastAddress = "255.255.255.255";
+  static constexpr std::size_t DefaultPlayersPerAddress = 8;
 
   explicit TSession(const IClock& clock = SystemClock());
   // Leaves the session without raising events: whoever owned the handlers may be gone already.
@@ -65,6 +68,8 @@ public:
   uint16_t TcpIpPort = 0;     // 0: DefaultPort
   // Where a broadcast search goes; read at each search.
   std::string BroadcastAddress = DefaultBroadcastAddress;
+  // What the host lets in from one IP address at most (its own player aside); read at each join.
+  std::size_t MaxPlayersPerAddress = DefaultPlayersPerAddress;
 
   // --- Events, all raised on the thread that calls Service, Open, Join, Send or Close. ---
   // A player came: remote players who join later, and the local player when Open or Join
@@ -114,7 +119,7 @@ public:
   void Service();
 
   bool IsOpen() const { return FOpen; }
-  bool IsHost() const { return FIsHost; }
+  bool IsHost() const { return FSuccession.Hosting(); }
   TPlayerId LocalPlayerId() const { return FLocalId; }
   // The player who hosts the session now (it changes when the host leaves); 0 before any.
   TPlayerId HostPlayerId() const { return FHostId; }
@@ -200,6 +205,9 @@ private:
   void HandleTakeOverRefused(TPlayerId sender, const uint8_t* data, std::size_t size);
   // Whether the host we follow was heard from just now.
   bool HostHeardLately() const;
+  // Members we host that we reach over links of our own.
+  std::size_t ReachableMembers() const;
+  void PerformSuccession(const std::vector<THostSuccession::TOrder>& orders);
   TRosterMessage RosterMessage() const;
   void Deliver(TPlayerId from, const uint8_t* data, std::size_t size);
   void AddListed(const TSessionPlayer& entry);
@@ -212,9 +220,14 @@ private:
   void ServiceLinks();
   void StartLinkAttempt(TPlayerId id, TMemberLink& link);
   void SendToPlayer(TPlayerId id, const uint8_t* bytes, std::size_t size);
+  // The players' names as a newcomer's welcome lists them.
+  std::vector<std::string> PlayerNames() const;
+  // Players the host reaches at that address.
+  std::size_t PlayersFromAddress(uint32_t ip) const;
   // Makes room for a new connection, or says why it gets none.
   bool AdmitStranger(_ENetPeer* peer);
-  void Log(const std::string& line) const;
+  // To the operator, at most as often as FLogLimit lets.
+  void Log(const std::string& line);
   void AnswerDiscovery(const _ENetAddress& from, const uint8_t* data, std::size_t size);
 
   void DropPlayer(TPlayerId id, bool disconnect);
@@ -247,8 +260,9 @@ private:
 
   TEnetHostPtr FHost;
   bool FOpen = false;
-  bool FIsHost = false;
-  bool FLost = false;
+  // Who hosts, and whether the session can go on for us.
+  THostSuccession FSuccession;
+  TLogRateLimit FLogLimit;
   TGuid FApplicationId;
   TGuid FSessionId;
   std::string FSessionName;
@@ -269,18 +283,6 @@ private:
   // MaxHeldData bytes of them, whatever a member sends meanwhile.
   std::deque<THeldMessage> FHeld;
   std::size_t FHeldSize = 0;  // bytes
-  // We became the host: the next Service lets go of members we have no link to and sends our
-  // roster.
-  bool FTakeOverPending = false;
-  uint32_t FTookOverAt = 0;  // ticks; 0: we host as we opened the session
-  // We agreed on a new host that has not sent its roster yet: until it does, we follow nobody
-  // else, and if it does not in time, we are cut off.
-  bool FHostConfirmed = true;
-  uint32_t FElectedAt = 0;  // ticks
-  // A member claimed to have taken over while our host still answered: if it still does a
-  // moment later (it was not just leaving), we tell the claimer so.
-  TPlayerId FClaimedBy = 0;
-  uint32_t FClaimedAt = 0;  // ticks
 };
 
 }  // namespace velmora

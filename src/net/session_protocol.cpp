@@ -230,7 +230,7 @@ std::optional<TRefuseMessage> DecodeRefuse(const uint8_t* data, const std::size_
   uint8_t reason = 0;
   if (!reader || !reader->U8(reason) || !reader->Complete() ||
       reason < static_cast<uint8_t>(TRefuseReason::WrongApplication) ||
-      reason > static_cast<uint8_t>(TRefuseReason::Busy)) {
+      reason > static_cast<uint8_t>(TRefuseReason::AddressFull)) {
     return std::nullopt;
   }
   return TRefuseMessage{static_cast<TRefuseReason>(reason)};

@@ -69,6 +69,8 @@ enum class TRefuseReason : uint8_t {
   Full = 4,
   // Too many connections from the joiner's address have not said who they are yet.
   Busy = 5,
+  // Too many players from the joiner's address are in the session already.
+  AddressFull = 6,
 };
 
 struct THelloMessage {

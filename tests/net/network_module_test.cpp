@@ -507,15 +507,19 @@ TEST_F(NetworkModuleTest, AGameThePlayerEndsSaysSoAndItsPendingCloseSparesTheNex
   EXPECT_EQ(Events, (TEvents{"text Connection lost", "connection lost"}));
 }
 
-TEST_F(NetworkModuleTest, ALostSessionSaysSoTwice) {
+TEST_F(NetworkModuleTest, ALostSessionSaysSoOnceAndTheNextLossAgain) {
   UsePort(tests::FreeUdpPort());
   ASSERT_TRUE(dm->StartSession(true));
   Events.clear();
   // What the session does when the network fails: the loss, then the close.
   dm->Session().OnSessionLost();
   dm->Session().Close();
-  EXPECT_EQ(Events, (TEvents{"text Connection lost", "connection lost", "text Connection lost",
-                             "connection lost"}));
+  EXPECT_EQ(Events, (TEvents{"text Connection lost", "connection lost"}));
+  // The next session that simply closes is lost all the same, and says so.
+  ASSERT_TRUE(dm->StartSession(true));
+  Events.clear();
+  dm->Session().Close();
+  EXPECT_EQ(Events, (TEvents{"text Connection lost", "connection lost"}));
 }
 
 TEST_F(NetworkModuleTest, JoiningWithNobodyThereIsRefusedWithAMessage) {

@@ -1,6 +1,7 @@
 // Hostile peers against real session processes on 127.0.0.1: a member posing as a newcomer to
 // another member, a member reading slowly while others send it a lot through the host, and
-// silent connections that keep coming back to take every place a stranger may have.
+// silent connections that keep coming back to take every place a stranger may have, and a member
+// telling a new host, at every moment of its taking over, that it does not host.
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
@@ -93,6 +94,80 @@ protected:
   const uint16_t FPort = FreeUdpPort();
   std::unique_ptr<TPeerProcess> FHost;
 };
+
+// Mallory joins after Gil and Cai and links to both. From before the host goes until well after
+// Gil took over, she tells Gil and Cai many times a second that they do not host. Her word alone
+// proves nothing: Gil and Cai play on together, with Gil hosting, whether the host quits or dies.
+TEST_F(SessionAdmissionTest, AMemberSayingNotHostCannotEndATakeOver) {
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "the host dies" : "the host quits");
+    if (!FHost) {
+      FHost = std::make_unique<TPeerProcess>("hana");
+      FHost->Command("host Tarvokk Hana " + Port());
+      ASSERT_TRUE(FHost->Expect("opened id=1 host=1"));
+    }
+    TPeerProcess gil("gil");
+    ASSERT_NO_FATAL_FAILURE(StartJoin(gil, "Gil"));
+    ASSERT_TRUE(gil.Expect("joined id=2 ", 8000));
+    TPeerProcess cai("cai");
+    ASSERT_NO_FATAL_FAILURE(StartJoin(cai, "Cai"));
+    ASSERT_TRUE(cai.Expect("joined id=3 ", 8000));
+
+    TRawPeer mallory;
+    ENetPeer* toHost = mallory.ConnectLocal(FPort);
+    const auto welcome = JoinByHand(mallory, toHost, "Mallory");
+    ASSERT_TRUE(welcome);
+    ASSERT_EQ(welcome->Players.size(), 3u);
+    std::vector<ENetPeer*> members;
+    for (const TWelcomeEntry& entry : welcome->Players) {
+      if (entry.Id == welcome->HostId) continue;
+      ENetPeer* link = mallory.Connect(entry.Ip, entry.Port);
+      ASSERT_TRUE(mallory.Await([&](const ENetEvent& e) {
+        return e.type == ENET_EVENT_TYPE_CONNECT && e.peer == link;
+      }));
+      mallory.Send(link, EncodeMeshHello({SessionProtocolVersion, welcome->SessionId,
+                                          welcome->YourId, "Mallory", entry.Token}));
+      members.push_back(link);
+    }
+    ASSERT_TRUE(ExpectPumping(gil, mallory, "add 4 Mallory"));
+    ASSERT_TRUE(ExpectPumping(cai, mallory, "add 4 Mallory"));
+
+    const TBytes notHost = EncodeRefuse(TRefuseMessage{TRefuseReason::NotHost});
+    const auto refuseFor = [&](const int ms) {
+      const auto end = Clock::now() + std::chrono::milliseconds(ms);
+      while (Clock::now() < end) {
+        for (ENetPeer* member : members) {
+          if (member->state == ENET_PEER_STATE_CONNECTED) mallory.Send(member, notHost);
+        }
+        mallory.Pump(10);
+      }
+    };
+    refuseFor(300);
+    if (killed) {
+      FHost->Kill();
+    } else {
+      FHost->Command("quit");
+    }
+    // Every moment of the taking over, until well after the new host's roster went out.
+    bool tookOver = false;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!tookOver && Clock::now() < deadline) {
+      refuseFor(50);
+      tookOver = gil.Count("host-flag 1") > 0;
+    }
+    ASSERT_TRUE(tookOver) << gil.Transcript();
+    refuseFor(3000);
+
+    for (TPeerProcess* peer : {&gil, &cai}) {
+      peer->Command("roster");
+      std::string line;
+      ASSERT_TRUE(ExpectPumping(*peer, mallory, "roster ", 4000));
+      EXPECT_EQ(peer->Count("lost"), 0u) << peer->Transcript();
+      EXPECT_EQ(peer->Count("roster open=1 hostid=2 "), 1u) << peer->Transcript();
+    }
+    FHost.reset();
+  }
+}
 
 // Mallory, a member, opens a link to Cai claiming to be the next player before the host has
 // announced him, with the one token she has. Cai must not take it: the real Gil's link is his,

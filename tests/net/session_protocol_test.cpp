@@ -80,7 +80,7 @@ TEST(SessionProtocolTest, MessagesComeBackAsTheyWereSent) {
 
   for (const TRefuseReason reason : {TRefuseReason::WrongApplication, TRefuseReason::WrongVersion,
                                      TRefuseReason::NotHost, TRefuseReason::Full,
-                                     TRefuseReason::Busy}) {
+                                     TRefuseReason::Busy, TRefuseReason::AddressFull}) {
     const auto bytes = EncodeRefuse({reason});
     EXPECT_EQ(DecodeRefuse(bytes.data(), bytes.size()), TRefuseMessage{reason});
   }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "net/lan_discovery_protocol.h"
+#include "net/session.h"
 #include "net/session_enet.h"
 #include "net/session_guid.h"
 #include "net/session_peer_process.h"
@@ -338,6 +339,9 @@ TEST_F(SessionRobustnessTest, AFloodOfHandshakesFromOneAddressTakesOnePlace) {
 
 // At most MaxSessionPlayers play; the next one hears why it cannot.
 TEST_F(SessionRobustnessTest, AFullSessionRefusesTheNextPlayerSayingSo) {
+  // Every player here comes from 127.0.0.1.
+  FHost->Command("per-address " + std::to_string(MaxSessionPlayers));
+  ASSERT_TRUE(FHost->Expect("per-address "));
   std::vector<std::unique_ptr<TRawClient>> players;
   for (std::size_t i = 1; i < MaxSessionPlayers; ++i) {
     players.push_back(std::make_unique<TRawClient>(FPort));
@@ -363,6 +367,49 @@ TEST_F(SessionRobustnessTest, AFullSessionRefusesTheNextPlayerSayingSo) {
   }
   ASSERT_TRUE(refused) << gil.Transcript();
   EXPECT_EQ(gil.Count("error Cannot join the session \"Tarvokk\": session full"), 1u) << gil.Transcript();
+}
+
+// One address gets a few places, whatever it asks for, and the player refused hears why; a
+// name in the session already (letter case aside) gets the next free number, as the host and
+// the newcomer agree.
+TEST_F(SessionRobustnessTest, OneAddressGetsAFewPlacesAndNoNameIsTakenTwice) {
+  std::vector<std::unique_ptr<TRawClient>> players;
+  for (std::size_t i = 1; i < TSession::DefaultPlayersPerAddress; ++i) {
+    players.push_back(std::make_unique<TRawClient>(FPort));
+    ASSERT_TRUE(players.back()->Connect());
+    players.back()->Send(EncodeHello(
+        {SessionProtocolVersion, GameId, i == 1 ? std::string("hana") : "P" + std::to_string(i)}));
+    const auto answer = players.back()->Receive();
+    ASSERT_TRUE(answer && DecodeWelcome(answer->data(), answer->size())) << i;
+    for (const auto& player : players) player->Pump();
+  }
+  EXPECT_TRUE(FHost->Seen("add 2 hana (2)")) << FHost->Transcript();
+
+  TPeerProcess gil("gil");
+  gil.Command("hostname 127.0.0.1");
+  gil.Command("find " + std::to_string(FPort) + " 2000");
+  ASSERT_TRUE(gil.Expect("found Tarvokk 127.0.0.1 " + std::to_string(FPort)));
+  gil.Command("join Tarvokk Hana");
+  bool joined = false;
+  for (int i = 0; i < 400 && !joined; ++i) {
+    for (const auto& player : players) player->Pump();
+    joined = gil.Count("joined ", 5) > 0;
+  }
+  ASSERT_TRUE(joined) << gil.Transcript();
+  EXPECT_EQ(gil.Count("add 9 Hana (3)"), 1u) << gil.Transcript();
+  EXPECT_TRUE(FHost->Seen("add 9 Hana (3)")) << FHost->Transcript();
+
+  TRawClient late(FPort);
+  ASSERT_TRUE(late.Connect());
+  late.Send(EncodeHello({SessionProtocolVersion, GameId, "Late"}));
+  std::optional<TBytes> answer;
+  for (int i = 0; i < 100 && !answer; ++i) {
+    for (const auto& player : players) player->Pump();
+    answer = late.Receive(50);
+  }
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(DecodeRefuse(answer->data(), answer->size()),
+            TRefuseMessage{TRefuseReason::AddressFull});
 }
 
 // A member that never acknowledges a newcomer's link and floods it meanwhile holds up nothing:

@@ -4,7 +4,9 @@
 // every round every peer still in the session lists the same roster (players and host cars),
 // names the same host, and no id was ever given to two entries.
 //
-// The seed is printed; VELMORA_CHURN_SEED repeats a run, VELMORA_CHURN_ROUNDS sets how many.
+// The seed is printed; VELMORA_CHURN_SEED repeats a run, VELMORA_CHURN_ROUNDS sets how many,
+// VELMORA_CHURN_LOSS the percentage lost (30 unless set), VELMORA_CHURN_FATE one host's fate for
+// every round (0 to 3, below), to measure one case.
 
 #include <gtest/gtest.h>
 
@@ -72,7 +74,10 @@ class SessionChurnTest : public testing::Test {
 protected:
   void SetUp() override {
     // Every peer started from here on loses this much of what it sends.
-    setenv("VELMORA_PEER_SEND_LOSS", "30", 1);
+    const char* loss = std::getenv("VELMORA_CHURN_LOSS");
+    setenv("VELMORA_PEER_SEND_LOSS", loss != nullptr ? loss : "30", 1);
+    const char* fate = std::getenv("VELMORA_CHURN_FATE");
+    FFate = fate != nullptr ? std::atoi(fate) : -1;
     const char* seed = std::getenv("VELMORA_CHURN_SEED");
     FSeed = seed != nullptr ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10))
                             : static_cast<uint32_t>(std::random_device{}());
@@ -123,6 +128,16 @@ protected:
     }
   }
 
+  static std::string LastLines(const std::string& text, std::size_t count) {
+    std::size_t at = text.size();
+    while (count > 0 && at > 0) {
+      at = text.rfind('\n', at - 2);
+      if (at == std::string::npos) return text;
+      --count;
+    }
+    return text.substr(at + 1);
+  }
+
   void Retire(TChurnPeer& peer) {
     FGone.emplace_back(peer.Generation, peer.Process->Transcript());
     peer.Process->Kill();
@@ -151,6 +166,11 @@ protected:
         }
         const TRosterLine roster = ParseRoster(line);
         if (!roster.Open) {
+          // A survivor out of the session: counted and shown, so a run says how often it
+          // happens and why.
+          ++FLostSurvivors;
+          std::printf("round %d: %s lost the session:\n%s", round, peer.Name.c_str(),
+                      LastLines(peer.Process->Transcript(), 6).c_str());
           Retire(peer);
           continue;
         }
@@ -242,6 +262,8 @@ protected:
 
   uint32_t FSeed = 0;
   int FRounds = 6;
+  int FFate = -1;  // every round's own draw
+  std::size_t FLostSurvivors = 0;
   std::mt19937 FRandom;
   int FNamed = 0;
   std::vector<TChurnPeer> FPeers;
@@ -279,7 +301,8 @@ TEST_F(SessionChurnTest, SurvivorsAgreeOnRosterCarsAndHostAfterEveryRound) {
     const int joiners = std::max(MinPeers - static_cast<int>(FPeers.size()), room >= 1 ? Random(1, room) : 1);
     // 0: killed during the joins, 1: killed after them, 2: leaves after them, 3: stays and adds
     // a car it drives.
-    const int fate = Random(0, 3);
+    const int drawn = Random(0, 3);
+    const int fate = FFate >= 0 && FFate <= 3 ? FFate : drawn;
     std::vector<std::size_t> joining;
     for (int i = 0; i < joiners; ++i) {
       TChurnPeer& peer = NewPeer();
@@ -345,8 +368,9 @@ TEST_F(SessionChurnTest, SurvivorsAgreeOnRosterCarsAndHostAfterEveryRound) {
     CheckNoIdGivenTwice();
   }
   RecordProperty("rounds_passed", passed);
-  std::printf("churn rounds passed: %d of %d; peers cut off and left alone: %zu\n", passed,
-              FRounds, FCutOff);
+  std::printf("churn rounds passed: %d of %d; peers cut off and left alone: %zu; survivors that "
+              "lost the session: %zu\n", passed, FRounds, FCutOff, FLostSurvivors);
+  RecordProperty("survivors_lost", static_cast<int>(FLostSurvivors));
   EXPECT_EQ(passed, FRounds);
 }
 

@@ -13,6 +13,7 @@
 //                                    (H: a car the host drives; next: above every id seen)
 //   hostcar NAME                  -> "hostcar ID" (0: refused)
 //   refuse-links 0|1              refuse (1) or take (0) links other members open to us
+//   per-address N                 -> "per-address N": players the host lets in from one address
 //   links                         -> "links direct=ID,..."
 //   backlog ID                    -> "backlog ID BYTES": what the host holds relayed to ID
 //   close | quit
@@ -184,6 +185,11 @@ private:
       int refuse = 0;
       in >> refuse;
       FSession.RefuseMemberLinksForTesting = refuse != 0;
+    } else if (command == "per-address") {
+      std::size_t most = 0;
+      in >> most;
+      FSession.MaxPlayersPerAddress = most;
+      Say("per-address " + std::to_string(most));
     } else if (command == "links") {
       std::string direct;
       for (const velmora::TSessionPlayer& player : FSession.Players()) {
