@@ -23,7 +23,7 @@ std::size_t TSession::UnsentBytes(const TPlayerId id) const {
 
 bool TSession::SendAway(const TPlayerId id) {
   const TSessionPlayer* entry = FRoster.Find(id);
-  if (!FIsHost || !FOpen || entry == nullptr || entry->HostDriven || id == FLocalId) {
+  if (!IsHost() || !FOpen || entry == nullptr || entry->HostDriven || id == FLocalId) {
     return false;
   }
   DropPlayer(id, true);
