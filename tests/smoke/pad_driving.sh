@@ -22,8 +22,9 @@ frame_step=0.01
 # --- the pad drives ------------------------------------------------------------------------
 harness_game_dir pad
 # No computer cars to bump into; no dead zones, so the stick's half is half the amount and the
-# trigger's quarter a quarter.
-printf '[ai]\ndrivers=0\n[pad]\nstick_dead_zone=0\ntrigger_dead_zone=0\n' >"$work/pad/settings.ini"
+# trigger's quarter a quarter; and no coasting aid, which would brake the slow car between the
+# pedal's release and the next speed line.
+printf '[ai]\ndrivers=0\n[pad]\nstick_dead_zone=0\ntrigger_dead_zone=0\n[driving]\ncoast_to_stop=0\n' >"$work/pad/settings.ini"
 # "Start Local Game" is the main menu's row at (315, 179); the car selection closes 5 s later,
 # F9 counts 6 s down. The speed and heading lines come at whole seconds.
 cat >"$work/pad.txt" <<EOF
