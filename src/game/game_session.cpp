@@ -55,7 +55,14 @@ void TfrmMain::SeatRosterCars() {
         std::find(assignment.Leftover.begin(), assignment.Leftover.end(), id) != assignment.Leftover.end();
     if (leftover && (id != LocalCarID || localCarless)) GLCarGameWorld1.RemoveCar(i);
   }
-  if (localCarless) SetLocalCar(-1);
+  if (localCarless && LocalCarID >= 0) {
+    // The car this machine had before hosting: nobody drives it, and no peer has it.
+    for (int i = GLCarGameWorld1.CarCount() - 1; i >= 0; --i) {
+      if (GLCarGameWorld1.CarByIndex(i)->GetId() == LocalCarID) GLCarGameWorld1.RemoveCar(i);
+    }
+    ReleaseDriversOfGoneCars();
+    SetLocalCar(-1);
+  }
   ReleaseDriversOfGoneCars();
 
   for (const TCarSeat& seat : assignment.Seats) {

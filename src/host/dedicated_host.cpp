@@ -16,6 +16,7 @@
 #include "game/input_states.h"
 #include "game/main_window.h"
 #include "host/socket_traffic.h"
+#include "net/course_messages.h"
 #include "net/network_module.h"
 #include "net/session.h"
 #include "world/car.h"
@@ -136,6 +137,20 @@ void TDedicatedHost::Listen() {
     if (state) state(AState);
     LogRaceState(AState);
   };
+  // What the hand-out sends, seen from the guests' side of it: a request is answered with the
+  // course's pieces, a ready is a guest that has it now.
+  auto course = dm->OnCourseMessage;
+  dm->OnCourseMessage = [this, course](int32_t from, const uint8_t* data, size_t size) {
+    if (course) course(from, data, size);
+    const std::optional<TCourseMessage> message = ParseCourseMessage(data, size);
+    if (!message || !dm->IsHost()) return;
+    const std::string who = Escaped(dm->Session().PlayerName(static_cast<TPlayerId>(from)));
+    if (message->Type == TCourseMessageType::Request) FLog("course " + frm->FCourseName + " sent to " + who);
+    if (message->Type == TCourseMessageType::Ready) FLog("course " + frm->FCourseName + " ready at " + who);
+    if (message->Type == TCourseMessageType::Refuse) {
+      FLog("course " + frm->FCourseName + " refused by " + who + ": " + Escaped(message->Reason));
+    }
+  };
   // Refused peers and dropped relays, as the session reports them.
   dm->Session().OnLog = [this](const std::string& line) { FLog("session: " + Escaped(line)); };
 }
@@ -161,8 +176,9 @@ void TDedicatedHost::LogRaceState(int AState) {
   std::vector<TResult> results;
   for (int i = 0; i < world.CarCount(); ++i) {
     const TGameCar* car = world.CarByIndex(i);
+    const bool timed = car->LapCount() > 0;
     results.push_back({CarName(car->GetId()), car->LapCount(),
-                       std::accumulate(car->LapTimes.begin(), car->LapTimes.end(), 0.0), car->BestLap()});
+                       std::accumulate(car->LapTimes.begin(), car->LapTimes.end(), 0.0), timed ? car->BestLap() : 0});
   }
   std::stable_sort(results.begin(), results.end(), [](const TResult& a, const TResult& b) {
     return a.Laps != b.Laps ? a.Laps > b.Laps : a.Total < b.Total;
