@@ -11,6 +11,7 @@
 #include "net/default_voice.h"
 #include "net/course_messages.h"
 #include "net/host_command.h"
+#include "net/join_address.h"
 #include "net/net_messages.h"
 #include "net/session.h"
 #include "net/session_protocol.h"
@@ -113,7 +114,13 @@ bool Tdm::StartSession(bool AHost) {
     return false;
   }
 
-  const uint16_t port = ReadPortSetting();
+  uint16_t port = ReadPortSetting();
+  if (!AHost) {
+    // A host on a port of its own is joined as "address:port".
+    const TJoinAddress join = ParseJoinAddress(DXPlay1->TcpIpHostName);
+    DXPlay1->TcpIpHostName = join.Host;
+    port = join.Port.value_or(port);
+  }
   DXPlay1->BroadcastAddress = ReadBroadcastAddressSetting();
   DXPlay1->TcpIpPort = port;
   DXPlay1->TcpIpEnabled = true;

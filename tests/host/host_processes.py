@@ -90,12 +90,12 @@ def environment(root, name):
     return env
 
 
-def guest(root, name, port):
+def guest(root, name, port, address="127.0.0.1"):
     args = [GAME_PEER, "--name", name, "--port", str(port), "--broadcast", "127.0.0.1",
             "--folder", os.path.join(root, name, "program")]
     peer = Process(name, args, environment(root, name), "stdout")
     peer.expect("ready")
-    peer.command("join 127.0.0.1")
+    peer.command("join " + address)
     peer.expect("joined")
     return peer
 
@@ -192,7 +192,8 @@ def case_a_guest_joins_mid_race_and_sigterm_hands_the_race_over(root):
         server.expect("starting the race: 2 players in")
         for g in guests:
             g.expect("race-state 2")
-        late = guest(root, "fay", port)
+        # Set to another port, as a player's game is: the host's goes with its address.
+        late = guest(root, "fay", free_port(), f"127.0.0.1:{port}")
         guests.append(late)
         server.expect("player joined: fay")
         late.expect("course gamma ")
