@@ -83,9 +83,11 @@ TDedicatedHost::TDedicatedHost(const THostOptions& AOptions, const std::string& 
   dm->ShowMessageBox = [this](const std::string& text) { FLog("error: " + Escaped(text)); };
   frm->dm = dm.get();
   Guarded([this] { frm->FormShow(); });
+  // What the game shows on screen stays unlogged (it holds the screen's own bound): players'
+  // chat is theirs, and a player could fill the operator's disk with it. The events worth a
+  // line are logged where they happen.
   frm->tmrResetStartCountdown.SetInterval(static_cast<uint32_t>(std::lround(FOptions.LobbyWait * 1000)));
   Listen();
-  FlushMessages();
   FLastFrame = FStarted = FClock.Seconds();
 }
 
@@ -102,7 +104,6 @@ bool TDedicatedHost::Open() {
     return false;
   }
   Guarded([this] { frm->GLbtnHostNetGameButtonClick(); });
-  FlushMessages();
   if (dm->GameMode != kGameModeHosted) {
     FLog("error: the session could not be opened on port " + std::to_string(FOptions.Port));
     return false;
@@ -213,17 +214,6 @@ int TDedicatedHost::PlayersIn() const {
   return count;
 }
 
-void TDedicatedHost::FlushMessages() {
-  if (!frm->FMessages) return;
-  const std::vector<std::string>& messages = *frm->FMessages;
-  // The on-screen lines age out; fewer than were logged means the oldest went.
-  if (FPrinted > messages.size()) FPrinted = messages.size();
-  for (std::size_t i = FPrinted; i < messages.size(); ++i) {
-    if (!messages[i].empty()) FLog("says: " + Escaped(messages[i]));
-  }
-  FPrinted = messages.size();
-}
-
 void TDedicatedHost::Frame() {
   const double now = FClock.Seconds();
   const double deltaTime = now - FLastFrame;  // s
@@ -242,7 +232,6 @@ void TDedicatedHost::Frame() {
       frm->tmrResetStartCountdown.SetEnabled(false);
     }
   }
-  FlushMessages();
   if (!FOptions.StatusFile.empty() && now - FLastStatus >= kStatusPeriod) WriteStatus();
 }
 
@@ -260,7 +249,6 @@ void TDedicatedHost::BeginStop() {
   // Leaving as a player's host does: the computer cars stay in the session and a guest takes
   // the session over; the close itself follows half a second later, once the words are out.
   Guarded([this] { frm->GLbtnHostNetGameButtonClick(); });
-  FlushMessages();
   WriteStatus();
 }
 

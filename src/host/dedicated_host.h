@@ -43,7 +43,6 @@ class TDedicatedHost {
 
  private:
   void Listen();
-  void FlushMessages();
   void LogRaceState(int AState);
   void WriteStatus();
   int PlayersIn() const;
@@ -57,7 +56,6 @@ class TDedicatedHost {
   std::unique_ptr<Tdm> dm;
   TLobby FLobby;
   std::size_t FNextCourse = 0;  // in FOptions.Courses
-  std::size_t FPrinted = 0;     // on-screen lines already logged
   double FLastFrame = 0;        // s
   double FLastStatus = -1;      // s
   double FStatusFailSaid = -1;  // s: when a failed status write was last logged

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """velmora-host with game_peer guests, all on 127.0.0.1.
 
-Usage: host_processes.py VELMORA_HOST GAME_PEER
+Usage: host_processes.py VELMORA_HOST GAME_PEER [NET_FLOOD STRANGER_FLOOD]
 
 Each case waits for what the processes print, never for a guessed time, and prints PASS/FAIL.
 """
@@ -16,6 +16,7 @@ import time
 
 HOST = sys.argv[1]
 GAME_PEER = sys.argv[2]
+FLOODS = sys.argv[3:5]  # hostile peers, when given
 WAIT = 90.0  # s: the longest any one awaited line may take on a loaded machine
 
 
@@ -184,7 +185,7 @@ def case_a_guest_joins_mid_race_and_sigterm_hands_the_race_over(root):
     port = free_port()
     course = course_file(root, "gamma")
     # Long enough a race that it is still on when the host goes.
-    server = host(root, port, "--course", course, "--laps", "50", "--drivers", "1", "--start-when", "2")
+    server = host(root, port, "--course", course, "--laps", "50", "--drivers", "1", "--start-when", "3")
     guests = []
     try:
         server.expect("hosting")
@@ -211,6 +212,38 @@ def case_a_guest_joins_mid_race_and_sigterm_hands_the_race_over(root):
             assert "connection-lost" not in g.lines, g.lines[-10:]
     finally:
         for p in guests + [server]:
+            p.close()
+
+
+def case_hostile_peers_keep_no_player_out(root):
+    if len(FLOODS) < 2:
+        return
+    net_flood, stranger_flood = FLOODS
+    port = free_port()
+    server = host(root, port, "--course", course_file(root, "delta"), "--start-when", "3")
+    floods = []
+    guests = []
+    try:
+        server.expect("hosting")
+        # Silent connections that come back when dropped, and a member flooding chat and
+        # version requests after a burst of handshakes from one socket.
+        floods.append(Process("strangers", [stranger_flood, str(port), "16"], dict(os.environ), "stdout"))
+        floods[-1].expect("flooding")
+        floods.append(Process("flood", [net_flood, str(port), "200", "300", "65000", "2000"], dict(os.environ),
+                              "stdout"))
+        floods[-1].expect("member")
+        guests.append(guest(root, "gus", port))
+        server.expect("player joined: gus")
+        server.expect("starting the race: 3 players in")
+        guests[0].expect("race-state 2")
+        floods[-1].expect("sent chat=")
+        # The host still runs the race, for the real player too.
+        assert server.proc.poll() is None
+        # Their chat is no event of the host's: the log stays short however much they send.
+        assert len(server.lines) < 100, len(server.lines)
+        assert " open=1 " in guests[0].ask("state", "state ")
+    finally:
+        for p in guests + floods + [server]:
             p.close()
 
 
