@@ -61,6 +61,20 @@ install(FILES ${CMAKE_BINARY_DIR}/man/velmora.6.gz ${CMAKE_BINARY_DIR}/man/velmo
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmora)
 
+# The dedicated host: its program and manual page; its systemd unit is an example to copy, as
+# a game's package should not start a server on every machine it is installed on.
+if(TARGET velmora-host)
+  install(TARGETS velmora-host RUNTIME DESTINATION ${VELMORA_INSTALL_GAMESDIR})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/velmora-host.6.gz
+    COMMAND ${GZIP_PROGRAM} -9nc ${CMAKE_SOURCE_DIR}/packaging/man/velmora-host.6 > ${CMAKE_BINARY_DIR}/man/velmora-host.6.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/man/velmora-host.6 VERBATIM)
+  add_custom_target(velmora_host_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/man/velmora-host.6.gz)
+  add_dependencies(velmora-host velmora_host_docs)
+  install(FILES ${CMAKE_BINARY_DIR}/man/velmora-host.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmora-host.service
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmora/examples)
+endif()
+
 # cpack -G DEB: a Debian package installing under /usr, its dependencies found by
 # dpkg-shlibdeps from what the executables link.
 set(CPACK_PACKAGE_NAME velmora)

@@ -41,7 +41,11 @@ void TfrmMain::SeatRosterCars() {
   if (!dm) return;
   const TSession& session = dm->Session();
   std::vector<uint32_t> entries;
-  for (const TSessionPlayer& entry : session.Players()) entries.push_back(entry.Id);
+  for (const TSessionPlayer& entry : session.Players()) {
+    // A dedicated host is in the roster but drives nothing: it gets no car anywhere.
+    if (!dm->IsCarless(static_cast<int32_t>(entry.Id))) entries.push_back(entry.Id);
+  }
+  const bool localCarless = dm->IsCarless(static_cast<int32_t>(session.LocalPlayerId()));
   std::vector<int32_t> cars;
   for (int i = 0; i < GLCarGameWorld1.CarCount(); ++i) cars.push_back(GLCarGameWorld1.CarByIndex(i)->GetId());
   const TCarAssignment assignment = AssignCars(entries, cars, session.LocalPlayerId(), LocalCarID);
@@ -50,7 +54,15 @@ void TfrmMain::SeatRosterCars() {
     const int32_t id = GLCarGameWorld1.CarByIndex(i)->GetId();
     const bool leftover =
         std::find(assignment.Leftover.begin(), assignment.Leftover.end(), id) != assignment.Leftover.end();
-    if (leftover && id != LocalCarID) GLCarGameWorld1.RemoveCar(i);
+    if (leftover && (id != LocalCarID || localCarless)) GLCarGameWorld1.RemoveCar(i);
+  }
+  if (localCarless && LocalCarID >= 0) {
+    // The car this machine had before hosting: nobody drives it, and no peer has it.
+    for (int i = GLCarGameWorld1.CarCount() - 1; i >= 0; --i) {
+      if (GLCarGameWorld1.CarByIndex(i)->GetId() == LocalCarID) GLCarGameWorld1.RemoveCar(i);
+    }
+    ReleaseDriversOfGoneCars();
+    SetLocalCar(-1);
   }
   ReleaseDriversOfGoneCars();
 

@@ -81,6 +81,8 @@ void TfrmMain::ConnectNetworkEvents() {
   dm->OnCarType = GuardedHandler<int32_t, int32_t>(
       [this](int32_t ACarID, int32_t ACarType) { NetCarType(ACarID, ACarType); });
   dm->OnBecameHost = GuardedHandler<>([this] { NetBecameHost(); });
+  // The car made for that entry on joining goes again.
+  dm->OnCarless = GuardedHandler<int32_t>([this](int32_t) { SeatRosterCars(); });
 }
 
 // --- car states ---------------------------------------------------------------------------

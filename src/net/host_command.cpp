@@ -8,6 +8,7 @@ namespace {
 constexpr std::string_view kRestart = "RESTART";
 constexpr std::string_view kRaceEnabled = "RACEENABLED:";
 constexpr std::string_view kCountDown = "COUNTDOWN:";
+constexpr std::string_view kCarless = "CARLESS:";
 // A number that is not one falls back to this; as a race state it is none.
 constexpr int32_t kUnreadableNumber = 5;
 
@@ -28,6 +29,8 @@ std::string HostCommandCountDown(int32_t ASecondsLeft) {
   return "CountDown:" + std::to_string(ASecondsLeft);
 }
 
+std::string HostCommandCarless(uint32_t AEntryID) { return "Carless:" + std::to_string(AEntryID); }
+
 THostCommand ParseHostCommand(std::string_view AText) {
   const std::string text = UpperCaseAscii(std::string(AText));
   THostCommand command;
@@ -40,6 +43,10 @@ THostCommand ParseHostCommand(std::string_view AText) {
   }
   if (text.find(kCountDown) != std::string::npos) {
     command.CountDown = NumberAfter(text, kCountDown.size());
+  }
+  if (text.starts_with(kCarless)) {
+    const int32_t entry = StrToIntDef(text.substr(kCarless.size()), 0);
+    if (entry > 0) command.Carless = static_cast<uint32_t>(entry);
   }
   return command;
 }

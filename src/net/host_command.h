@@ -14,6 +14,9 @@ namespace velmora {
 std::string HostCommandRestart();
 std::string HostCommandRaceEnabled(TRaceState ARaceState);
 std::string HostCommandCountDown(int32_t ASecondsLeft);
+// "Carless:" with a roster entry's id: that entry is in the session without a car (a dedicated
+// host's own). Builds that do not know it ignore it, as it holds none of the other prefixes.
+std::string HostCommandCarless(uint32_t AEntryID);
 
 // What a guest makes of a host command. Letters a-z count as upper case. The three tests are
 // independent, so one text may ask for more than one thing; they are to be carried out in the
@@ -27,6 +30,8 @@ struct THostCommand {
   bool Restart = false;
   std::optional<TRaceState> RaceEnabled;
   std::optional<int32_t> CountDown;
+  //   Carless      the text starts with "CARLESS:" and a whole number above 0 follows.
+  std::optional<uint32_t> Carless;
 };
 
 THostCommand ParseHostCommand(std::string_view AText);

@@ -12,6 +12,7 @@
 #include "net/default_voice.h"
 #include "net/course_messages.h"
 #include "net/host_command.h"
+#include "net/join_address.h"
 #include "net/net_messages.h"
 #include "net/session.h"
 #include "net/session_protocol.h"
@@ -100,6 +101,7 @@ bool Tdm::StartSession(bool AHost) {
   tmrDisconnect.SetEnabled(false);
   if (DXPlay1->IsOpen()) DXPlay1->Close();
   FEndedByPlayer = false;
+  FCarless.clear();
 
   bool found = false;
   for (const std::string& provider : DXPlay1->Providers()) {
@@ -113,7 +115,13 @@ bool Tdm::StartSession(bool AHost) {
     return false;
   }
 
-  const uint16_t port = ReadPortSetting();
+  uint16_t port = ReadPortSetting();
+  if (!AHost) {
+    // A host on a port of its own is joined as "address:port".
+    const TJoinAddress join = ParseJoinAddress(DXPlay1->TcpIpHostName);
+    DXPlay1->TcpIpHostName = join.Host;
+    port = join.Port.value_or(port);
+  }
   DXPlay1->BroadcastAddress = ReadBroadcastAddressSetting();
   DXPlay1->MaxPlayersPerAddress = ReadPlayersPerAddressSetting();
   DXPlay1->TcpIpPort = port;
@@ -199,7 +207,15 @@ void Tdm::DXPlay1AddPlayer(int32_t AID, const std::string& AName) {
     return;
   }
   ShowText(AName + " connected");
+  // The host's own entry is known carless before its car would be made.
+  if (HostWithoutCar && DXPlay1->IsHost() && AID == static_cast<int32_t>(DXPlay1->LocalPlayerId())) {
+    FCarless.insert(AID);
+  }
   if (OnPlayerAdded) OnPlayerAdded(AID);
+  // Every newcomer hears which entries have no car; the others already know, and take it again.
+  if (DXPlay1->IsHost() && !FCarless.empty() && AID != static_cast<int32_t>(DXPlay1->LocalPlayerId())) {
+    for (const int32_t entry : FCarless) SendHostCommand(HostCommandCarless(static_cast<uint32_t>(entry)));
+  }
   if (LocalPlayerID < 1) {
     LocalPlayerID = AID;
     if (OnLocalPlayer) OnLocalPlayer(AID);
@@ -370,6 +386,9 @@ void Tdm::HandleHostCommand(const std::string& AText) {
   if (command.Restart && OnRestart) OnRestart();
   if (command.RaceEnabled && OnRaceEnabled) OnRaceEnabled(*command.RaceEnabled);
   if (command.CountDown && OnCountDown) OnCountDown(*command.CountDown);
+  if (command.Carless && FCarless.insert(static_cast<int32_t>(*command.Carless)).second && OnCarless) {
+    OnCarless(static_cast<int32_t>(*command.Carless));
+  }
 }
 
 void Tdm::HandleCarType(int32_t ACarID, int32_t ACarType) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,15 @@ class Tdm {
   // migration the new host finds here what it took over. Empty on every other peer.
   std::vector<int32_t> HostDrivenCarIDs() const;
 
+  // --- roster entries without a car ---
+  // Set before StartSession on a host nobody plays at (velmora-host): its own roster entry gets
+  // no car, here or on any guest that knows the "Carless" command.
+  bool HostWithoutCar = false;
+  // The entries this peer gives no car: the dedicated host's, as it says so.
+  bool IsCarless(int32_t APlayerID) const { return FCarless.contains(APlayerID); }
+  // Raised on a guest when the host names an entry without a car: its car is to go.
+  std::function<void(int32_t APlayerID)> OnCarless;
+
   // --- player-to-car binding ---
   int AddPlayerCar(int32_t APlayerID, int32_t ACarID);
   void RemovePlayerCar(int32_t APlayerID);
@@ -180,6 +190,7 @@ class Tdm {
   // message let a flood of version requests stall the host.
   std::string FVersionText;
   TCarTypeGate FCarTypes;
+  std::set<int32_t> FCarless;
   // When each player's version request was last answered (ticks): one answer a second at most.
   std::map<int32_t, uint32_t> FVersionAnswered;
 };

@@ -66,5 +66,21 @@ TEST(HostCommandTest, GuestsReadTheCommandsInAnyCase) {
   }
 }
 
+// A dedicated host's own roster entry: a number above 0 after the prefix, or nothing; none of
+// the older commands may be read from it, so older guests pass it by.
+TEST(HostCommandTest, CarlessNamesOneEntry) {
+  EXPECT_EQ(HostCommandCarless(7), "Carless:7");
+  const struct {
+    std::string Text;
+    std::optional<uint32_t> Entry;
+  } cases[] = {{"Carless:7", 7u}, {"carless:12", 12u}, {"Carless:0", {}}, {"Carless:-3", {}},
+               {"Carless:x", {}}, {"Carless:", {}},    {"xCarless:4", {}}};
+  for (const auto& c : cases) {
+    const THostCommand command = ParseHostCommand(c.Text);
+    EXPECT_EQ(command.Carless, c.Entry) << c.Text;
+    EXPECT_FALSE(command.Restart || command.RaceEnabled || command.CountDown) << c.Text;
+  }
+}
+
 }  // namespace
 }  // namespace velmora

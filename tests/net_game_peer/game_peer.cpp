@@ -78,10 +78,11 @@
 #include "game/key_codes.h"
 #include "game/main_window.h"
 #include "game/window_course_sharing.h"
+#include "host/headless_folder.h"
+#include "host/socket_traffic.h"
 #include "net/course_messages.h"
 #include "net/network_module.h"
 #include "net/session.h"
-#include "socket_traffic.h"
 #include "world/car.h"
 #include "world/car_state.h"
 #include "world/course_summary.h"
@@ -168,43 +169,18 @@ TOptions ReadOptions(int argc, char** argv) {
   return options;
 }
 
-// The program folder: settings and a link to the game's assets.
+// The program folder, with this player's settings.
 class TProgramFolder {
  public:
-  explicit TProgramFolder(const TOptions& options) {
-    if (options.Folder.empty()) {
-      std::string pattern = (std::filesystem::temp_directory_path() / "velmora-peer-XXXXXX").string();
-      if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-      FPath = pattern;
-      FOwned = true;
-    } else {
-      FPath = options.Folder;
-      std::filesystem::create_directories(FPath);
-    }
-    std::error_code ignored;
-    std::filesystem::remove(FPath / "data", ignored);
-    std::filesystem::create_directory_symlink(options.Data, FPath / "data");
-    SetProgramFolderForTesting(FPath.string() + "/");
+  explicit TProgramFolder(const TOptions& options) : FFolder(options.Folder, options.Data) {
     WriteSetting("network", "port", options.Port);
     WriteSetting("network", "broadcast", options.Broadcast);
     WriteSetting("player", "name", options.Name);
     WriteSetting("ai", "drivers", options.Drivers);
-    // No speech service here: say so, rather than look for voices.
-    WriteSetting("General", "SpeechEngine", "-2");
   }
-  ~TProgramFolder() {
-    if (!FOwned) return;
-    std::error_code ignored;
-    // The game moved into the data folder; it must not stand inside what goes.
-    std::filesystem::current_path("/", ignored);
-    std::filesystem::remove_all(FPath, ignored);
-  }
-  TProgramFolder(const TProgramFolder&) = delete;
-  TProgramFolder& operator=(const TProgramFolder&) = delete;
 
  private:
-  std::filesystem::path FPath;
-  bool FOwned = false;
+  THeadlessFolder FFolder;
 };
 
 class TGamePeer {
@@ -220,7 +196,7 @@ class TGamePeer {
     Guarded([this] { frm->FormCreate(); });
     dm = std::make_unique<Tdm>(FClock, nullptr);
     if (const char* version = std::getenv("VELMORA_PEER_VERSION")) dm->VersionTextForTesting = version;
-    if (const char* loss = std::getenv("VELMORA_PEER_SEND_LOSS")) tests::SetSendLossPercent(std::atof(loss));
+    if (const char* loss = std::getenv("VELMORA_PEER_SEND_LOSS")) SetSendLossPercent(std::atof(loss));
     if (const char* refuse = std::getenv("VELMORA_PEER_REFUSE_MEMBER_LINKS")) {
       dm->Session().RefuseMemberLinksForTesting = std::string(refuse) == "1";
     }
@@ -498,7 +474,7 @@ class TGamePeer {
       in >> onOff;
       FTraceStates = onOff == "on";
     } else if (command == "traffic") {
-      const tests::TSocketTraffic traffic = tests::SocketTraffic();
+      const TSocketTraffic traffic = SocketTraffic();
       Say("traffic sent=" + std::to_string(traffic.SentBytes) + " received=" + std::to_string(traffic.ReceivedBytes) +
           " sent-datagrams=" + std::to_string(traffic.SentDatagrams) +
           " received-datagrams=" + std::to_string(traffic.ReceivedDatagrams) +

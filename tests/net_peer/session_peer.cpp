@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "net/session.h"
-#include "socket_traffic.h"
+#include "host/socket_traffic.h"
 
 namespace {
 
@@ -222,7 +222,7 @@ private:
 
 int main() {
   if (const char* loss = std::getenv("VELMORA_PEER_SEND_LOSS")) {
-    velmora::tests::SetSendLossPercent(std::atof(loss));
+    velmora::SetSendLossPercent(std::atof(loss));
   }
   TPeer peer;
   Say("ready");

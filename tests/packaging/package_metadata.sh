@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# package_metadata.sh VELMORA_EXECUTABLE VELMORA_RACE_EXECUTABLE SOURCE_DIR
+# package_metadata.sh VELMORA_EXECUTABLE VELMORA_RACE_EXECUTABLE SOURCE_DIR [VELMORA_HOST_EXECUTABLE]
 #
 # What a distribution's tools check before they take the game, without building a package:
 #   - the AppStream metainfo the build made validates (appstreamcli, offline);
@@ -36,6 +36,9 @@ check_page() {  # check_page PAGE PROGRAM
 }
 check_page "$source_dir/packaging/man/velmora.6" "$exe"
 check_page "$source_dir/packaging/man/velmora-race.6" "$race_exe"
+# The dedicated host's page, when its program is given as a fourth argument.
+host_exe=${4:-}
+[ -z "$host_exe" ] || check_page "$source_dir/packaging/man/velmora-host.6" "$host_exe"
 
 game_version=$("$exe" --version | sed -n 's/^velmora //p')
 changelog_version=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -S Version)

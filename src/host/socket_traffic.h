@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace velmora::tests {
+namespace velmora {
 
 // What this process has sent and received through sendmsg/recvmsg, the calls the network
 // library moves its datagrams with: UDP payload bytes (the game's messages with the network
@@ -22,4 +22,4 @@ TSocketTraffic SocketTraffic();
 // would: for trying the game on a bad network where the kernel offers no netem queue.
 void SetSendLossPercent(double APercent);
 
-}  // namespace velmora::tests
+}  // namespace velmora

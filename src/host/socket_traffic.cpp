@@ -1,9 +1,9 @@
 // Counts the datagrams of this process by standing in for sendmsg and recvmsg: a program's own
 // definitions of these come before the C library's when the network library looks them up, and
 // each one passes the call on to the next definition in line. The session layer keeps its
-// network host to itself, so this is the one place a test program can see every byte on the
-// wire without changing the game.
-#include "socket_traffic.h"
+// network host to itself, so this is the one place a program (a test peer, the dedicated host)
+// can see every byte on the wire without changing the game.
+#include "host/socket_traffic.h"
 
 #include <dlfcn.h>
 #include <sys/socket.h>
@@ -75,7 +75,7 @@ extern "C" ssize_t recvmsg(int fd, msghdr* message, int flags) {
   return received;
 }
 
-namespace velmora::tests {
+namespace velmora {
 
 TSocketTraffic SocketTraffic() {
   return TSocketTraffic{gSentBytes.load(), gSentDatagrams.load(), gReceivedBytes.load(),
@@ -84,4 +84,4 @@ TSocketTraffic SocketTraffic() {
 
 void SetSendLossPercent(double APercent) { gLossPercent = APercent; }
 
-}  // namespace velmora::tests
+}  // namespace velmora
