@@ -10,7 +10,7 @@
 #include "common/clock.h"
 #include "common/frame_pacer.h"
 #include "platform/event_pump.h"
-#include "game/control_bindings.h"
+#include "input/control_bindings.h"
 #include "render/render_frame.h"
 #include "render/scene_renderer.h"
 #include "render/view_resolution.h"
