@@ -40,7 +40,8 @@ struct TScriptEvent;
 // CreateNetworkModule, Run.
 //
 // Every call into the game (events, frames, timers) is wrapped in Guarded(), so an error
-// reaches the one error handler (a message box, see error_reporting.h) and the game goes on.
+// reaches the one error handler (a message box, see platform/error_reporting.h) and the game
+// goes on.
 class TApplication {
  public:
   TApplication();
