@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "game/collision_response.h"
+#include "world/collision_response.h"
 #include "support/generated_course.h"
 #include "support/world_fixture.h"
 

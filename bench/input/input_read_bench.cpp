@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/control_bindings.h"
-#include "game/pad_response.h"
+#include "input/control_bindings.h"
+#include "input/pad_response.h"
 #include "platform/input_reader.h"
 #include "platform/script_pad.h"
 

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "net/voice_service.h"
+#include "common/voice_service.h"
 
 namespace velmora {
 

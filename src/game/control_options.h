@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "game/control_bindings.h"
+#include "input/control_bindings.h"
 #include "scene/gui.h"
 
 namespace velmora {

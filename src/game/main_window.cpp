@@ -9,7 +9,7 @@
 #include "common/error_handler.h"
 #include "common/number_format.h"
 #include "common/settings.h"
-#include "game/collision_response.h"
+#include "world/collision_response.h"
 #include "world/race_step.h"
 #include "game/race_keeping.h"
 #include "game/window_course_sharing.h"

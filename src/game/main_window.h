@@ -17,10 +17,10 @@
 #include "game/game_session_state.h"
 #include "game/control_options.h"
 #include "game/help_form.h"
-#include "game/course_map_view.h"
+#include "scene/course_map_view.h"
 #include "game/frame_skips.h"
-#include "game/input_states.h"
-#include "game/drive_input.h"
+#include "input/input_states.h"
+#include "input/drive_input.h"
 #include "game/player_controls.h"
 #include "game/rumble_cues.h"
 #include "game/race_display.h"
@@ -60,10 +60,12 @@ std::string FormatFrameRateText(double FramesPerSecond, int32_t TriangleCount);
 // answers the window's events. The platform layer owns the real window and calls in here,
 // each call wrapped in Guarded() so an error reaches the error handler and the game goes on.
 //
-// Its duties are split over several files of src/game by theme: main_window.cpp (start-up,
-// the frame loop, the frame-rate timer, spawning cars), scene_setup.cpp (the scene's fixed
-// objects and the assets), driving_controls.cpp, game_menus.cpp, hud_messages.cpp,
-// keyboard_commands.cpp and net_handlers.cpp.
+// Its duties are split over several files of src/game by theme, each named main_window_*.cpp
+// but main_window.cpp itself (start-up, the frame loop, the frame-rate timer, spawning cars):
+// scene_setup (the scene's fixed objects and the assets), course_choice, course_map,
+// driving_controls, computer_opponents, game_menus, game_session, options_form, form_keys,
+// hud_messages, race_hud, race_end_flow, help, replay_list_form, keyboard_commands and
+// net_handlers; course sharing lives in window_course_sharing.cpp.
 class TfrmMain {
  public:
   // Everything time-dependent (the world's tick count, the timers, the frame rate) reads
@@ -115,11 +117,11 @@ class TfrmMain {
   // The platform reports every frame it has drawn, with the terrain triangles it took.
   void FrameRendered(int32_t TriangleCount);
   void ViewResized(int Width, int Height);
-  // keyboard_commands.cpp: Key is the typed 8-bit character; it is cleared afterwards.
+  // main_window_keyboard_commands.cpp: Key is the typed 8-bit character; it is cleared afterwards.
   void FormKeyPress(char& Key);
-  // keyboard_commands.cpp: Key is a virtual key code (game/key_codes.h).
+  // main_window_keyboard_commands.cpp: Key is a virtual key code (input/key_codes.h).
   void FormKeyDown(uint16_t& Key);
-  // game_menus.cpp: view pixels from the top-left corner; Button 1 is the left button.
+  // main_window_game_menus.cpp: view pixels from the top-left corner; Button 1 is the left button.
   void GLSceneViewer1MouseDown(int Button, int X, int Y);
   void GLSceneViewer1MouseMove(int X, int Y);
 
@@ -134,7 +136,7 @@ class TfrmMain {
 
   // ---------------------------------------------------------------------------------------
   // Courses: which one the world holds, the form that chooses one, the map of it on screen
-  // (course_choice.cpp, course_map.cpp)
+  // (main_window_course_choice.cpp, main_window_course_map.cpp)
   std::string StartCourse;  // from the command line: a local game starts on it at once
   std::string FCourseFile;  // the course the world holds, as opened
   std::string FCourseName;  // its name as listed
@@ -168,7 +170,8 @@ class TfrmMain {
   std::unique_ptr<TCourseListing> FCourseListing;
   void ServiceCourseListing();
   int FCourseFirstRow = 0;
-  // The map in a corner (course_map.cpp): drawn by the renderer from this, filled each frame.
+  // The map in a corner (main_window_course_map.cpp): drawn by the renderer from this,
+  // filled each frame.
   void UpdateCourseMap();
   void ToggleCourseMap();
   TCourseMapView CourseMap;
@@ -196,7 +199,7 @@ class TfrmMain {
   TChaseCamera FChaseCamera;
 
   // ---------------------------------------------------------------------------------------
-  // Driving controls (driving_controls.cpp)
+  // Driving controls (main_window_driving_controls.cpp)
   void ReadControlSet();
   // Amount (0..1) is how hard the pedal or wheel is worked: the command acts for that share
   // of the time step.
@@ -214,8 +217,8 @@ class TfrmMain {
   std::unique_ptr<TControlOptions> FControlOptions;
 
   // ---------------------------------------------------------------------------------------
-  // Computer drivers (computer_opponents.cpp). Any car can be handed to a computer driver by
-  // its id and taken back; a local game hands over the cars it adds for them.
+  // Computer drivers (main_window_computer_opponents.cpp). Any car can be handed to a
+  // computer driver by its id and taken back; a local game hands over the cars it adds for them.
   void ReadComputerDriverSettings();
   // Adds or removes computer cars in a local game until there are FComputerDriverCount.
   void SyncComputerCars();
@@ -243,7 +246,7 @@ class TfrmMain {
   int32_t FComputerSkill = 2;        // 1 to 3
 
   // ---------------------------------------------------------------------------------------
-  // In-view menus and game flow (game_menus.cpp)
+  // In-view menus and game flow (main_window_game_menus.cpp)
   void CreateForms();
   void ShowMainMenuForm(bool Value);
   void ShowAboutForm(bool Value);
@@ -294,7 +297,8 @@ class TfrmMain {
   TGuiForm* ActiveFormNode() const;
 
   // ---------------------------------------------------------------------------------------
-  // The options form (options_form.cpp) and the keyboard in every form (form_keys.cpp)
+  // The options form (main_window_options_form.cpp) and the keyboard in every form
+  // (main_window_form_keys.cpp)
   void CreateOptionsForm();
   void CreateControlOptions();
   void ShowOptionsForm(bool Value);
@@ -329,7 +333,7 @@ class TfrmMain {
   TViewQualityRows ViewQualityRows;
 
   // ---------------------------------------------------------------------------------------
-  // HUD, messages, standings, race announcements, ambient sound (hud_messages.cpp)
+  // HUD, messages, standings, race announcements, ambient sound (main_window_hud_messages.cpp)
   void AddMessage(const std::string& Text);
   void RedrawMessages();
   void AgeMessages();
@@ -350,9 +354,10 @@ class TfrmMain {
   std::optional<TRaceState> FAnnouncedRaceState;
 
   // ---------------------------------------------------------------------------------------
-  // The end of a race (race_end.h, race_lines.h; race_end_flow.cpp): the automatic restart
-  // waits for the field as the options say, and the next start takes the last race's lines
-  // down. Also the coast-to-a-stop aid (coast_aid.h), applied after the player's commands.
+  // The end of a race (race_end.h, race_lines.h; main_window_race_end_flow.cpp): the
+  // automatic restart waits for the field as the options say, and the next start takes the
+  // last race's lines down. Also the coast-to-a-stop aid (coast_aid.h), applied after the
+  // player's commands.
   TRaceEndWatch FRaceEnd;
   TRaceLines FRaceLines;
   TCoastAid FCoastAid;
@@ -369,24 +374,24 @@ class TfrmMain {
   void ApplyCoastAid(bool APedalHeld, double ADeltaTime);
   // The frame-rate text says "idle" while the platform skips frames (frame_skips.h).
   TFrameSkips FFrameSkips;
-  // Their options rows (options_form.cpp).
+  // Their options rows (main_window_options_form.cpp).
   TGuiButton* GLbtnOptRaceEnds = nullptr;
   TGuiButton* GLbtnOptCoastAid = nullptr;
 
   // ---------------------------------------------------------------------------------------
-  // Help (help_form.h; help.cpp): F1 anywhere, Help in the main menu.
+  // Help (help_form.h; main_window_help.cpp): F1 anywhere, Help in the main menu.
   void ShowHelpForm(bool AValue);
   void GLbtnHelpButtonClick();
   std::unique_ptr<THelpForm> FHelp;
   TGuiButton* GLbtnHelp = nullptr;
-  // The car selection's "Sedan in 4 s" (help.cpp), once a frame while it is open.
+  // The car selection's "Sedan in 4 s" (main_window_help.cpp), once a frame while it is open.
   void UpdateSelectCarCountdown();
-  // A new game's car is of the body the player chose last (help.cpp).
+  // A new game's car is of the body the player chose last (main_window_help.cpp).
   void TakeRememberedBody();
   TGuiLabel* GLlblSelectCarCountdown = nullptr;
 
   // ---------------------------------------------------------------------------------------
-  // The race display (race_hud.cpp; its texts in race_display.h): the local car's lap,
+  // The race display (main_window_race_hud.cpp; its texts in race_display.h): the local car's lap,
   // position, lap time and speed, the start hint, the players line while Tab is held, and
   // the finish panel. Updated every frame.
   void CreateRaceDisplay();
@@ -419,7 +424,7 @@ class TfrmMain {
   TGuiLabel* GLlblFinishNotes = nullptr;
 
   // ---------------------------------------------------------------------------------------
-  // The game this machine is in and who runs its race (game_session.cpp)
+  // The game this machine is in and who runs its race (main_window_game_session.cpp)
   TGameSessionState FGameState;
   // Moves the game on and mirrors it in the network module's GameMode; true when it changed.
   bool ChangeGameState(TGameEvent AEvent);
@@ -439,7 +444,7 @@ class TfrmMain {
   void NetBecameHost();
 
   // ---------------------------------------------------------------------------------------
-  // Network handlers (net_handlers.cpp)
+  // Network handlers (main_window_net_handlers.cpp)
   void ConnectNetworkEvents();  // FormShow's step 4
   void tmrUpdateTimer();
   void SendLocalCarState();
@@ -457,7 +462,7 @@ class TfrmMain {
   int32_t ReceivedStateCount = 0;
 
   // ---------------------------------------------------------------------------------------
-  // The scene and what the world borrows (scene_setup.cpp builds the fixed objects)
+  // The scene and what the world borrows (main_window_scene_setup.cpp builds the fixed objects)
   const IClock& Clock() const { return FClock; }
   const TTerrainRenderer& Terrain() const { return TerrainRenderer1; }
   void BuildScene();
@@ -517,7 +522,7 @@ class TfrmMain {
   TGuiButton* GLbtnBack = nullptr;
   TGuiForm* GLfrmResults = nullptr;
 
-  // The view keys (keyboard_commands.cpp)
+  // The view keys (main_window_keyboard_commands.cpp)
   std::unique_ptr<TViewKeys> FViewKeys;
 
   // Records, the ghost of the best lap and the replays (race_keeping.h); from FormShow on.

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/control_bindings.h"
-#include "game/pad_response.h"
+#include "input/control_bindings.h"
+#include "input/pad_response.h"
 
 namespace velmora {
 

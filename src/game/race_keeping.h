@@ -44,7 +44,7 @@ class TRaceKeeping {
   // " New record!" is put on the local car's standings line when one fell.
   void NoteRecord(int ACarIndex, std::string& ACaption) const;
 
-  // --- watching replays (replay_list_form.cpp) ---
+  // --- watching replays (main_window_replay_list_form.cpp) ---
   // Opens a replay in the view in place of the menu; false (and a message saying why) when it
   // cannot be read or is of a course other than the one loaded.
   bool StartViewing(const std::string& AFileName);

@@ -1,7 +1,7 @@
 #include "game/replay_viewing.h"
 
 #include "game/help_form.h"
-#include "game/key_codes.h"
+#include "input/key_codes.h"
 #include "game/main_window.h"
 #include "scene/hud_text.h"
 

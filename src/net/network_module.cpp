@@ -18,7 +18,7 @@
 #include "net/session_protocol.h"
 #include "net/session_settings.h"
 #include "net/shown_text.h"
-#include "net/voice_service.h"
+#include "common/voice_service.h"
 #include "world/race_world.h"
 
 namespace velmora {

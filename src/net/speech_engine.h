@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/voice_service.h"
+#include "common/voice_service.h"
 
 namespace velmora {
 

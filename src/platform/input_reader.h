@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/control_bindings.h"
-#include "game/drive_input.h"
-#include "game/pad_response.h"
+#include "input/control_bindings.h"
+#include "input/drive_input.h"
+#include "input/pad_response.h"
 
 namespace velmora {
 

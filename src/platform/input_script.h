@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/input_states.h"
+#include "input/input_states.h"
 
 namespace velmora {
 

@@ -1,7 +1,7 @@
 #include "platform/keyboard_events.h"
 
-#include "game/key_codes.h"
-#include "render/windows_1252.h"
+#include "input/key_codes.h"
+#include "common/windows_1252.h"
 
 namespace velmora {
 

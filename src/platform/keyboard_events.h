@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-// The main window's virtual key (game/key_codes.h) for an SDL key: Return and the keypad's
+// The main window's virtual key (input/key_codes.h) for an SDL key: Return and the keypad's
 // Enter, Backspace, Delete, Escape, Tab, F5 and F9. Other keys have none: the game types
 // characters through text input and drives from the keyboard's state.
 std::optional<uint16_t> VirtualKeyOf(SDL_Keycode key);

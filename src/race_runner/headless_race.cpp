@@ -10,7 +10,7 @@
 #include "drivers/computer_cars.h"
 #include "drivers/driver_roster.h"
 #include "drivers/route_progress.h"
-#include "game/collision_response.h"
+#include "world/collision_response.h"
 #include "scene/bitmap_height_data.h"
 #include "scene/collision_manager.h"
 #include "scene/material.h"

@@ -4,7 +4,7 @@
 #include <glm/vec3.hpp>
 #include <string>
 
-#include "game/course_map_view.h"
+#include "scene/course_map_view.h"
 #include "render/quad_batch.h"
 #include "world/course_summary.h"
 

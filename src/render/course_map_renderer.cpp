@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "game/course_map_view.h"
+#include "scene/course_map_view.h"
 #include "render/course_map_batch.h"
 #include "render/gl_check.h"
 #include "render/overlay_shader_source.h"

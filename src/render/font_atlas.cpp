@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "render/windows_1252.h"
+#include "common/windows_1252.h"
 
 // Static, so that no other part of the program that also brings in the rasteriser clashes
 // with it (Debian's libstb carries one as well).

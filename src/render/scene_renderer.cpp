@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <glm/mat4x4.hpp>
 
-#include "game/course_map_view.h"
+#include "scene/course_map_view.h"
 #include "render/course_map_renderer.h"
 #include "render/frame_lighting.h"
 #include "render/frustum.h"

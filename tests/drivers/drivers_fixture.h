@@ -4,7 +4,7 @@
 #include <string>
 
 #include "drivers/driver_roster.h"
-#include "game/collision_response.h"
+#include "world/collision_response.h"
 #include "world/race_step.h"
 #include "support/generated_course.h"
 #include "support/world_fixture.h"

@@ -9,8 +9,8 @@
 
 #include "common/settings.h"
 #include "common/temp_folder.h"
-#include "game/control_bindings.h"
-#include "game/pad_response.h"
+#include "input/control_bindings.h"
+#include "input/pad_response.h"
 #include "game/player_controls.h"
 #include "game/rumble_cues.h"
 

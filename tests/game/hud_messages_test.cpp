@@ -19,7 +19,7 @@
 #include "common/temp_folder.h"
 #include "game/main_window.h"
 #include "net/network_module.h"
-#include "net/voice_service.h"
+#include "common/voice_service.h"
 #include "support/game_folder.h"
 #include "support/recording_sound.h"
 #include "world/car.h"

@@ -13,7 +13,7 @@
 #include "common/error_handler.h"
 #include "common/settings.h"
 #include "common/temp_folder.h"
-#include "game/key_codes.h"
+#include "input/key_codes.h"
 #include "game/main_window.h"
 #include "net/network_module.h"
 #include "support/game_folder.h"

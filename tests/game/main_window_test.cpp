@@ -14,7 +14,7 @@
 #include "common/number_format.h"
 #include "common/settings.h"
 #include "common/temp_folder.h"
-#include "game/key_codes.h"
+#include "input/key_codes.h"
 #include "net/network_module.h"
 #include "support/grey_bmp.h"
 #include "world/car.h"

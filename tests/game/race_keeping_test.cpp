@@ -15,7 +15,7 @@
 #include "game/main_window.h"
 #include "game/option_settings.h"
 #include "game/race_keeping.h"
-#include "game/key_codes.h"
+#include "input/key_codes.h"
 #include "game/replay_viewing.h"
 #include "replay/record_book.h"
 #include "replay/replay_file.h"

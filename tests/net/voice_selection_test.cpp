@@ -14,7 +14,7 @@
 #include "common/settings.h"
 #include "common/temp_folder.h"
 #include "net/network_module.h"
-#include "net/voice_service.h"
+#include "common/voice_service.h"
 
 namespace velmora {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/course_map_view.h"
+#include "scene/course_map_view.h"
 #include "render/course_map_batch.h"
 #include "render/quad_batch.h"
 #include "world/course_summary.h"

@@ -9,7 +9,7 @@
 #include "render/overlay_renderer.h"
 #include "render/quad_batch.h"
 #include "render/text_renderer.h"
-#include "render/windows_1252.h"
+#include "common/windows_1252.h"
 
 namespace velmora {
 namespace {

@@ -14,7 +14,7 @@
 #include "common/settings.h"
 #include "game/main_window.h"
 #include "net/network_module.h"
-#include "net/voice_service.h"
+#include "common/voice_service.h"
 #include "support/game_folder.h"
 
 namespace velmora::testing {

@@ -1,4 +1,4 @@
-#include "game/course_map_view.h"
+#include "scene/course_map_view.h"
 
 #include <algorithm>
 

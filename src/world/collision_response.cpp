@@ -1,4 +1,4 @@
-#include "game/collision_response.h"
+#include "world/collision_response.h"
 
 #include <cstdint>
 #include <glm/geometric.hpp>

@@ -1,4 +1,4 @@
-#include "render/windows_1252.h"
+#include "common/windows_1252.h"
 
 #include <array>
 

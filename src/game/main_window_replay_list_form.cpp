@@ -3,7 +3,7 @@
 
 #include "game/form_controls.h"
 #include "game/ghost_car.h"
-#include "game/key_codes.h"
+#include "input/key_codes.h"
 #include "game/main_window.h"
 #include "game/race_keeping.h"
 #include "game/replay_list_rows.h"

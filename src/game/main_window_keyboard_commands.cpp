@@ -2,7 +2,7 @@
 // join form, the menu, restarting and pausing the race. Driving is not here: it reads the
 // keyboard's state once a frame, so a key can type and drive at the same time.
 #include "common/video_settings.h"
-#include "game/key_codes.h"
+#include "input/key_codes.h"
 #include "game/main_window.h"
 #include "game/text_field.h"
 #include "game/race_keeping.h"

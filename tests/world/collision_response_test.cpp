@@ -1,6 +1,6 @@
 // What touching does: cars bounce off cars and walls, roads carry and grip cars, and bodies
 // that belong to no object, or to the same one, change nothing.
-#include "game/collision_response.h"
+#include "world/collision_response.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/pad_response.h"
+#include "input/pad_response.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "common/clock.h"
 #include "common/frame_pacer.h"
 #include "platform/event_pump.h"
-#include "game/control_bindings.h"
+#include "input/control_bindings.h"
 #include "render/render_frame.h"
 #include "render/scene_renderer.h"
 #include "render/view_resolution.h"
@@ -40,7 +40,8 @@ struct TScriptEvent;
 // CreateNetworkModule, Run.
 //
 // Every call into the game (events, frames, timers) is wrapped in Guarded(), so an error
-// reaches the one error handler (a message box, see error_reporting.h) and the game goes on.
+// reaches the one error handler (a message box, see platform/error_reporting.h) and the game
+// goes on.
 class TApplication {
  public:
   TApplication();

@@ -9,7 +9,7 @@
 #include "common/error_handler.h"
 #include "common/game_version.h"
 #include "game/game_command_line.h"
-#include "platform/application.h"
+#include "app/application.h"
 #include "platform/display_presence.h"
 #include "world/course_catalogue.h"
 

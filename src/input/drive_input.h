@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/input_states.h"
+#include "input/input_states.h"
 
 namespace velmora {
 

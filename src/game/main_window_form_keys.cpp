@@ -3,7 +3,7 @@
 // share the focus: whichever moved it last shows.
 #include <vector>
 
-#include "game/key_codes.h"
+#include "input/key_codes.h"
 #include "game/main_window.h"
 
 namespace velmora {

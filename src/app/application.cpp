@@ -1,4 +1,4 @@
-#include "platform/application.h"
+#include "app/application.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +14,7 @@
 #include "common/error_handler.h"
 #include "common/video_settings.h"
 #include "game/option_settings.h"
-#include "game/key_codes.h"
+#include "input/key_codes.h"
 #include "game/control_options.h"
 #include "game/main_window.h"
 #include "game/race_keeping.h"

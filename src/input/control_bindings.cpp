@@ -1,4 +1,4 @@
-#include "game/control_bindings.h"
+#include "input/control_bindings.h"
 
 #include <algorithm>
 #include <cctype>

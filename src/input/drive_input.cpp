@@ -1,4 +1,4 @@
-#include "game/drive_input.h"
+#include "input/drive_input.h"
 
 namespace velmora {
 
