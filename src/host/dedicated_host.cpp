@@ -13,7 +13,7 @@
 #include "common/atomic_file.h"
 #include "common/error_handler.h"
 #include "common/settings.h"
-#include "game/input_states.h"
+#include "input/input_states.h"
 #include "game/main_window.h"
 #include "host/socket_traffic.h"
 #include "net/course_messages.h"
