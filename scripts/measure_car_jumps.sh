@@ -32,7 +32,10 @@ fi
 
 work=$(mktemp -d /tmp/velmora-car-jumps-XXXXXX)
 pids=()
+declare -a fds=()
 cleanup() {
+  for fd in "${fds[@]}"; do echo quit >&"$fd" 2> /dev/null || true; done
+  sleep 0.5
   for pid in "${pids[@]}"; do kill -9 "$pid" 2> /dev/null || true; done
   wait 2> /dev/null || true
   rm -rf "$work"
@@ -53,7 +56,6 @@ wait_for() {
   done
 }
 
-declare -a fds=()
 port=$((20000 + (RANDOM % 20000)))
 for ((i = 0; i < players; i++)); do
   mkfifo "$work/$i.in"
