@@ -1,6 +1,5 @@
 #include "game/remote_car_drawing.h"
 
-#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 #include <memory>
