@@ -54,6 +54,7 @@ TfrmMain::TfrmMain(const IClock& Clock)
       tmrSelectCar(Clock, 5000, false),
       tmrResetStartCountdown(Clock, 10000, false) {
   CourseSharing = std::make_unique<TWindowCourseSharing>(*this);
+  FRemoteCars = std::make_unique<TRemoteCarDrawing>(Clock);
   BuildScene();
 
   GLCarGameWorld1.GLScene = &GLScene1;
@@ -192,6 +193,7 @@ void TfrmMain::GLCadencer1Progress(double deltaTime) {
     }
     DriveComputerCars(dt);
   });
+  FRemoteCars->Draw(GLCarGameWorld1, LocalCarID);
   ObserveRaceEnd();
   UpdateSelectCarCountdown();
   UpdateRaceDisplay();

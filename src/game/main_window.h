@@ -26,6 +26,7 @@
 #include "game/race_display.h"
 #include "game/race_end.h"
 #include "game/race_lines.h"
+#include "game/remote_car_drawing.h"
 #include "game/startup_assets.h"
 #include "game/view_keys.h"
 #include "game/view_quality_rows.h"
@@ -527,6 +528,9 @@ class TfrmMain {
 
   // Records, the ghost of the best lap and the replays (race_keeping.h); from FormShow on.
   std::unique_ptr<TRaceKeeping> FRaceKeeping;
+
+  // The other players' cars as states come for them and as they are drawn (remote_car_drawing.h).
+  std::unique_ptr<TRemoteCarDrawing> FRemoteCars;
 
   // Polled by the platform once per pass of its loop.
   TTimerList Timers;

@@ -105,11 +105,12 @@ void TfrmMain::NetBroadcastStates() {
   }
 }
 
-void TfrmMain::NetCarState(int32_t /*ACarID*/, const TCarState& AState) {
+void TfrmMain::NetCarState(int32_t ACarID, const TCarState& AState) {
   const int32_t id = RoundHalfEven(AState.CarId);
   if (IsFinite(AState)) {
     if (id != LocalCarID) {
-      if (TGameCar* car = GLCarGameWorld1.CarByID(id)) car->SetState(AState);
+      // ACarID is the sender's own car: a state of that car comes from its driver.
+      if (TGameCar* car = GLCarGameWorld1.CarByID(id)) FRemoteCars->Receive(*car, AState, ACarID == id);
     } else if (ReceivedStateCount > kStatesBetweenCorrections) {
       if (TGameCar* car = GLCarGameWorld1.CarByID(id)) car->SetState(AState);
       ReceivedStateCount = 0;

@@ -41,7 +41,7 @@ class TCollector {
 
   void Walk(const TSceneNode& node, const glm::mat4& parent, const TSkyDome* sky, const glm::mat4& skyMatrix) {
     if (!node.Visible) return;
-    const glm::mat4 world = parent * node.LocalMatrix();
+    const glm::mat4 world = parent * node.DrawnLocalMatrix();
     switch (node.Kind()) {
       case TNodeKind::HUDText:
       case TNodeKind::GuiForm:

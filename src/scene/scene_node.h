@@ -130,6 +130,12 @@ class TSceneNode {
   glm::mat4 AbsoluteMatrix() const;
   glm::vec3 AbsolutePosition() const;
 
+  // Where the node is drawn when that is not where it is: a car from the network eases out a
+  // correction on screen while its collisions and laps go by the state it was given. Null: the
+  // node is drawn where it is. Only the renderer reads it.
+  std::unique_ptr<glm::mat4> DrawnMatrix;
+  glm::mat4 DrawnLocalMatrix() const { return DrawnMatrix ? *DrawnMatrix : LocalMatrix(); }
+
   // --- attachments ---
   TCollisionBehaviour* Collision() const { return FCollision.get(); }
   // Gives the node a collision body registered with `manager` (none when manager is null),

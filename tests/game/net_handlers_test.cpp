@@ -715,5 +715,49 @@ TEST_F(NetworkGameTest, AGuestNamesThePlayersWhileTabIsHeldAndWaitsForTheHostsSt
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// --- the other players' cars: which state wins, and how a correction is drawn ---------------
+
+TEST_F(NetHandlersTest, AHostsCopyOfACarGivesWayToItsDriversOwnStatesUntilTheDriverFallsSilent) {
+  // Car 3's driver is heard from (the sender's own car is 3); the host's copy of the same car
+  // comes in between (the host's own car is 2) and is older than what the driver said.
+  frm().NetCarState(3, StateAt(3, 100, 100));
+  frm().NetCarState(2, StateAt(3, 90, 100));
+  EXPECT_EQ(PositionOf(3).x, 100.0f);
+  clock.Advance(300);
+  frm().NetCarState(2, StateAt(3, 95, 100));
+  EXPECT_EQ(PositionOf(3).x, 100.0f);
+  // The driver is not heard from for long enough: the host's view is the best there is.
+  clock.Advance(100);
+  frm().NetCarState(2, StateAt(3, 97, 100));
+  EXPECT_EQ(PositionOf(3).x, 97.0f);
+  // And the driver's next state wins again at once.
+  frm().NetCarState(3, StateAt(3, 130, 100));
+  frm().NetCarState(2, StateAt(3, 98, 100));
+  EXPECT_EQ(PositionOf(3).x, 130.0f);
+  // The host's own car comes only from the host: every state of it is taken.
+  frm().NetCarState(2, StateAt(2, 40, 40));
+  EXPECT_EQ(PositionOf(2).x, 40.0f);
+}
+
+TEST_F(NetHandlersTest, ACorrectedCarIsWhereTheStateSaysAtOnceAndDrawnThereAfterAShortEase) {
+  TGameCar& car = *World().CarByID(3);
+  car.GetPosition().SetVector({100, 20, 100});
+  car.GetDirection().SetVector({1, 0, 0});
+  frm().NetCarState(3, StateAt(3, 110, 100));
+  // The car itself (what collides and passes waypoints) jumped; the drawing did not.
+  EXPECT_EQ(car.Root().Position().x, 110.0f);
+  ASSERT_TRUE(car.Root().DrawnMatrix);
+  EXPECT_FLOAT_EQ((*car.Root().DrawnMatrix)[3].x, 100.0f);
+  game->RunFrames(clock, 0.1);
+  ASSERT_TRUE(car.Root().DrawnMatrix);
+  const float drawnX = (*car.Root().DrawnMatrix)[3].x;
+  EXPECT_GT(drawnX, 100.0f);
+  EXPECT_LT(drawnX, car.Root().Position().x);
+  game->RunFrames(clock, 0.2);
+  EXPECT_FALSE(car.Root().DrawnMatrix);
+  // The local car is never eased: what its player drives is drawn where it is.
+  EXPECT_FALSE(World().CarByID(frm().LocalCarID)->Root().DrawnMatrix);
+}
+
 }  // namespace
 }  // namespace velmora

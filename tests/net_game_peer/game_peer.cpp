@@ -29,6 +29,12 @@
 //   state                "state race=.. countdown=.. host=.. mode=.. local=.. count=.. cars=.."
 //   stats                "stats from=ID:N,..": car states received per sender since last time
 //   trace-states on|off  "car-state from=ID car=ID" for every car state received
+//   jumps                "jumps frames=N snaps=K snap-mean=.. snap-max=.. moves=M move-p50=..
+//                        move-p95=.. move-max=..", since the last ask, over the other cars: a
+//                        snap is how far a received state moved a car's simulated position in
+//                        the ground plane; a move is how far, in one frame, the car's drawn
+//                        position went beyond what its own motion took it (units; moves of
+//                        under 0.01 units are not counted)
 //   traffic              "traffic sent=.. received=.. sent-datagrams=.. received-datagrams=..
 //                        dropped-datagrams=.."
 //   roster               "roster host=ID entries=ID:CAR:P|H,...": the session's roster in its
@@ -70,6 +76,9 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 
 #include "common/clock.h"
 #include "common/error_handler.h"
@@ -241,11 +250,13 @@ class TGamePeer {
       Say("drive-start t=" + std::to_string(MonotonicMs()));
     }
     Guarded([&] { frm->GLCadencer1Progress(deltaTime); });
+    const std::map<int32_t, TCarSample> stepped = SampleCars();
     const double netStart = FClock.Seconds();
     Guarded([this] { dm->Service(); });
     frm->Timers.PollAll();
     dm->Timers.PollAll();
     const double netTime = FClock.Seconds() - netStart;  // s
+    MeasureJumps(stepped);
     FlushMessages();
     ReportChanges();
     ReportMovingCars();
@@ -369,6 +380,65 @@ class TGamePeer {
     }
   }
 
+  // A car's place in the ground plane: where it is and where it is drawn.
+  struct TCarSample {
+    glm::vec2 Simulated{0.0f};
+    glm::vec2 Drawn{0.0f};
+  };
+
+  std::map<int32_t, TCarSample> SampleCars() const {
+    std::map<int32_t, TCarSample> samples;
+    const TGLCarGameWorld& world = frm->GLCarGameWorld1;
+    for (int i = 0; i < world.CarCount(); ++i) {
+      const TGameCar* car = world.CarByIndex(i);
+      if (car->GetId() == frm->LocalCarID) continue;
+      const TDummyCube& root = car->Root();
+      const glm::vec3 p = root.Position();
+      const glm::vec3 drawn = root.DrawnMatrix ? glm::vec3((*root.DrawnMatrix)[3]) : p;
+      samples[car->GetId()] = {{p.x, p.z}, {drawn.x, drawn.z}};
+    }
+    return samples;
+  }
+
+  // Between the end of the last frame and the world's step, a car moves by its own motion;
+  // whatever the drawn position does beyond that is a correction the player sees.
+  void MeasureJumps(const std::map<int32_t, TCarSample>& stepped) {
+    constexpr float kNoMove = 0.01f;  // units
+    std::map<int32_t, TCarSample> now = SampleCars();
+    for (const auto& [id, sample] : now) {
+      const auto before = FLastSamples.find(id);
+      const auto step = stepped.find(id);
+      if (before == FLastSamples.end() || step == stepped.end()) continue;
+      const glm::vec2 ownMotion = step->second.Simulated - before->second.Simulated;
+      const float move = glm::length(sample.Drawn - before->second.Drawn - ownMotion);
+      const float snap = glm::length(sample.Simulated - step->second.Simulated);
+      if (move > kNoMove) FMoves.push_back(move);
+      if (snap > kNoMove) FSnaps.push_back(snap);
+    }
+    FLastSamples = std::move(now);
+    ++FJumpFrames;
+  }
+
+  std::string JumpsLine() {
+    const auto percentile = [](std::vector<float> values, double p) {
+      if (values.empty()) return 0.0f;
+      std::sort(values.begin(), values.end());
+      return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+    };
+    float snapSum = 0;
+    for (const float snap : FSnaps) snapSum += snap;
+    const std::string line =
+        "jumps frames=" + std::to_string(FJumpFrames) + " snaps=" + std::to_string(FSnaps.size()) +
+        " snap-mean=" + Fixed(FSnaps.empty() ? 0.0f : snapSum / static_cast<float>(FSnaps.size())) +
+        " snap-max=" + Fixed(percentile(FSnaps, 1.0)) + " moves=" + std::to_string(FMoves.size()) +
+        " move-p50=" + Fixed(percentile(FMoves, 0.5)) + " move-p95=" + Fixed(percentile(FMoves, 0.95)) +
+        " move-max=" + Fixed(percentile(FMoves, 1.0));
+    FSnaps.clear();
+    FMoves.clear();
+    FJumpFrames = 0;
+    return line;
+  }
+
   std::string StateLine() const {
     const TGLCarGameWorld& world = frm->GLCarGameWorld1;
     std::string cars;
@@ -473,6 +543,8 @@ class TGamePeer {
       std::string onOff;
       in >> onOff;
       FTraceStates = onOff == "on";
+    } else if (command == "jumps") {
+      Say(JumpsLine());
     } else if (command == "traffic") {
       const TSocketTraffic traffic = SocketTraffic();
       Say("traffic sent=" + std::to_string(traffic.SentBytes) + " received=" + std::to_string(traffic.ReceivedBytes) +
@@ -579,6 +651,10 @@ class TGamePeer {
   std::map<int32_t, glm::vec3> FWatched;
   std::map<TPlayerId, int> FStatesFrom;
   bool FTraceStates = false;
+  std::map<int32_t, TCarSample> FLastSamples;
+  std::vector<float> FSnaps;  // units
+  std::vector<float> FMoves;  // units
+  int64_t FJumpFrames = 0;
   int64_t FFrames = 0;
   double FLongestFrame = 0;  // s
   double FLongestNet = 0;    // s: the network module's service and timers
