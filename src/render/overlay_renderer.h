@@ -57,7 +57,9 @@ class TOverlayRenderer {
   // last one before anything is drawn.
   void Build(const TSceneNode& root, int viewWidth);
   const TQuadBatch& Built() const { return FBatch; }
-  void DrawBuilt(int viewWidth, int viewHeight);
+  // `uiScale` draws every layout pixel as that many of the framebuffer's: the quads were laid
+  // out for a view of viewWidth / uiScale × viewHeight / uiScale.
+  void DrawBuilt(int viewWidth, int viewHeight, float uiScale = 1.0f);
 
   bool HasFont() const { return FFont != nullptr; }
   // Pixels across the widest line of text as the overlay would draw it (0 without a font).
@@ -80,7 +82,7 @@ class TOverlayRenderer {
   };
 
   void UploadAtlas() const;
-  void UseProgram(const TProgram& program, int viewWidth, int viewHeight) const;
+  void UseProgram(const TProgram& program, float layoutWidth, float layoutHeight) const;
 
   std::unique_ptr<const TFontAtlas> FFont;
   std::unique_ptr<const TTextRenderer> FText;

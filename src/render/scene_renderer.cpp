@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/mat4x4.hpp>
 
+#include "common/ui_scale.h"
 #include "game/course_map_view.h"
 #include "render/course_map_renderer.h"
 #include "render/frame_lighting.h"
@@ -110,8 +111,9 @@ TFrameChange TSceneRenderer::Prepare(const TRenderFrame& frame) {
   FPreparedOverlay.Clear();
   FPreparedOverlay.Add(FSkinPicture);
   FPreparedOverlay.Add(FSkinRevision);
+  FPreparedOverlay.Add(frame.UiScale);
   if (frame.Root) {
-    FOverlay->Build(*frame.Root, frame.ViewWidth);
+    FOverlay->Build(*frame.Root, LayoutSide(frame.ViewWidth, frame.UiScale));
     AddOverlay(FPreparedOverlay, FOverlay->Built());
   }
   if (frame.CourseMap && frame.CourseMap->Course) {
@@ -146,11 +148,11 @@ TRenderStats TSceneRenderer::DrawPrepared() {
   }
   if (FFrame.Terrain) FFrame.Terrain->LastTriangleCount = FStats.TerrainTriangles;
   if (FFrame.Root) {
-    FOverlay->DrawBuilt(FFrame.ViewWidth, FFrame.ViewHeight);
+    FOverlay->DrawBuilt(FFrame.ViewWidth, FFrame.ViewHeight, FFrame.UiScale);
     FStats.DrawCalls += FOverlay->LastDrawCallCount();
   }
   if (FFrame.CourseMap && FFrame.CourseMap->Course) {
-    FCourseMap->Draw(*FFrame.CourseMap, FFrame.ViewWidth, FFrame.ViewHeight);
+    FCourseMap->Draw(*FFrame.CourseMap, FFrame.ViewWidth, FFrame.ViewHeight, FFrame.UiScale);
     FStats.DrawCalls += 1;
   }
   FDrawn.Swap(FPrepared);
