@@ -130,9 +130,9 @@ void TOverlayRenderer::UseProgram(const TProgram& program, const float layoutWid
   glUniform1i(program.Atlas, 0);
 }
 
-void TOverlayRenderer::Build(const TSceneNode& root, const int viewWidth) {
+void TOverlayRenderer::Build(const TSceneNode& root, const int viewWidth, const TOverlayView* view) {
   FBatch.Clear();
-  AddOverlayNodes(FBatch, root, FGui, FText.get(), viewWidth);
+  AddOverlayNodes(FBatch, root, FGui, FText.get(), viewWidth, view);
 }
 
 void TOverlayRenderer::DrawBuilt(const int viewWidth, const int viewHeight, const float uiScale) {

@@ -6,6 +6,7 @@
 #include "common/ui_scale.h"
 #include "game/course_map_view.h"
 #include "render/course_map_renderer.h"
+#include "render/overlay_batch_builder.h"
 #include "render/frame_lighting.h"
 #include "render/frustum.h"
 #include "render/gl_check.h"
@@ -113,7 +114,13 @@ TFrameChange TSceneRenderer::Prepare(const TRenderFrame& frame) {
   FPreparedOverlay.Add(FSkinRevision);
   FPreparedOverlay.Add(frame.UiScale);
   if (frame.Root) {
-    FOverlay->Build(*frame.Root, LayoutSide(frame.ViewWidth, frame.UiScale));
+    const int layoutWidth = LayoutSide(frame.ViewWidth, frame.UiScale);
+    // Labels stand where their points are seen, in the overlay's own pixels.
+    TOverlayView labels;
+    labels.ViewProjection = FViewProjection;
+    labels.Width = static_cast<float>(width) / std::max(frame.UiScale, 1e-3f);
+    labels.Height = static_cast<float>(height) / std::max(frame.UiScale, 1e-3f);
+    FOverlay->Build(*frame.Root, layoutWidth, FHasView ? &labels : nullptr);
     AddOverlay(FPreparedOverlay, FOverlay->Built());
   }
   if (frame.CourseMap && frame.CourseMap->Course) {

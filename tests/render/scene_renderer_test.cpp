@@ -14,6 +14,7 @@
 #include "gl_test_context.h"
 #include "render_scene_fixture.h"
 #include "scene/gui.h"
+#include "scene/hud_text.h"
 #include "scene/lens_flare.h"
 #include "scene/picture.h"
 #include "scene_target.h"
@@ -790,6 +791,28 @@ TEST_F(SceneRendererTest, AUiScaleOfTwoDoublesTheFormsButNotTheView) {
   // or take the pixel a doubled edge may round to.
   const auto largeCube = BoxOf(large, red);
   for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(largeCube[i], 2 * smallCube[i] + (i >= 2 ? 1 : 0), 2) << i;
+}
+
+TEST_F(SceneRendererTest, ALabelStandsAboveItsPointInTheViewOnItsBandAndNotBehindTheEye) {
+  View.LookFrom({0, 0, 10}, {0, 0, -1});
+  auto* label = View.Root().AddNewChild<THUDText>();
+  label->Text = "Best lap";
+  label->WorldAnchor = glm::vec3(0, 0, 0);  // the middle of the view
+  label->TextPosition = {0, 4};
+  label->BandColor = {0, 0, 0, 1};
+  const auto dark = [](const TRgb& c) { return Brightness(c) < 60; };
+
+  const auto band = BoxOf(Draw(), dark);
+  ASSERT_LE(band[0], band[2]) << "the label is drawn";
+  EXPECT_LT(band[3], kSize / 2) << "above its point";
+  EXPECT_GT(band[3], kSize / 2 - 12) << "close above it";
+  EXPECT_NEAR((band[0] + band[2]) / 2.0, kSize / 2.0, 2.0) << "centred on it";
+
+  // Behind the eye its point would be mirrored into the view by the division; it is left out.
+  label->WorldAnchor = glm::vec3(0, 0, 20);
+  EXPECT_EQ(BoxOf(Draw(), dark)[2], -1);
+  label->WorldAnchor = glm::vec3(60, 0, 0);  // beside the view
+  EXPECT_EQ(BoxOf(Draw(), dark)[2], -1);
 }
 
 }  // namespace
