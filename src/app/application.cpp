@@ -225,9 +225,15 @@ void TApplication::ConnectMainWindow() {
       std::fflush(stdout);
     };
   }
+  FUiScaleChoice = ReadUiScaleChoice();
+  frmMain->UiScaleRow.OnChange = [this](const TUiScaleChoice choice) {
+    FUiScaleChoice = choice;
+    FollowViewSize();
+  };
   int width = 0, height = 0;
   FWindow->DrawableSize(width, height);
-  frmMain->ViewResized(width, height);
+  const float uiScale = UiScale();
+  frmMain->ViewResized(LayoutSide(width, uiScale), LayoutSide(height, uiScale));
 }
 
 void TApplication::CreateNetworkModule() {
@@ -593,8 +599,12 @@ void TApplication::ApplyViewQuality(const TViewQuality& quality) {
 }
 
 void TApplication::FollowViewSize() {
-  int width = 0, height = 0;
-  FWindow->DrawableSize(width, height);
+  int drawableWidth = 0, drawableHeight = 0;
+  FWindow->DrawableSize(drawableWidth, drawableHeight);
+  // The forms are laid out in the view's layout pixels, which a new text size changes too.
+  const float uiScale = UiScale();
+  const int width = LayoutSide(drawableWidth, uiScale);
+  const int height = LayoutSide(drawableHeight, uiScale);
   if (width == frmMain->ViewWidth && height == frmMain->ViewHeight) return;
   FWindow->FollowDrawableSize();
   Guarded([this, width, height] {
@@ -612,6 +622,15 @@ void TApplication::ToViewPixels(int x, int y, int& viewX, int& viewY) const {
   FWindow->DrawableSize(drawableWidth, drawableHeight);
   viewX = windowWidth > 0 ? x * drawableWidth / windowWidth : x;
   viewY = windowHeight > 0 ? y * drawableHeight / windowHeight : y;
+  const float uiScale = UiScale();
+  viewX = static_cast<int>(std::floor(static_cast<float>(viewX) / uiScale));
+  viewY = static_cast<int>(std::floor(static_cast<float>(viewY) / uiScale));
+}
+
+float TApplication::UiScale() const {
+  int width = 0, height = 0;
+  FWindow->DrawableSize(width, height);
+  return UiScaleFor(FUiScaleChoice, width, height);
 }
 
 void TApplication::DrawFrame() {
@@ -634,6 +653,7 @@ TFrameChange TApplication::PrepareFrame() {
   frame.Materials = &frmMain->GLMaterialLibrary1;
   frame.CourseMap = &frmMain->CourseMap;
   FWindow->DrawableSize(frame.ViewWidth, frame.ViewHeight);
+  frame.UiScale = UiScale();
   frame.Seconds = FClock->Seconds();
   return FRenderer->Prepare(frame);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ui_scale.h"
 #include "common/clock.h"
 #include "common/frame_pacer.h"
 #include "platform/event_pump.h"
@@ -86,7 +87,7 @@ class TApplication {
   bool HasFocus() const;
   // Tells the main window the drawable size when it differs from what it was last told.
   void FollowViewSize();
-  // Mouse positions come in window coordinates; the game works in pixels of the view.
+  // Mouse positions come in window coordinates; the game works in layout pixels of the view.
   void ToViewPixels(int x, int y, int& viewX, int& viewY) const;
   void ApplyVsync(bool vsync);
   // The Resolution and Detail choices, at start and from the Options rows.
@@ -134,6 +135,9 @@ class TApplication {
   TViewResolution FViewResolution;  // the scale the 3D view is drawn at
   int FScriptPointerX = -1;  // window pixels: where the input script last put the pointer
   int FScriptPointerY = -1;
+  TUiScaleChoice FUiScaleChoice = TUiScaleChoice::Auto;  // the text size row's, read at start
+  // Drawable pixels per pixel of the forms' and the HUD's layout at the drawable's size now.
+  float UiScale() const;
 };
 
 }  // namespace velmora

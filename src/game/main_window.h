@@ -30,6 +30,7 @@
 #include "game/startup_assets.h"
 #include "game/view_keys.h"
 #include "game/view_quality_rows.h"
+#include "game/ui_scale_row.h"
 #include "scene/bitmap_height_data.h"
 #include "scene/camera.h"
 #include "scene/collision_manager.h"
@@ -332,6 +333,8 @@ class TfrmMain {
   std::vector<std::string> FVoices;  // read when the form opens
   // The Resolution and Detail rows; the platform hands them the renderer.
   TViewQualityRows ViewQualityRows;
+  // The size of text, forms and the HUD; the platform follows it in the view's layout.
+  TUiScaleRow UiScaleRow;
 
   // ---------------------------------------------------------------------------------------
   // HUD, messages, standings, race announcements, ambient sound (main_window_hud_messages.cpp)

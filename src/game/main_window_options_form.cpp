@@ -121,6 +121,8 @@ void TfrmMain::CreateOptionsForm() {
     row(*button);
     GLfrmOptions->Height += kRowHeight * kMenuRowStep;
   }
+  UiScaleRow.Create(*GLfrmOptions, kRowWidth, kRowHeight, [this](TGuiButton* self) { ChangeOption(self, +1); });
+  GLfrmOptions->Height += kRowHeight * kMenuRowStep;
   GLfrmOptions->MoveChildTo(GLbtnOptAccept, GLfrmOptions->Count() - 1);
 }
 
@@ -176,6 +178,7 @@ void TfrmMain::RefreshOptionsForm() {
   GLbtnOptGhost->Caption = std::string("Ghost of best lap: ") + (ReadGhostSetting() ? "on" : "off");
   if (FControlOptions) FControlOptions->RefreshRows();
   ViewQualityRows.Refresh();
+  UiScaleRow.Refresh();
   GLbtnOptRaceEnds->Caption = std::string("Race ends: ") + RaceEndRuleText(ReadRaceEndRule());
   GLbtnOptCoastAid->Caption = std::string("Coast to a stop: ") + (FCoastAid.On() ? "on" : "off");
 }
@@ -233,6 +236,7 @@ void TfrmMain::ChangeOption(TGuiButton* Row, int Step) {
   } else if (Row == GLbtnOptCar) {
     FOptionsCarType = NextBody(FOptionsCarType, Step);
   } else if (ViewQualityRows.Change(Row, Step)) {
+  } else if (UiScaleRow.Change(Row, Step)) {
   } else if (Row == GLbtnOptGhost) {
     const bool ghost = !ReadGhostSetting();
     WriteGhostSetting(ghost);

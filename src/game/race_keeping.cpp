@@ -123,7 +123,7 @@ void TRaceKeeping::DriveGhost() {
     FGhost->Hide();
     return;
   }
-  FGhost->Show(ghost->PoseAt(intoLap));
+  FGhost->Show(ghost->PoseAt(intoLap), GhostLabelText(ghost->Duration()));
 }
 
 void TRaceKeeping::SetGhostEnabled(bool AOn) {

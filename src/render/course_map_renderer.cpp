@@ -26,7 +26,7 @@ TCourseMapRenderer::TCourseMapRenderer()
   CheckGlError("creating the course map renderer");
 }
 
-void TCourseMapRenderer::Draw(const TCourseMapView& AView, int AViewWidth, int AViewHeight) {
+void TCourseMapRenderer::Draw(const TCourseMapView& AView, int AViewWidth, int AViewHeight, float AUiScale) {
   FBatch.Clear();
   AddCourseMapQuads(AView, FBatch);
   if (FBatch.Empty() || AViewWidth <= 0 || AViewHeight <= 0) return;
@@ -40,7 +40,8 @@ void TCourseMapRenderer::Draw(const TCourseMapView& AView, int AViewWidth, int A
   glDisable(GL_BLEND);  // every quad is opaque
   glViewport(0, 0, AViewWidth, AViewHeight);
   FProgram.Use();
-  glUniform2f(FViewSize, static_cast<float>(AViewWidth), static_cast<float>(AViewHeight));
+  const float scale = AUiScale > 0.0f ? AUiScale : 1.0f;
+  glUniform2f(FViewSize, static_cast<float>(AViewWidth) / scale, static_cast<float>(AViewHeight) / scale);
   const std::vector<TOverlayVertex>& vertices = FBatch.Vertices();
   const size_t bytes = vertices.size() * sizeof(TOverlayVertex);
   glBindBuffer(GL_ARRAY_BUFFER, FBuffer.Name());

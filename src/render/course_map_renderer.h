@@ -17,7 +17,8 @@ class TCourseMapRenderer {
   TCourseMapRenderer();
   // Leaves depth test, blending and the polygon mode as it found them; unbinds its program
   // and buffers.
-  void Draw(const TCourseMapView& AView, int AViewWidth, int AViewHeight);
+  // The view's place is in layout pixels, each drawn as `AUiScale` of the framebuffer's.
+  void Draw(const TCourseMapView& AView, int AViewWidth, int AViewHeight, float AUiScale = 1.0f);
   int LastQuadCount() const { return FBatch.QuadCount(); }
 
  private:

@@ -123,19 +123,19 @@ int TOverlayRenderer::TextWidth(const std::string_view text) const { return FTex
 
 int TOverlayRenderer::TextHeight(const std::string_view text) const { return FText ? FText->TextHeight(text) : 0; }
 
-void TOverlayRenderer::UseProgram(const TProgram& program, const int viewWidth, const int viewHeight) const {
+void TOverlayRenderer::UseProgram(const TProgram& program, const float layoutWidth, const float layoutHeight) const {
   program.Program.Use();
-  glUniform2f(program.ViewSize, static_cast<float>(viewWidth), static_cast<float>(viewHeight));
+  glUniform2f(program.ViewSize, layoutWidth, layoutHeight);
   glUniform2f(program.AtlasSize, static_cast<float>(FAtlas.Width()), static_cast<float>(FAtlas.Height()));
   glUniform1i(program.Atlas, 0);
 }
 
-void TOverlayRenderer::Build(const TSceneNode& root, const int viewWidth) {
+void TOverlayRenderer::Build(const TSceneNode& root, const int viewWidth, const TOverlayView* view) {
   FBatch.Clear();
-  AddOverlayNodes(FBatch, root, FGui, FText.get(), viewWidth);
+  AddOverlayNodes(FBatch, root, FGui, FText.get(), viewWidth, view);
 }
 
-void TOverlayRenderer::DrawBuilt(const int viewWidth, const int viewHeight) {
+void TOverlayRenderer::DrawBuilt(const int viewWidth, const int viewHeight, const float uiScale) {
   FLastQuadCount = FBatch.QuadCount();
   FLastDrawCallCount = 0;
   if (FBatch.Empty() || viewWidth <= 0 || viewHeight <= 0) return;
@@ -152,6 +152,7 @@ void TOverlayRenderer::DrawBuilt(const int viewWidth, const int viewHeight) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, viewWidth, viewHeight);
+    const float scale = uiScale > 0.0f ? uiScale : 1.0f;
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, FTexture.Name());
@@ -168,7 +169,7 @@ void TOverlayRenderer::DrawBuilt(const int viewWidth, const int viewHeight) {
     const TProgram* current = nullptr;
     for (const TQuadRun& run : FBatch.Runs()) {
       const TProgram& program = run.Textured ? FTextured : FSolid;
-      if (&program != current) UseProgram(program, viewWidth, viewHeight);
+      if (&program != current) UseProgram(program, static_cast<float>(viewWidth) / scale, static_cast<float>(viewHeight) / scale);
       current = &program;
       glDrawArrays(GL_TRIANGLES, run.FirstVertex, run.VertexCount);
       ++FLastDrawCallCount;

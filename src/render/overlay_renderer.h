@@ -10,6 +10,7 @@
 #include "render/overlay_atlas.h"
 #include "render/quad_batch.h"
 #include "render/shader_program.h"
+#include "render/overlay_batch_builder.h"
 
 namespace velmora {
 
@@ -55,9 +56,12 @@ class TOverlayRenderer {
   }
   // Draw in two steps: laying the quads out needs no GL, so a frame can be compared with the
   // last one before anything is drawn.
-  void Build(const TSceneNode& root, int viewWidth);
+  // `view` places the texts that label points of the 3D scene; without it they are left out.
+  void Build(const TSceneNode& root, int viewWidth, const TOverlayView* view = nullptr);
   const TQuadBatch& Built() const { return FBatch; }
-  void DrawBuilt(int viewWidth, int viewHeight);
+  // `uiScale` draws every layout pixel as that many of the framebuffer's: the quads were laid
+  // out for a view of viewWidth / uiScale × viewHeight / uiScale.
+  void DrawBuilt(int viewWidth, int viewHeight, float uiScale = 1.0f);
 
   bool HasFont() const { return FFont != nullptr; }
   // Pixels across the widest line of text as the overlay would draw it (0 without a font).
@@ -80,7 +84,7 @@ class TOverlayRenderer {
   };
 
   void UploadAtlas() const;
-  void UseProgram(const TProgram& program, int viewWidth, int viewHeight) const;
+  void UseProgram(const TProgram& program, float layoutWidth, float layoutHeight) const;
 
   std::unique_ptr<const TFontAtlas> FFont;
   std::unique_ptr<const TTextRenderer> FText;

@@ -21,6 +21,9 @@ struct TRenderFrame {
   int ViewHeight = 1;                           // pixels of the drawable
   double Seconds = 0.0;                         // s on any steady clock: the stars twinkle by it
   const TCourseMapView* CourseMap = nullptr;    // drawn over everything; null: no map
+  // Drawable pixels per layout pixel of the HUD, the forms and the map (common/ui_scale.h);
+  // the 3D view is drawn at the drawable's own size whatever it is.
+  float UiScale = 1.0f;
 };
 
 // What the last frame cost.

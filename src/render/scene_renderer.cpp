@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <glm/mat4x4.hpp>
 
+#include "common/ui_scale.h"
 #include "scene/course_map_view.h"
 #include "render/course_map_renderer.h"
+#include "render/overlay_batch_builder.h"
 #include "render/frame_lighting.h"
 #include "render/frustum.h"
 #include "render/gl_check.h"
@@ -110,8 +112,15 @@ TFrameChange TSceneRenderer::Prepare(const TRenderFrame& frame) {
   FPreparedOverlay.Clear();
   FPreparedOverlay.Add(FSkinPicture);
   FPreparedOverlay.Add(FSkinRevision);
+  FPreparedOverlay.Add(frame.UiScale);
   if (frame.Root) {
-    FOverlay->Build(*frame.Root, frame.ViewWidth);
+    const int layoutWidth = LayoutSide(frame.ViewWidth, frame.UiScale);
+    // Labels stand where their points are seen, in the overlay's own pixels.
+    TOverlayView labels;
+    labels.ViewProjection = FViewProjection;
+    labels.Width = static_cast<float>(width) / std::max(frame.UiScale, 1e-3f);
+    labels.Height = static_cast<float>(height) / std::max(frame.UiScale, 1e-3f);
+    FOverlay->Build(*frame.Root, layoutWidth, FHasView ? &labels : nullptr);
     AddOverlay(FPreparedOverlay, FOverlay->Built());
   }
   if (frame.CourseMap && frame.CourseMap->Course) {
@@ -146,11 +155,11 @@ TRenderStats TSceneRenderer::DrawPrepared() {
   }
   if (FFrame.Terrain) FFrame.Terrain->LastTriangleCount = FStats.TerrainTriangles;
   if (FFrame.Root) {
-    FOverlay->DrawBuilt(FFrame.ViewWidth, FFrame.ViewHeight);
+    FOverlay->DrawBuilt(FFrame.ViewWidth, FFrame.ViewHeight, FFrame.UiScale);
     FStats.DrawCalls += FOverlay->LastDrawCallCount();
   }
   if (FFrame.CourseMap && FFrame.CourseMap->Course) {
-    FCourseMap->Draw(*FFrame.CourseMap, FFrame.ViewWidth, FFrame.ViewHeight);
+    FCourseMap->Draw(*FFrame.CourseMap, FFrame.ViewWidth, FFrame.ViewHeight, FFrame.UiScale);
     FStats.DrawCalls += 1;
   }
   FDrawn.Swap(FPrepared);

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <optional>
 #include <string>
 
 #include "scene/scene_node.h"
@@ -21,6 +23,13 @@ class THUDText : public TSceneNode {
   TAnchor Anchor = TAnchor::Left;
   std::string Text;
   glm::vec4 ModulateColor{1, 1, 1, 1};
+  // A label on something in the 3D scene (scene units): the text stands centred above the
+  // point's place in the view, its bottom TextPosition.y pixels above it, and is left out
+  // while the point is behind the eye or out of the view. TextPosition.x and Anchor are not
+  // used then.
+  std::optional<glm::vec3> WorldAnchor;
+  // A plain band behind the text, so it reads over snow and night alike; alpha 0: none.
+  glm::vec4 BandColor{0, 0, 0, 0};
 };
 
 }  // namespace velmora

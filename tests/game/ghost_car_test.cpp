@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ghost_car.h"
+#include "scene/hud_text.h"
 #include "scene/nodes.h"
 
 namespace velmora {
@@ -14,6 +15,7 @@ TEST(GhostCarTest, EveryPartIsLightUnlitAndSeeThroughAndTheBodyHasItsEdgesOutlin
   const TDummyCube& car = ghost.Root();
   int outline = 0;
   for (int i = 0; i < car.Count(); ++i) {
+    if (car.Children(i)->Kind() != TNodeKind::Cube) continue;  // its label
     const auto* part = static_cast<const TCube*>(car.Children(i));
     const glm::vec4 colour = part->Material.FrontProperties.Diffuse;
     EXPECT_TRUE(part->Material.NoLighting) << i;
@@ -24,6 +26,29 @@ TEST(GhostCarTest, EveryPartIsLightUnlitAndSeeThroughAndTheBodyHasItsEdgesOutlin
   }
   EXPECT_EQ(outline, 12);
   EXPECT_FALSE(ghost.Shown());
+}
+
+TEST(GhostCarTest, ItsLabelStandsAboveTheRoofOnABandAndGoesWithIt) {
+  TDummyCube root;
+  TGhostCar ghost(root);
+  TGhostPose pose;
+  pose.PosX = 100;
+  pose.PosY = 20;
+  pose.PosZ = -50;
+  pose.DirZ = 1;
+  ghost.Show(pose, GhostLabelText(62.345));
+  const THUDText& label = ghost.Label();
+  ASSERT_TRUE(label.WorldAnchor);
+  EXPECT_FLOAT_EQ(label.WorldAnchor->x, 100);
+  EXPECT_GT(label.WorldAnchor->y, 20 + 0.75f) << "above the roof, not inside the body";
+  EXPECT_FLOAT_EQ(label.WorldAnchor->z, -50);
+  EXPECT_NE(label.Text.find("Best lap 1:02"), std::string::npos) << label.Text;
+  EXPECT_GT(label.BandColor.a, 0.3f) << "a band keeps it readable over snow";
+  EXPECT_EQ(label.Parent(), &ghost.Root()) << "hidden with the ghost";
+  pose.PosX = 130;
+  ghost.Show(pose, "Best lap");
+  EXPECT_FLOAT_EQ(label.WorldAnchor->x, 130) << "it follows the ghost";
+  EXPECT_EQ(GhostLabelText(0), "Best lap");
 }
 
 }  // namespace

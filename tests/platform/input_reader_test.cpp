@@ -64,6 +64,17 @@ TEST_F(InputReaderTest, SticksAndTriggersGiveAmountsPastTheirDeadZones) {
   EXPECT_EQ(Read(false).Accelerate, 0.0);
 }
 
+// The standings follow their binding: bound away from Tab, Tab shows them no more.
+TEST_F(InputReaderTest, TheStandingsKeyIsTheBoundOneNotTab) {
+  const std::vector<std::string> tab{"Tab"}, f2{"F2"};
+  EXPECT_TRUE(Reader.IsDown(TControlAction::Standings, Bindings, tab));
+  Bindings.Bind(TControlDevice::Keyboard, TControlAction::Standings, {"F2"});
+  EXPECT_FALSE(Reader.IsDown(TControlAction::Standings, Bindings, tab));
+  EXPECT_TRUE(Reader.IsDown(TControlAction::Standings, Bindings, f2));
+  Bindings.Bind(TControlDevice::Keyboard, TControlAction::Standings, {});
+  EXPECT_FALSE(Reader.IsDown(TControlAction::Standings, Bindings, tab)) << "unbound: no key shows them";
+}
+
 TEST_F(InputReaderTest, ThePadUsedLastDrivesAndOnePulledOutLetsGo) {
   TScriptPad first, second;
   Run(first, "attach");

@@ -32,6 +32,7 @@ struct TRenderScene {
   std::unique_ptr<TBitmapHeightData> Heights;
   bool DrawTerrain = false;
   double Seconds = 0.0;
+  float UiScale = 1.0f;
 
   TRenderScene() {
     Camera = Scene.Objects().AddNewChild<TCamera>();
@@ -87,6 +88,7 @@ struct TRenderScene {
     frame.ViewWidth = target.Width();
     frame.ViewHeight = target.Height();
     frame.Seconds = Seconds;
+    frame.UiScale = UiScale;
     return renderer.Render(frame);
   }
 };

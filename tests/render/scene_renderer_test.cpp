@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "gl_test_context.h"
 #include "render_scene_fixture.h"
 #include "scene/gui.h"
+#include "scene/hud_text.h"
 #include "scene/lens_flare.h"
 #include "scene/picture.h"
 #include "scene_target.h"
@@ -742,6 +744,75 @@ TEST_F(SceneRendererTest, ALensFlareBehindTheCameraIsNotDrawn) {
   View.LookFrom({0, 0, 0}, {-140, -75, 100});
   Draw(3);
   EXPECT_EQ(Renderer->LensFlareVisibility(), 0.0f);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The bounding box of the pixels that `is` picks: {left, top, right, bottom}, inclusive.
+template <class F>
+std::array<int, 4> BoxOf(const TPixels& pixels, F is) {
+  std::array<int, 4> box{pixels.Width, pixels.Height, -1, -1};
+  for (int y = 0; y < pixels.Height; ++y) {
+    for (int x = 0; x < pixels.Width; ++x) {
+      if (!is(At(pixels, x, y))) continue;
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+  }
+  return box;
+}
+
+TEST_F(SceneRendererTest, AUiScaleOfTwoDoublesTheFormsButNotTheView) {
+  View.LookFrom({0, 0, 10}, {0, 0, -1});
+  View.AddCube({0, 0, 0}, 2, {1, 0, 0, 1});
+  auto* form = View.Root().AddNewChild<TGuiForm>();
+  form->Left = 4;  // layout pixels
+  form->Top = 6;
+  form->Width = 30;
+  form->Height = 20;
+  form->DefaultColor = {0, 1, 0, 1};
+  const auto green = [](const TRgb& c) { return c.G > 150 && c.R < 80; };
+  const auto red = [](const TRgb& c) { return c.R > 90 && c.G < 40; };
+
+  const TPixels small = Draw();
+  const auto smallForm = BoxOf(small, green);
+  const auto smallCube = BoxOf(small, red);
+  ASSERT_EQ(smallForm, (std::array<int, 4>{4, 6, 33, 25}));
+
+  Target.reset();  // the one bound for drawing goes first
+  Target = std::make_unique<TSceneTarget>(2 * kSize, 2 * kSize);
+  View.UiScale = 2.0f;
+  const TPixels large = Draw();
+  EXPECT_EQ(BoxOf(large, green), (std::array<int, 4>{8, 12, 67, 51})) << "twice as far in, twice as large";
+  // The cube takes the same share of the view: every edge twice as far from the corner, give
+  // or take the pixel a doubled edge may round to.
+  const auto largeCube = BoxOf(large, red);
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(largeCube[i], 2 * smallCube[i] + (i >= 2 ? 1 : 0), 2) << i;
+}
+
+TEST_F(SceneRendererTest, ALabelStandsAboveItsPointInTheViewOnItsBandAndNotBehindTheEye) {
+  View.LookFrom({0, 0, 10}, {0, 0, -1});
+  auto* label = View.Root().AddNewChild<THUDText>();
+  label->Text = "Best lap";
+  label->WorldAnchor = glm::vec3(0, 0, 0);  // the middle of the view
+  label->TextPosition = {0, 4};
+  label->BandColor = {0, 0, 0, 1};
+  const auto dark = [](const TRgb& c) { return Brightness(c) < 60; };
+
+  const auto band = BoxOf(Draw(), dark);
+  ASSERT_LE(band[0], band[2]) << "the label is drawn";
+  EXPECT_LT(band[3], kSize / 2) << "above its point";
+  EXPECT_GT(band[3], kSize / 2 - 12) << "close above it";
+  EXPECT_NEAR((band[0] + band[2]) / 2.0, kSize / 2.0, 2.0) << "centred on it";
+
+  // Behind the eye its point would be mirrored into the view by the division; it is left out.
+  label->WorldAnchor = glm::vec3(0, 0, 20);
+  EXPECT_EQ(BoxOf(Draw(), dark)[2], -1);
+  label->WorldAnchor = glm::vec3(60, 0, 0);  // beside the view
+  EXPECT_EQ(BoxOf(Draw(), dark)[2], -1);
 }
 
 }  // namespace

@@ -37,7 +37,12 @@ after() { awk -v go="$go" -v s="$1" 'BEGIN { printf "%.1f", go + s }'; }
 # ghost, out from the line at the record's pace, passes the reversing car and is just ahead
 # of it in view.
 ghost_shot=
-[ -n "${VELMORA_SMOKE_ARTIFACTS:-}" ] && ghost_shot="$(after 9.4) screenshot $work/ghost_lap.png"
+# A moment later N turns the sky to night for the same ghost by night (docs/ghost_night.png),
+# and D back to day (view keys come as typed characters).
+[ -n "${VELMORA_SMOKE_ARTIFACTS:-}" ] && ghost_shot="$(after 9.4) screenshot $work/ghost_lap.png
+$(after 9.5) text n
+$(after 9.6) screenshot $work/ghost_night.png
+$(after 9.7) text d"
 cat >"$work/keep.txt" <<EOF2
 2.5 click 315 179
 5.5 click 315 242

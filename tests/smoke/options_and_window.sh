@@ -168,13 +168,14 @@ shot = Picture(f"{sys.argv[2]}/full_screen.png")
 print(f"full screen {shot.width} x {shot.height}")
 if (shot.width, shot.height) != (1280, 1024):
     sys.exit("the window did not take the whole 1280 x 1024 screen")
-# The 300-pixel main menu from x 490 to 790, laid out anew for the screen: its frame down both
-# sides, its white title over the middle of the screen and none where the design size puts it
-# (the sky is blue there too, so the frame alone would not tell). Where the car stands depends
-# on how far the chase camera has come, which a slow machine sets, so it is not checked.
+# The 300-pixel main menu, laid out anew for the screen and drawn at the text size the screen's
+# 1024 rows give (1.25: 375 pixels, from x 452 to 827): its frame down both sides, its white
+# title over the middle of the screen and none where the design size puts it (the sky is blue
+# there too, so the frame alone would not tell). Where the car stands depends on how far the
+# chase camera has come, which a slow machine sets, so it is not checked.
 white = lambda r, g, b: min(r, g, b) > 200
-left, right = shot.share((492, 130, 502, 330), blueish), shot.share((778, 130, 788, 330), blueish)
-title, title_at_design_place = shot.count((600, 100, 680, 122), white), shot.count((270, 100, 350, 122), white)
+left, right = shot.share((455, 165, 467, 410), blueish), shot.share((812, 165, 824, 410), blueish)
+title, title_at_design_place = shot.count((590, 125, 690, 152), white), shot.count((270, 100, 350, 122), white)
 print(f"menu frame blue: left {left:.2f}, right {right:.2f}; title pixels {title}, at the design place {title_at_design_place}")
 if min(left, right) < 0.5 or title < 20 or title_at_design_place > 0:
     sys.exit("main menu not centred")

@@ -28,9 +28,9 @@ press() { printf '%s pad button %s 1\n%s pad button %s 0\n' "$1" "$2" "$(python3
   # Main menu without a game: Start Local Game, Join, Host, Options, ... Options is the fourth.
   t=2.0; for _ in 1 2 3 4; do press $t dpdown; t=$(python3 -c "print($t + 0.3)"); done
   press 3.5 a
-  # The options from the bottom: Accept, Coast to a stop, Race ends, Detail, Resolution, Rumble,
-  # Trigger dead zone, Steering, Controls...
-  t=4.0; for _ in 1 2 3 4 5 6 7 8 9; do press $t dpup; t=$(python3 -c "print($t + 0.3)"); done
+  # The options from the bottom: Accept, Text size, Coast to a stop, Race ends, Detail,
+  # Resolution, Rumble, Trigger dead zone, Steering, Controls...
+  t=4.0; for _ in 1 2 3 4 5 6 7 8 9 10; do press $t dpup; t=$(python3 -c "print($t + 0.3)"); done
   press 7.3 a
   # The Controls form: the first row (Accelerate) waits for a key, and W is it.
   press 7.7 dpdown
