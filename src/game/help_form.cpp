@@ -16,33 +16,34 @@ constexpr float kButtonWidth = 100.0f;
 constexpr float kButtonHeight = 25.0f;
 }  // namespace
 
-std::vector<THelpLine> RaceKeyHelp(bool AButtonPedals) {
-  std::vector<THelpLine> lines;
-  if (AButtonPedals) {
-    lines.push_back({"Z / X", "accelerate / brake, reverse"});
-  } else {
-    lines.push_back({"Up / Down", "accelerate / brake, reverse"});
-  }
-  lines.insert(lines.end(), {
-                                {"Left / Right", "steer"},
-                                {"Escape", "menu (and back)"},
-                                {"F1", "this help"},
-                                {"F9", "restart the race"},
-                                {"F5", "pause / go on"},
-                                {"Tab (hold)", "standings"},
-                                {"T", "say something (net game)"},
-                                {"M", "course map"},
-                                {"C", "next camera view"},
-                                {"D / N", "day / night"},
-                                {"L", "lens flare on / off"},
-                                {"Y", "twinkling stars on / off"},
-                                {"W", "ground as wireframe"},
-                                {"+ / -", "see farther / nearer"},
-                                {"* / /", "coarser / finer far ground"},
-                                {"8 / 9", "less / more near ground"},
-                                {"F11", "full screen"},
-                            });
-  return lines;
+std::vector<THelpLine> RaceKeyHelp(const TControlBindings& ABindings) {
+  const auto key = [&ABindings](TControlAction action) -> std::string {
+    const std::vector<std::string>& inputs = ABindings.Inputs(TControlDevice::Keyboard, action);
+    return inputs.empty() ? "none" : inputs.front();
+  };
+  const auto pair = [&key](TControlAction first, TControlAction second) {
+    return key(first) + " / " + key(second);
+  };
+  return {
+      {pair(TControlAction::Accelerate, TControlAction::Brake), "accelerate / brake, reverse"},
+      {pair(TControlAction::SteerLeft, TControlAction::SteerRight), "steer"},
+      {key(TControlAction::Menu), "menu (and back)"},
+      {"F1", "this help"},
+      {key(TControlAction::Restart), "restart the race"},
+      {key(TControlAction::Pause), "pause / go on"},
+      {key(TControlAction::Standings) + " (hold)", "standings"},
+      {key(TControlAction::Chat), "say something (net game)"},
+      {key(TControlAction::Map), "course map"},
+      {key(TControlAction::Camera), "next camera view"},
+      {"D / N", "day / night"},
+      {"L", "lens flare on / off"},
+      {"Y", "twinkling stars on / off"},
+      {"W", "ground as wireframe"},
+      {"+ / -", "see farther / nearer"},
+      {"* / /", "coarser / finer far ground"},
+      {"8 / 9", "less / more near ground"},
+      {key(TControlAction::FullScreen), "full screen"},
+  };
 }
 
 std::string ReplayKeyHelpLine() {
@@ -64,7 +65,7 @@ THelpForm::THelpForm(TSceneNode& AParent, std::function<void()> ABack) {
   FKeys->DefaultColor = {1.0f, 1.0f, 1.0f, 1.0f};
   FBack = MakeButton(*FForm, "Back", kDesignLeft + kHelpWidth / 2 - kButtonWidth / 2, top, kButtonWidth, kButtonHeight,
                      std::move(ABack));
-  Fill(RaceKeyHelp(false));
+  Fill(RaceKeyHelp(TControlBindings::Defaults(0)));
 }
 
 void THelpForm::Fill(const std::vector<THelpLine>& ALines) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "input/control_bindings.h"
+
 namespace velmora {
 
 class TGuiButton;
@@ -17,9 +19,10 @@ struct THelpLine {
   std::string Does;
 };
 
-// Every key of a race and what it does. AButtonPedals: the control set that puts the pedals
-// on Z and X (and the stick's buttons) instead of Up and Down.
-std::vector<THelpLine> RaceKeyHelp(bool AButtonPedals);
+// Every key of a race and what it does, as the player has bound them: the keyboard's inputs of
+// each action (the first of several; "none" for an action left without a key). The view keys
+// and F1 cannot be bound and are listed as they are.
+std::vector<THelpLine> RaceKeyHelp(const TControlBindings& ABindings);
 // The keys while a replay plays, on one line for the foot of the view.
 std::string ReplayKeyHelpLine();
 

@@ -8,9 +8,6 @@
 namespace velmora {
 
 namespace {
-// The control set that puts the pedals on two buttons (Z and X).
-constexpr int32_t kButtonPedals = 1;
-
 // As the car selection's buttons name them.
 std::string BodyName(const TGameCar& car) {
   if (dynamic_cast<const TGameCarWagon*>(&car)) return "Wagon";
@@ -34,7 +31,7 @@ void TfrmMain::ShowHelpForm(bool AValue) {
     // Over the main menu it takes the menu's place; over a race it pauses nothing.
     FHelp->OpenedOverMenu = GLfrmMain && GLfrmMain->Visible;
     if (FHelp->OpenedOverMenu) ShowMainMenuForm(false);
-    FHelp->Fill(RaceKeyHelp(FControlSet == kButtonPedals));
+    FHelp->Fill(RaceKeyHelp(Controls.Bindings()));
     form.Visible = true;
     LayoutForms();
     FActiveForm = kActiveHelp;

@@ -1335,9 +1335,11 @@ TEST_F(GameMenusTest, HelpListsTheKeysFromTheMenuAndOverARaceAndGoesBackWhereItC
   EXPECT_TRUE(frm->GLfrmMain->Visible);
   EXPECT_EQ(frm->FActiveForm, TfrmMain::kActiveMain);
 
-  // F1 in a race, with the pedals on Z and X: over the race, and Escape leaves it for the race.
+  // F1 in a race, with the pedals on Z and X as the options' control set row puts them: over
+  // the race, and Escape leaves it for the race.
   WriteSetting("controls", "control_set_nr", "1");
   frm->ReadControlSet();
+  frm->Controls.ApplyControlSet(1);
   StartLocalGame();
   RunTimers(5000);
   ASSERT_FALSE(frm->GLfrmSelectCar->Visible);
@@ -1355,6 +1357,26 @@ TEST_F(GameMenusTest, HelpListsTheKeysFromTheMenuAndOverARaceAndGoesBackWhereItC
   PressKey(VK_F1);
   PressKey(VK_F1);
   EXPECT_FALSE(frm->FHelp->Form()->Visible);
+}
+
+// The Help form named the fixed keys after the keys could be bound anew.
+TEST(HelpKeysTest, TheHelpNamesTheKeysAsBound) {
+  TControlBindings bindings = TControlBindings::Defaults(0);
+  bindings.Bind(TControlDevice::Keyboard, TControlAction::Accelerate, {"W", "Up"});
+  bindings.Bind(TControlDevice::Keyboard, TControlAction::Restart, {"R"});
+  bindings.Bind(TControlDevice::Keyboard, TControlAction::Map, {});
+  const std::vector<THelpLine> lines = RaceKeyHelp(bindings);
+  const auto keysFor = [&lines](const std::string& does) {
+    for (const THelpLine& line : lines) {
+      if (line.Does == does) return line.Keys;
+    }
+    return std::string("(missing)");
+  };
+  EXPECT_EQ(keysFor("accelerate / brake, reverse"), "W / Down");
+  EXPECT_EQ(keysFor("restart the race"), "R");
+  EXPECT_EQ(keysFor("course map"), "none");
+  EXPECT_EQ(keysFor("standings"), "Tab (hold)");
+  EXPECT_EQ(keysFor("this help"), "F1");
 }
 
 // Select Car never said that it picks for you after five seconds.
