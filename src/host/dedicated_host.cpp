@@ -80,6 +80,8 @@ TDedicatedHost::TDedicatedHost(const THostOptions& AOptions, const std::string& 
   Guarded([this] { frm->FormCreate(); });
   dm = std::make_unique<Tdm>(FClock, nullptr);
   dm->HostWithoutCar = true;
+  // The host's own entry, which drives no car, takes one of the session's places.
+  if (FOptions.Players > 0) dm->Session().MaxPlayers = static_cast<std::size_t>(FOptions.Players) + 1;
   dm->ShowMessageBox = [this](const std::string& text) { FLog("error: " + Escaped(text)); };
   frm->dm = dm.get();
   Guarded([this] { frm->FormShow(); });

@@ -70,6 +70,9 @@ public:
   std::string BroadcastAddress = DefaultBroadcastAddress;
   // What the host lets in from one IP address at most (its own player aside); read at each join.
   std::size_t MaxPlayersPerAddress = DefaultPlayersPerAddress;
+  // Players the host lets in, itself counted, up to MaxSessionPlayers; read at each join. A
+  // dedicated host lowers it to the number its operator chose.
+  std::size_t MaxPlayers = MaxSessionPlayers;
 
   // --- Events, all raised on the thread that calls Service, Open, Join, Send or Close. ---
   // A player came: remote players who join later, and the local player when Open or Join

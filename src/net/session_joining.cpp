@@ -28,7 +28,8 @@ std::string session_detail::RefuseText(const TRefuseReason reason) {
     case TRefuseReason::NotHost:
       return "that peer no longer hosts the session";
     case TRefuseReason::Full:
-      return "session full (" + std::to_string(MaxSessionPlayers) + " players)";
+      // A host may keep fewer places than a session holds (a dedicated host's own limit).
+      return "session full";
     case TRefuseReason::Busy:
       return "the host is busy with too many connections from this address; try again";
     case TRefuseReason::AddressFull:
@@ -212,7 +213,7 @@ void TSession::HandleHello(TStranger& stranger, const uint8_t* data, const std::
     refusal = TRefuseReason::WrongVersion;
   } else if (hello->ApplicationId != FApplicationId) {
     refusal = TRefuseReason::WrongApplication;
-  } else if (!IsValidPlayerId(FRoster.NextId()) || FRoster.PlayerCount() >= MaxSessionPlayers) {
+  } else if (!IsValidPlayerId(FRoster.NextId()) || FRoster.PlayerCount() >= std::min(MaxPlayers, MaxSessionPlayers)) {
     refusal = TRefuseReason::Full;
   } else if (PlayersFromAddress(peer->address.host) >= MaxPlayersPerAddress) {
     // One machine (or one hostile program) must not fill the places real players are kept for.

@@ -215,6 +215,26 @@ def case_a_guest_joins_mid_race_and_sigterm_hands_the_race_over(root):
             p.close()
 
 
+def case_the_player_limit_turns_the_next_one_away(root):
+    port = free_port()
+    server = host(root, port, "--course", course_file(root, "delta"), "--players", "1", "--start-when", "2")
+    peers = []
+    try:
+        server.expect("hosting")
+        peers.append(guest(root, "gil", port))
+        args = [GAME_PEER, "--name", "hal", "--port", str(port), "--broadcast", "127.0.0.1",
+                "--folder", os.path.join(root, "hal", "program")]
+        late = Process("hal", args, environment(root, "hal"), "stdout")
+        peers.append(late)
+        late.expect("ready")
+        late.command("join 127.0.0.1")
+        late.expect("session full")
+        assert not any(line.startswith("joined") for line in late.lines), late.lines[-10:]
+    finally:
+        for p in peers + [server]:
+            p.close()
+
+
 def case_hostile_peers_keep_no_player_out(root):
     if len(FLOODS) < 2:
         return
