@@ -17,7 +17,6 @@ namespace velmora {
 
 namespace {
 constexpr int kCylinderSegments = 24;
-constexpr int kCornerLamps = 8;  // the lamps a program with VERTEX_LAMPS carries to its pixels: all of them
 constexpr size_t kFirstInstanceBytes = 256 * 1024;  // bytes: a course's scenery fits at once
 
 }  // namespace
@@ -30,6 +29,10 @@ std::string TObjectRenderer::Definitions(const uint32_t features) {
   if (features & pfTextured) defines += "#define TEXTURED\n";
   if (features & pfFogged) defines += "#define FOGGED\n";
   if (features & pfCornerLamps) defines += "#define CORNER_LAMPS\n";
+  if (features & pfVertexLamps) {
+    const int slots = (features & pfEightLampSlots) ? 8 : (features & pfSixLampSlots) ? 6 : 3;
+    defines += "#define LAMP_SLOTS " + std::to_string(slots) + "\n";
+  }
   return defines;
 }
 
@@ -197,8 +200,10 @@ int TObjectRenderer::Draw(const TObjectBatches& batches, const bool blended, TTe
       // A fine plane takes the lamps at the corners of its grid, and at the lowest detail
       // every shape at its own corners; any other shape takes them per pixel.
       const bool ownCorners = FLampsAtCorners == TLampCorners::OwnCorners;
-      const bool grid = !ownCorners && key.FineGrid && std::popcount(group.Lamps) <= kCornerLamps;
-      const uint32_t lamps = ownCorners ? pfCornerLamps : grid ? pfVertexLamps : pfPixelLamps;
+      const bool grid = !ownCorners && key.FineGrid;
+      const int reaching = std::popcount(group.Lamps);
+      const uint32_t slots = reaching > 6 ? pfEightLampSlots : reaching > 3 ? pfSixLampSlots : 0u;
+      const uint32_t lamps = ownCorners ? pfCornerLamps : grid ? pfVertexLamps | slots : pfPixelLamps;
       const TProgram& program = Prepare(features | lamps, additive);
       program.Lighting.SetLamps(FLighting, group.Lamps);
       draw(grid ? TShapeKind::QuadGrid : key.Shape, offset, group.Count);

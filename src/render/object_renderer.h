@@ -48,7 +48,11 @@ class TObjectRenderer {
     pfTextured = 8,
     pfFogged = 16,
     pfCornerLamps = 32,
-    pfAll = 64,
+    // The lamps a VERTEX_LAMPS program carries to its pixels: three (one car's) without
+    // these, six or eight with them. Every pixel pays for every slot, used or not.
+    pfSixLampSlots = 64,
+    pfEightLampSlots = 128,
+    pfAll = 256,
   };
 
   struct TProgram {

@@ -17,8 +17,9 @@ namespace velmora {
 //                 fine enough for its fall-off, with where each corner lies across the lamp's
 //                 cone; only the curve of the cone's soft edge is left to the pixel, so a pool
 //                 keeps its sharp edge (the face toward the eye only, exact for a plane).
-//                 Every lamp a plane can carry: a night frame spent most of its time on the
-//                 planes that more lamps reached, lit per pixel. Its fog is the plane's own;
+//                 All the lamps that reach it, in LAMP_SLOTS slots: a night frame spent most
+//                 of its time on the planes that more lamps reached, lit per pixel. Its fog
+//                 is the plane's own;
 //   CORNER_LAMPS  lit, and the lamps' light, cones and all, taken at the shape's own corners
 //                 (the lowest detail: a pool spreads over the face it falls on);
 //   PIXEL_LAMPS   lit, and the lamps taken per pixel (shapes a lamp reaches);
@@ -37,7 +38,7 @@ layout(location = 10) in vec4 iEmission;
 layout(location = 11) in vec4 iShape;
 uniform mat4 uViewProjection;
 #ifdef VERTEX_LAMPS
-const int kCornerLamps = 8;
+const int kCornerLamps = LAMP_SLOTS;
 out vec4 vLamp[kCornerLamps];  // rgb: its light at the corner before its cone; a: LampConeEdge
 #endif
 out vec4 vFrontColour;
@@ -82,10 +83,11 @@ void main() {
 #ifdef VERTEX_LAMPS
   bool facing = dot(unit, uEye - world.xyz) >= 0.0;
   for (int i = 0; i < kCornerLamps; ++i) {
-    vec3 term = i < uLampCount ? LampTerm(i, world.xyz, facing ? unit : -unit,
-                                          facing ? iFrontDiffuse.rgb : iBackDiffuse.rgb, iAmbient.rgb)
-                               : vec3(0.0);
-    vLamp[i] = vec4(term, LampConeEdge(i, world.xyz - uLampPosition[i].xyz));
+    // A slot no lamp fills reads whatever the uniforms held: it carries nothing at all.
+    vLamp[i] = i < uLampCount ? vec4(LampTerm(i, world.xyz, facing ? unit : -unit,
+                                              facing ? iFrontDiffuse.rgb : iBackDiffuse.rgb, iAmbient.rgb),
+                                     LampConeEdge(i, world.xyz - uLampPosition[i].xyz))
+                              : vec4(0.0);
   }
 #endif
 #ifdef CORNER_LAMPS
@@ -125,7 +127,7 @@ void main() {
 // Additive faces fade to black in the fog rather than to its colour: uFogTarget says which.
 inline constexpr const char* kObjectFragmentHeader = R"(
 #ifdef VERTEX_LAMPS
-const int kCornerLamps = 8;
+const int kCornerLamps = LAMP_SLOTS;
 in vec4 vLamp[kCornerLamps];
 #endif
 in vec4 vFrontColour;
@@ -156,7 +158,8 @@ void main() {
   colour.rgb += LampLight(vWorld, n, gl_FrontFacing ? vFrontDiffuse : vBackDiffuse, vAmbient);
 #endif
 #ifdef VERTEX_LAMPS
-  for (int i = 0; i < uLampCount; ++i) colour.rgb += ConeShare(vLamp[i].a) * vLamp[i].rgb;
+  // Every slot, used or not (an unused one carries no light): a fixed count unrolls.
+  for (int i = 0; i < kCornerLamps; ++i) colour.rgb += ConeShare(vLamp[i].a) * vLamp[i].rgb;
 #endif
 #ifdef TEXTURED
   colour *= texture(uTexture, vTexCoord);
