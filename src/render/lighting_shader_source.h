@@ -53,12 +53,21 @@ vec3 LampTerm(int i, vec3 p, vec3 n, vec3 diffuse, vec3 ambient) {
   return fade * (uLampColour[i].rgb * diffuse * max(dot(n, l), 0.0) + uLampAmbient[i].rgb * max(ambient, diffuse));
 }
 
-// How much of lamp i's light its cone lets through along `ray` (from the lamp outward).
-float LampCone(int i, vec3 ray) {
+// Where `ray` (from lamp i outward) crosses the soft edge of the lamp's cone: 0 at its
+// cut-off and below, 1 where the full beam starts and beyond, straight in the cosine between.
+// It changes smoothly over a face even where the cone's edge is sharp, so it can be taken at
+// the corners and the edge still drawn per pixel.
+float LampConeEdge(int i, vec3 ray) {
   vec4 spot = uLampSpot[i];
   if (spot.w <= -1.0) return 1.0;
-  return smoothstep(spot.w, mix(spot.w, 1.0, 0.2), dot(normalize(ray), spot.xyz));
+  return (dot(normalize(ray), spot.xyz) - spot.w) / (0.2 * (1.0 - spot.w));
 }
+
+// The share of a lamp's light let through at `edge` (LampConeEdge) across the cone.
+float ConeShare(float edge) { return smoothstep(0.0, 1.0, edge); }
+
+// How much of lamp i's light its cone lets through along `ray` (from the lamp outward).
+float LampCone(int i, vec3 ray) { return ConeShare(LampConeEdge(i, ray)); }
 
 // The lamps in reach: a headlight's pool is smaller than most faces it falls on, so this is
 // taken per pixel (or its cone per pixel, the rest at the corners of a fine mesh).

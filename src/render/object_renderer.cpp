@@ -18,7 +18,6 @@ namespace velmora {
 namespace {
 constexpr int kCylinderSegments = 24;
 constexpr size_t kFirstInstanceBytes = 256 * 1024;  // bytes: a course's scenery fits at once
-constexpr int kCornerLamps = 4;  // the lamps a program with VERTEX_LAMPS carries to its pixels
 
 }  // namespace
 
@@ -29,6 +28,11 @@ std::string TObjectRenderer::Definitions(const uint32_t features) {
   if (features & pfPixelLamps) defines += "#define PIXEL_LAMPS\n";
   if (features & pfTextured) defines += "#define TEXTURED\n";
   if (features & pfFogged) defines += "#define FOGGED\n";
+  if (features & pfCornerLamps) defines += "#define CORNER_LAMPS\n";
+  if (features & pfVertexLamps) {
+    const int slots = (features & pfEightLampSlots) ? 8 : (features & pfSixLampSlots) ? 6 : 3;
+    defines += "#define LAMP_SLOTS " + std::to_string(slots) + "\n";
+  }
   return defines;
 }
 
@@ -193,12 +197,16 @@ int TObjectRenderer::Draw(const TObjectBatches& batches, const bool blended, TTe
     size_t offset = part.Offset;
     for (size_t g = part.FirstGroup; g < part.FirstGroup + part.GroupCount; ++g) {
       const TLampGroup& group = FLampGroups[g];
-      // A fine plane takes the lamps at its corners, as many as it has room for; any other
-      // shape takes them per pixel.
-      const bool corners = key.FineGrid && std::popcount(group.Lamps) <= kCornerLamps;
-      const TProgram& program = Prepare(features | (corners ? pfVertexLamps : pfPixelLamps), additive);
+      // A fine plane takes the lamps at the corners of its grid, and at the lowest detail
+      // every shape at its own corners; any other shape takes them per pixel.
+      const bool ownCorners = FLampsAtCorners == TLampCorners::OwnCorners;
+      const bool grid = !ownCorners && key.FineGrid;
+      const int reaching = std::popcount(group.Lamps);
+      const uint32_t slots = reaching > 6 ? pfEightLampSlots : reaching > 3 ? pfSixLampSlots : 0u;
+      const uint32_t lamps = ownCorners ? pfCornerLamps : grid ? pfVertexLamps | slots : pfPixelLamps;
+      const TProgram& program = Prepare(features | lamps, additive);
       program.Lighting.SetLamps(FLighting, group.Lamps);
-      draw(corners ? TShapeKind::QuadGrid : key.Shape, offset, group.Count);
+      draw(grid ? TShapeKind::QuadGrid : key.Shape, offset, group.Count);
       offset += static_cast<size_t>(group.Count) * sizeof(TObjectInstance);
     }
     if (part.Unreached > 0) {

@@ -29,6 +29,12 @@ class TObjectRenderer {
   // batch, and keeps the frame's view and lighting; call once a frame, before drawing.
   void Upload(const TObjectBatches& batches, const glm::mat4& viewProjection, const TFrameLighting& lighting);
 
+  // Where lamps light the shapes they reach from the next frame on: fine planes at the corners
+  // of their grid and the rest per pixel, or every shape at its own corners only (the
+  // cheapest, for the lowest detail: a pool spreads over the whole face it falls on).
+  enum class TLampCorners { FineGrid, OwnCorners };
+  void SetLampCorners(TLampCorners corners) { FLampsAtCorners = corners; }
+
   // Draws the opaque batches, or the blended ones (transparent and additive, which come after
   // the sky and do not write depth). Returns the draw calls; adds the triangles to `triangles`.
   int Draw(const TObjectBatches& batches, bool blended, TTextureCache& textures, int& triangles);
@@ -41,7 +47,12 @@ class TObjectRenderer {
     pfPixelLamps = 4,
     pfTextured = 8,
     pfFogged = 16,
-    pfAll = 32,
+    pfCornerLamps = 32,
+    // The lamps a VERTEX_LAMPS program carries to its pixels: three (one car's) without
+    // these, six or eight with them. Every pixel pays for every slot, used or not.
+    pfSixLampSlots = 64,
+    pfEightLampSlots = 128,
+    pfAll = 256,
   };
 
   struct TProgram {
@@ -89,6 +100,7 @@ class TObjectRenderer {
   glm::mat4 FViewProjection{1.0f};
   TFrameLighting FLighting;
   uint64_t FFrame = 0;
+  TLampCorners FLampsAtCorners = TLampCorners::FineGrid;
 };
 
 }  // namespace velmora

@@ -13,9 +13,15 @@ namespace velmora {
 // case needs:
 //   LIT           lit by the sun and the ambient light, taken at the corners (a flat face has
 //                 the same light everywhere; a cylinder's side is smooth enough);
-//   VERTEX_LAMPS  lit, the lamps' light taken at the corners of a mesh fine enough for its
-//                 fall-off, and only their cones per pixel, so a pool keeps its sharp edge (up
-//                 to kCornerLamps lamps; the face toward the eye only, exact for a plane);
+//   VERTEX_LAMPS  a plane drawn as the fine grid, lit, the lamps' light taken at its corners,
+//                 fine enough for its fall-off, with where each corner lies across the lamp's
+//                 cone; only the curve of the cone's soft edge is left to the pixel, so a pool
+//                 keeps its sharp edge (the face toward the eye only, exact for a plane).
+//                 All the lamps that reach it, in LAMP_SLOTS slots: a night frame spent most
+//                 of its time on the planes that more lamps reached, lit per pixel. Its fog
+//                 is the plane's own;
+//   CORNER_LAMPS  lit, and the lamps' light, cones and all, taken at the shape's own corners
+//                 (the lowest detail: a pool spreads over the face it falls on);
 //   PIXEL_LAMPS   lit, and the lamps taken per pixel (shapes a lamp reaches);
 //   TEXTURED      a picture modulates the colour;
 //   FOGGED        fades with the distance from the eye.
@@ -32,9 +38,8 @@ layout(location = 10) in vec4 iEmission;
 layout(location = 11) in vec4 iShape;
 uniform mat4 uViewProjection;
 #ifdef VERTEX_LAMPS
-const int kCornerLamps = 4;
-out vec3 vLampRay[kCornerLamps];   // from the lamp to the corner
-out vec3 vLampTerm[kCornerLamps];  // its light there before its cone
+const int kCornerLamps = LAMP_SLOTS;
+out vec4 vLamp[kCornerLamps];  // rgb: its light at the corner before its cone; a: LampConeEdge
 #endif
 out vec4 vFrontColour;
 out vec4 vBackColour;
@@ -51,6 +56,18 @@ out vec2 vTexCoord;
 #ifdef FOGGED
 out float vEyeDistance;
 #endif
+#if defined(FOGGED) && defined(VERTEX_LAMPS)
+// The fog at a grid corner as the plane's own two triangles (corners a, b, c and a, c, d at
+// (0, 0), (1, 0), (1, 1), (0, 1)) carry it, so a plane looks the same in the fog whether lamps
+// reach it, and it is drawn as a grid, or not.
+float PlaneEyeDistance(vec2 at) {
+  float a = length((iModel * vec4(-0.5, -0.5, 0.0, 1.0)).xyz - uEye);
+  float b = length((iModel * vec4(0.5, -0.5, 0.0, 1.0)).xyz - uEye);
+  float c = length((iModel * vec4(0.5, 0.5, 0.0, 1.0)).xyz - uEye);
+  float d = length((iModel * vec4(-0.5, 0.5, 0.0, 1.0)).xyz - uEye);
+  return at.x >= at.y ? a + at.x * (b - a) + at.y * (c - b) : a + at.x * (c - d) + at.y * (d - a);
+}
+#endif
 void main() {
   float radius = mix(iShape.x, iShape.y, aPosition.y + 0.5);
   vec3 p = vec3(aPosition.x * radius, aPosition.y, aPosition.z * radius);
@@ -66,11 +83,19 @@ void main() {
 #ifdef VERTEX_LAMPS
   bool facing = dot(unit, uEye - world.xyz) >= 0.0;
   for (int i = 0; i < kCornerLamps; ++i) {
-    vLampRay[i] = world.xyz - uLampPosition[i].xyz;
-    vLampTerm[i] = i < uLampCount ? LampTerm(i, world.xyz, facing ? unit : -unit,
-                                             facing ? iFrontDiffuse.rgb : iBackDiffuse.rgb, iAmbient.rgb)
-                                  : vec3(0.0);
+    // A slot no lamp fills reads whatever the uniforms held: it carries nothing at all.
+    vLamp[i] = i < uLampCount ? vec4(LampTerm(i, world.xyz, facing ? unit : -unit,
+                                              facing ? iFrontDiffuse.rgb : iBackDiffuse.rgb, iAmbient.rgb),
+                                     LampConeEdge(i, world.xyz - uLampPosition[i].xyz))
+                              : vec4(0.0);
   }
+#endif
+#ifdef CORNER_LAMPS
+  // Only the face toward the eye shows, so both colours carry that face's lamp light.
+  bool toEye = dot(unit, uEye - world.xyz) >= 0.0;
+  vec3 lamps = LampLight(world.xyz, toEye ? unit : -unit, toEye ? iFrontDiffuse.rgb : iBackDiffuse.rgb, iAmbient.rgb);
+  front += lamps;
+  back += lamps;
 #endif
 #ifdef PIXEL_LAMPS
   vWorld = world.xyz;
@@ -89,7 +114,11 @@ void main() {
   vTexCoord = aTexCoord * iShape.zw;
 #endif
 #ifdef FOGGED
+#ifdef VERTEX_LAMPS
+  vEyeDistance = PlaneEyeDistance(aTexCoord);
+#else
   vEyeDistance = length(world.xyz - uEye);
+#endif
 #endif
   gl_Position = uViewProjection * world;
 }
@@ -98,9 +127,8 @@ void main() {
 // Additive faces fade to black in the fog rather than to its colour: uFogTarget says which.
 inline constexpr const char* kObjectFragmentHeader = R"(
 #ifdef VERTEX_LAMPS
-const int kCornerLamps = 4;
-in vec3 vLampRay[kCornerLamps];
-in vec3 vLampTerm[kCornerLamps];
+const int kCornerLamps = LAMP_SLOTS;
+in vec4 vLamp[kCornerLamps];
 #endif
 in vec4 vFrontColour;
 in vec4 vBackColour;
@@ -130,7 +158,8 @@ void main() {
   colour.rgb += LampLight(vWorld, n, gl_FrontFacing ? vFrontDiffuse : vBackDiffuse, vAmbient);
 #endif
 #ifdef VERTEX_LAMPS
-  for (int i = 0; i < uLampCount; ++i) colour.rgb += LampCone(i, vLampRay[i]) * vLampTerm[i];
+  // Every slot, used or not (an unused one carries no light): a fixed count unrolls.
+  for (int i = 0; i < kCornerLamps; ++i) colour.rgb += ConeShare(vLamp[i].a) * vLamp[i].rgb;
 #endif
 #ifdef TEXTURED
   colour *= texture(uTexture, vTexCoord);

@@ -49,6 +49,8 @@ float TSceneRenderer::LensFlareVisibility() const { return FLensFlare->Visibilit
 void TSceneRenderer::SetDetail(const TDetailLevel level) {
   FDetail = level;
   FTerrain->SetDetail(level);
+  FObjects->SetLampCorners(level == TDetailLevel::Low ? TObjectRenderer::TLampCorners::OwnCorners
+                                                      : TObjectRenderer::TLampCorners::FineGrid);
 }
 
 void TSceneRenderer::SetViewScale(const std::optional<float> scale) {

@@ -78,7 +78,8 @@ class TSceneRenderer {
   // either way.
   void SetViewScale(std::optional<float> scale);
   std::optional<float> ViewScale() const { return FViewScale; }
-  // How much the ground's look costs, from the next Prepare on (High by default).
+  // How much the ground's look and the lamps' light cost, from the next Prepare on (High by
+  // default): Low also lights by the lamps at the corners of every face only.
   void SetDetail(TDetailLevel level);
 
   // Shows the first frames as soon as they can be drawn: the first shows the sky and the

@@ -384,8 +384,7 @@ TEST_F(SceneRendererTest, LampsLightNothingByDayAndTheRoadAtNight) {
 }
 
 // Road tiles are one batch, drawn in runs by the lamps that reach each tile: every tile must
-// still show its own lamps' pools and no other's, whether it takes them at its corners (one
-// lamp) or per pixel (more lamps than the corners carry).
+// still show its own lamps' pools and no other's, whether one lamp reaches it or five.
 TEST_F(SceneRendererTest, TilesOfOneBatchEachShowTheLampsThatReachThem) {
   View.AddSky().AddRandomStars(1, {1, 1, 1, 1}, true);  // night: no sun
   const float across[] = {-36, 0, 36};                  // the tiles' centres, scene units
@@ -430,6 +429,75 @@ TEST_F(SceneRendererTest, TilesOfOneBatchEachShowTheLampsThatReachThem) {
     const int corner = column(across[tile] + 12);
     EXPECT_TRUE(Looks(At(lit, corner, kSize / 2 + 20), At(dark, corner, kSize / 2 + 20)));
   }
+}
+
+// A road tile some lamp reaches is drawn as a grid, the others as one quad, and the fog of a
+// quad comes from its corners: the grid must fog as its quad does, or a tile near the eye
+// brightens out of the fog the moment a headlight far down it starts to reach it.
+TEST_F(SceneRendererTest, AGridPlaneInTheFogLooksAsItsSingleQuadDoes) {
+  View.AddSky().AddRandomStars(1, {1, 1, 1, 1}, true);  // night: no sun
+  View.Buffer.FogColor = {0, 0, 0, 1};
+  View.Buffer.FogEnable = true;
+  View.Buffer.FogStart = 0;
+  View.Buffer.FogEnd = 120;
+  TPlane& road = *View.Root().AddNewChild<TPlane>();
+  road.Width = road.Height = 105;
+  road.SingleQuad = false;
+  road.SetPitchAngle(90);
+  road.Material.SetColour({0.6f, 0.6f, 0.6f, 1});
+  road.Material.FrontProperties.Emission = {0.6f, 0.6f, 0.6f, 1};
+  TLightSource& spot = *View.Root().AddNewChild<TLightSource>();
+  spot.SpotCutOff = 20;
+  spot.SetPosition({0, 10, -45});  // far down the tile, its small pool out of the rows below
+  spot.SetDirection({0, 1, 0});    // its -Z points down
+  spot.SetUp({0, 0, 1});
+  View.LookFrom({0, 8, 50}, {0, -0.3f, -1});
+  const TPixels reached = Draw();
+  spot.Shining = false;
+  const TPixels unreached = Draw();
+
+  for (const int y : {kSize * 3 / 4, kSize * 7 / 8, kSize - 2}) {
+    for (const int x : {kSize / 4, kSize / 2, kSize * 3 / 4}) {
+      SCOPED_TRACE(::testing::Message() << "pixel " << x << ", " << y);
+      EXPECT_GT(Brightness(At(unreached, x, y)), 30) << "the tile is in the picture";
+      EXPECT_TRUE(Looks(At(reached, x, y), At(unreached, x, y)));
+    }
+  }
+}
+
+// The lowest detail lights by the lamps at the corners of every face only: a pool smaller
+// than the tile it falls on no longer shows, while a lamp whose light takes in the corners
+// still lights the face, on a road cut into a grid as on a box.
+TEST_F(SceneRendererTest, AtLowDetailLampsLightTheCornersOfEachFaceOnly) {
+  View.AddSky().AddRandomStars(1, {1, 1, 1, 1}, true);  // night: no sun
+  TPlane& road = *View.Root().AddNewChild<TPlane>();
+  road.Width = road.Height = 105;
+  road.SingleQuad = false;
+  road.SetPitchAngle(90);
+  road.Material.SetColour({0.6f, 0.6f, 0.6f, 1});
+  TLightSource& spot = *View.Root().AddNewChild<TLightSource>();
+  spot.SetPosition({0, 20, 0});
+  spot.SetDirection({0, 1, 0});  // its -Z points down
+  spot.SetUp({0, 0, 1});
+  View.LookFrom({0, 60, 0.01f}, {0, -1, 0}, {0, 0, -1});
+  const auto centre = [&](TDetailLevel level, float cutOff, bool shining) {
+    Renderer->SetDetail(level);
+    spot.SpotCutOff = cutOff;
+    spot.Shining = shining;
+    return Brightness(At(Draw(), kSize / 2, kSize / 2));
+  };
+  const int dark = centre(TDetailLevel::High, 40, false);
+  // 40 degrees from 20 units up light about 17 units of the 105-unit tile; 85 degrees all of it.
+  EXPECT_GT(centre(TDetailLevel::High, 40, true), dark + 150);
+  EXPECT_GT(centre(TDetailLevel::Medium, 40, true), dark + 150);
+  EXPECT_NEAR(centre(TDetailLevel::Low, 40, true), dark, 3);
+  EXPECT_GT(centre(TDetailLevel::Low, 85, true), dark + 30);
+
+  road.Visible = false;  // only the box below it now, its top where the road was
+  View.AddCube({0, -10, 0}, 20, {0.6f, 0.6f, 0.6f, 1});
+  const int boxDark = centre(TDetailLevel::Low, 85, false);
+  EXPECT_GT(boxDark, 0) << "the box is in the picture";
+  EXPECT_GT(centre(TDetailLevel::Low, 85, true), boxDark + 30);
 }
 
 TEST_F(SceneRendererTest, AWireframeGroundLeavesGaps) {

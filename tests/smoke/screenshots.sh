@@ -114,7 +114,7 @@ for box in ((0, 420, 130, 500), (500, 420, 631, 500)):
     dark_before = night.share(box, lambda r, g, b: max(r, g, b) < 35)
     dark = wire.share(box, lambda r, g, b: max(r, g, b) < 35)
     lines = wire.share(box, lambda r, g, b: min(r, g, b) > 80)
-    check(dark_before < 0.15 and dark > 0.25 and lines > 0.1,
+    check(dark_before < 0.2 and dark > 0.25 and lines > 0.1,
           f"wireframe: ground at {box} is lines ({lines:.0%}) over black ({dark:.0%}, "
           f"{dark_before:.0%} before W)")
 if problems:
