@@ -92,7 +92,10 @@ void TfrmMain::NetBecameHost() {
   TakeOverHostCars();
   // The host that left would have started the next race ten seconds after the finish; that is
   // this machine's to do now, or the race would stay finished on every peer.
-  if (GLCarGameWorld1.RaceState() == RS_Finished) ScheduleRestart();
+  if (GLCarGameWorld1.RaceState() == RS_Finished) {
+    FRaceEnd.HostTakenOver(Clock().TickCount());
+    ScheduleRestart();
+  }
   // The car selection offers the computer drivers' row to whoever runs the race.
   if (FSelectCarOpen) ShowSelectCarForm(true);
 }

@@ -16,6 +16,11 @@ void TRaceEndWatch::WinnerHome(uint32_t ANowMs) {
   if (!FWinnerAt) FWinnerAt = ANowMs;
 }
 
+void TRaceEndWatch::HostTakenOver(uint32_t ANowMs) {
+  FWinnerAt = ANowMs;
+  FLastHomeMs.reset();
+}
+
 void TRaceEndWatch::Observe(bool AEveryCarHome, uint32_t ANowMs) {
   if (!FWinnerAt || FLastHomeMs || !AEveryCarHome) return;
   FLastHomeMs = ANowMs - *FWinnerAt;

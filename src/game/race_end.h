@@ -31,6 +31,9 @@ class TRaceEndWatch {
   // The first car has its laps; a later call (every car that crosses the line raises the
   // finish again) keeps the first moment.
   void WinnerHome(uint32_t ANowMs);
+  // A new host took over the finished race: it cannot know when the old host meant to restart,
+  // so the waits count again from now, as if the winner had just come home.
+  void HostTakenOver(uint32_t ANowMs);
   // Called while the race is finished, as often as is convenient; the first true counts.
   void Observe(bool AEveryCarHome, uint32_t ANowMs);
   // The race starts again (or the game ends): nothing is pending.

@@ -58,6 +58,19 @@ TEST(RaceEndTest, TheWatchCountsFromTheFirstFinishAndTheFirstFullField) {
   }
 }
 
+// A guest that took over a finished race restarted it at once when the takeover came late:
+// the wait counted from the finish the old host saw.
+TEST(RaceEndTest, ANewHostCountsTheWaitFromTheTakeOver) {
+  TRaceEndWatch watch;
+  watch.WinnerHome(1000);
+  watch.HostTakenOver(9000);
+  EXPECT_EQ(watch.MsUntilRestart(TRaceEndRule::AfterWinner, 9000), 10000u);
+  EXPECT_EQ(watch.MsUntilRestart(TRaceEndRule::AfterWinner, 19000), 0u);
+  // The field still counts: every car home later gives the usual 5 s from then.
+  watch.Observe(true, 12000);
+  EXPECT_EQ(watch.MsUntilRestart(TRaceEndRule::EveryCarHome, 12000), 7000u);
+}
+
 TEST(RaceEndTest, TheCountdownTextRoundsUpAndNeverReadsZero) {
   EXPECT_EQ(RestartCountdownText(60000), "Next race in 60 s");
   EXPECT_EQ(RestartCountdownText(4001), "Next race in 5 s");

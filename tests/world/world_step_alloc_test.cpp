@@ -14,6 +14,7 @@
 #include "support/generated_course.h"
 #include "support/grey_bmp.h"
 #include "support/world_fixture.h"
+#include "common/temp_folder.h"
 
 namespace velmora {
 namespace {
@@ -25,7 +26,9 @@ constexpr int kFrames = 300;
 constexpr double kFrameTime = 0.016;  // s
 
 struct WorldStepTest : ::testing::Test, testing::TWorldFixture {
-  std::string heightMapPath = ::testing::TempDir() + "world_step_heights.bmp";
+  // A folder of the test's own: ctest runs this suite's tests side by side.
+  tests::TTempFolder folder;
+  std::string heightMapPath = folder.File("world_step_heights.bmp");
   std::unique_ptr<TBitmapHeightData> heights;
   TTerrainRenderer terrain;
   int reports = 0;
@@ -46,7 +49,6 @@ struct WorldStepTest : ::testing::Test, testing::TWorldFixture {
     for (int i = 0; i < kCars; ++i) Add<TGameCar>();
     Collisions.OnCollision = [this](TSceneNode*, TSceneNode*) { ++reports; };
   }
-  ~WorldStepTest() override { std::remove(heightMapPath.c_str()); }
 
   // The cars start on the streets of rows 12 and 16, far from the goal line at the origin,
   // and drive away from it: no frame of the test passes a waypoint.
