@@ -8,13 +8,14 @@ waits for what the peers print, never for a guessed time, and prints PASS/FAIL l
 --measure it prints the time from joining to racing for a guest that lacks the course.
 """
 import os
-import select
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from line_process import LineProcess, free_port  # noqa: E402
 
 GAME_PEER = sys.argv[1]
 SOURCE = sys.argv[2]
@@ -22,15 +23,8 @@ MEASURE = "--measure" in sys.argv
 WAIT = 60.0  # s: the longest any one awaited line may take on a loaded machine
 
 
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Peer:
+class Peer(LineProcess):
     def __init__(self, name, port, root, data=None):
-        self.name = name
         folder = os.path.join(root, name)
         os.makedirs(folder, exist_ok=True)
         env = dict(os.environ)
@@ -42,43 +36,12 @@ class Peer:
                 "--folder", os.path.join(folder, "program")]
         if data:
             args += ["--data", data]
-        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env,
-                                     text=True, bufsize=1)
-        self.pending = b""  # read from the pipe, not yet a whole line
-        self.lines = []
-        self.cursor = 0
+        super().__init__(name, args, env, "stdout", WAIT)
         self.expect("ready")
 
-    def command(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def _read(self, timeout):
-        # Straight from the descriptor: a buffered reader would hold lines select cannot see.
-        fd = self.proc.stdout.fileno()
-        ready, _, _ = select.select([fd], [], [], timeout)
-        if not ready:
-            return False
-        chunk = os.read(fd, 65536)
-        if not chunk:
-            return False
-        self.pending += chunk
-        *whole, self.pending = self.pending.split(b"\n")
-        self.lines += [line.decode("utf-8", "replace") for line in whole]
-        return True
-
-    def expect(self, prefix, timeout=WAIT):
+    def expect(self, prefix, timeout=None):
         """The first line after the cursor starting with prefix; the cursor moves past it."""
-        deadline = time.monotonic() + timeout
-        while True:
-            for i in range(self.cursor, len(self.lines)):
-                if self.lines[i].startswith(prefix):
-                    self.cursor = i + 1
-                    return self.lines[i]
-            left = deadline - time.monotonic()
-            if left <= 0 or (not self._read(left) and self.proc.poll() is not None):
-                raise AssertionError(f"{self.name}: no line starting with {prefix!r}; last lines: "
-                                     + " | ".join(self.lines[-14:]))
+        return super().expect(prefix, timeout, prefix=True)
 
     def state(self):
         self.command("state")

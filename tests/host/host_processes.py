@@ -6,13 +6,14 @@ Usage: host_processes.py VELMORA_HOST GAME_PEER [NET_FLOOD STRANGER_FLOOD]
 Each case waits for what the processes print, never for a guessed time, and prints PASS/FAIL.
 """
 import os
-import select
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from line_process import LineProcess, free_port  # noqa: E402
 
 HOST = sys.argv[1]
 GAME_PEER = sys.argv[2]
@@ -20,65 +21,12 @@ FLOODS = sys.argv[3:5]  # hostile peers, when given
 WAIT = 90.0  # s: the longest any one awaited line may take on a loaded machine
 
 
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Process:
-    """A process whose lines (of one stream) are read as they come."""
-
+class Process(LineProcess):
     def __init__(self, name, args, env, stream):
-        self.name = name
-        kwargs = {"stdin": subprocess.PIPE, "env": env}
-        kwargs["stdout" if stream == "stdout" else "stderr"] = subprocess.PIPE
-        if stream == "stderr":
-            kwargs["stdout"] = subprocess.DEVNULL
-        self.proc = subprocess.Popen(args, **kwargs)
-        self.pipe = self.proc.stdout if stream == "stdout" else self.proc.stderr
-        self.pending = b""
-        self.lines = []
-        self.cursor = 0
-
-    def command(self, line):
-        self.proc.stdin.write((line + "\n").encode())
-        self.proc.stdin.flush()
-
-    def _read(self, timeout):
-        fd = self.pipe.fileno()
-        ready, _, _ = select.select([fd], [], [], timeout)
-        if not ready:
-            return False
-        chunk = os.read(fd, 65536)
-        if not chunk:
-            return False
-        self.pending += chunk
-        *whole, self.pending = self.pending.split(b"\n")
-        self.lines += [line.decode("utf-8", "replace") for line in whole]
-        return True
-
-    def expect(self, text, timeout=WAIT):
-        """The first line after the cursor holding text; the cursor moves past it."""
-        deadline = time.monotonic() + timeout
-        while True:
-            for i in range(self.cursor, len(self.lines)):
-                if text in self.lines[i]:
-                    self.cursor = i + 1
-                    return self.lines[i]
-            left = deadline - time.monotonic()
-            if left <= 0 or (not self._read(left) and self.proc.poll() is not None):
-                raise AssertionError(f"{self.name}: no line with {text!r}; last lines: "
-                                     + " | ".join(self.lines[-14:]))
-
-    def ask(self, command, answer):
-        self.command(command)
-        return self.expect(answer)
+        super().__init__(name, args, env, stream, WAIT)
 
     def close(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-        self.proc.wait()
+        self.kill()
 
 
 def environment(root, name):
