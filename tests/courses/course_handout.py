@@ -9,7 +9,6 @@ waits for what the peers print, never for a guessed time, and prints PASS/FAIL l
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
