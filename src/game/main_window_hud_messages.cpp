@@ -213,8 +213,9 @@ void TfrmMain::GLCarGameWorld1RaceStateChange(TRaceState ARaceState) {
   if (ARaceState == RS_Finished) {
     // The cars behind race on to their own finish, unless this machine restarts by the old
     // rule; a guest's restart is the host's, so its player always drives on until it comes.
-    GLCarGameWorld1.RacingAfterFinish = !RunsTheRace() || ReadRaceEndRule() == TRaceEndRule::EveryCarHome;
-    FRaceEnd.WinnerHome(Clock().TickCount());
+    const TRaceEndRule rule = ReadRaceEndRule();
+    GLCarGameWorld1.RacingAfterFinish = !RunsTheRace() || rule == TRaceEndRule::EveryCarHome;
+    FRaceEnd.WinnerHome(Clock().TickCount(), rule);
     if (RunsTheRace()) ScheduleRestart();
   }
   if (IsHost()) dm->SendHostCommand(HostCommandRaceEnabled(ARaceState));

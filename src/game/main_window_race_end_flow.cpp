@@ -33,11 +33,12 @@ void TfrmMain::ObserveRaceEnd() {
 std::optional<uint32_t> TfrmMain::MsUntilAutoRestart() const {
   if (!RunsTheRace()) return std::nullopt;
   // The host's own choice counts in a network game: guests follow its restart.
-  return FRaceEnd.MsUntilRestart(ReadRaceEndRule(), Clock().TickCount());
+  return FRaceEnd.MsUntilRestart(Clock().TickCount());
 }
 
 void TfrmMain::ScheduleRestart() {
-  FRaceEnd.WinnerHome(Clock().TickCount());
+  // A finish this machine saw already keeps its moment and its rule.
+  FRaceEnd.WinnerHome(Clock().TickCount(), ReadRaceEndRule());
   ObserveRaceEnd();
   const uint32_t left = MsUntilAutoRestart().value_or(0);
   // An interval of 0 would never fire.

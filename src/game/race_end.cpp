@@ -12,8 +12,10 @@ uint32_t RestartDelayMs(TRaceEndRule ARule, std::optional<uint32_t> ALastHomeMs)
   return static_cast<uint32_t>(std::clamp<uint64_t>(wanted, kRestartAfterWinnerMs, kLongestWaitForTheFieldMs));
 }
 
-void TRaceEndWatch::WinnerHome(uint32_t ANowMs) {
-  if (!FWinnerAt) FWinnerAt = ANowMs;
+void TRaceEndWatch::WinnerHome(uint32_t ANowMs, TRaceEndRule ARule) {
+  if (FWinnerAt) return;
+  FWinnerAt = ANowMs;
+  FRule = ARule;
 }
 
 void TRaceEndWatch::HostTakenOver(uint32_t ANowMs) {

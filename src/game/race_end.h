@@ -30,7 +30,9 @@ class TRaceEndWatch {
  public:
   // The first car has its laps; a later call (every car that crosses the line raises the
   // finish again) keeps the first moment.
-  void WinnerHome(uint32_t ANowMs);
+  // ARule is how this race ends, taken at its finish: the pedals stopped or not by it then,
+  // so a change in Options counts from the next finish, not halfway through this one.
+  void WinnerHome(uint32_t ANowMs, TRaceEndRule ARule);
   // A new host took over the finished race: it cannot know when the old host meant to restart,
   // so the waits count again from now, as if the winner had just come home.
   void HostTakenOver(uint32_t ANowMs);
@@ -48,9 +50,12 @@ class TRaceEndWatch {
   bool Finished() const { return FWinnerAt.has_value(); }
   // ms until the restart is due (0: now); nothing before a finish.
   std::optional<uint32_t> MsUntilRestart(TRaceEndRule ARule, uint32_t ANowMs) const;
+  // The same by the rule taken at the finish.
+  std::optional<uint32_t> MsUntilRestart(uint32_t ANowMs) const { return MsUntilRestart(FRule, ANowMs); }
 
  private:
   std::optional<uint32_t> FWinnerAt;     // tick count (ms)
+  TRaceEndRule FRule = TRaceEndRule::EveryCarHome;
   std::optional<uint32_t> FLastHomeMs;   // ms after FWinnerAt
   std::vector<int32_t> FHome;            // car ids, first home first
 };

@@ -43,8 +43,8 @@ TEST(RaceEndTest, TheWatchCountsFromTheFirstFinishAndTheFirstFullField) {
     TRaceEndWatch watch;
     EXPECT_FALSE(watch.MsUntilRestart(TRaceEndRule::EveryCarHome, start).has_value());
     watch.Observe(true, start);  // before any finish: nothing to see
-    watch.WinnerHome(start);
-    watch.WinnerHome(start + 4000);  // the second car over the line raises the finish again
+    watch.WinnerHome(start, TRaceEndRule::EveryCarHome);
+    watch.WinnerHome(start + 4000, TRaceEndRule::AfterWinner);  // the second car over the line raises the finish again
     watch.Observe(false, start + 8000);
     EXPECT_EQ(watch.MsUntilRestart(TRaceEndRule::EveryCarHome, start + 8000), 52000u);
     EXPECT_EQ(watch.MsUntilRestart(TRaceEndRule::AfterWinner, start + 8000), 2000u);
@@ -62,13 +62,25 @@ TEST(RaceEndTest, TheWatchCountsFromTheFirstFinishAndTheFirstFullField) {
 // the wait counted from the finish the old host saw.
 TEST(RaceEndTest, ANewHostCountsTheWaitFromTheTakeOver) {
   TRaceEndWatch watch;
-  watch.WinnerHome(1000);
+  watch.WinnerHome(1000, TRaceEndRule::AfterWinner);
   watch.HostTakenOver(9000);
   EXPECT_EQ(watch.MsUntilRestart(TRaceEndRule::AfterWinner, 9000), 10000u);
   EXPECT_EQ(watch.MsUntilRestart(TRaceEndRule::AfterWinner, 19000), 0u);
   // The field still counts: every car home later gives the usual 5 s from then.
   watch.Observe(true, 12000);
   EXPECT_EQ(watch.MsUntilRestart(TRaceEndRule::EveryCarHome, 12000), 7000u);
+}
+
+// The rule was read again on every frame of the finish, so a change in Options halfway
+// through restarted by a rule the pedals had not followed.
+TEST(RaceEndTest, TheRuleTakenAtTheFinishHoldsUntilTheNextRace) {
+  TRaceEndWatch watch;
+  watch.WinnerHome(1000, TRaceEndRule::AfterWinner);
+  watch.WinnerHome(3000, TRaceEndRule::EveryCarHome);  // a later car home changes nothing
+  EXPECT_EQ(watch.MsUntilRestart(6000), 5000u);
+  watch.Clear();
+  watch.WinnerHome(20000, TRaceEndRule::EveryCarHome);
+  EXPECT_EQ(watch.MsUntilRestart(20000), 60000u);
 }
 
 TEST(RaceEndTest, TheCountdownTextRoundsUpAndNeverReadsZero) {
