@@ -118,3 +118,9 @@ def yellow(r, g, b):
 
 def white(r, g, b):
     return r > 225 and g > 225 and b > 225
+
+
+def control(r, g, b):
+    """The buttons' sky blue and the labels' text: green well above red, blue above green. The
+    sky and the forms' blue have red equal to green, so this colour is the controls' own."""
+    return g > r + 30 and b > g + 15

@@ -55,11 +55,9 @@ PY
 python3 - "$source_dir/tests/e2e" "$work" <<'PY' || fail "computers: the screenshots do not show what they should"
 import sys
 sys.path.insert(0, sys.argv[1])
-from png_probe import Picture
+from png_probe import Picture, control
 
 folder = sys.argv[2]
-def control(r, g, b):
-    return g > r + 30 and b > g + 15
 
 selection = Picture(f"{folder}/computer_drivers_selection.png")
 # The row of computer drivers: the label and the two buttons, from (230, 310) less the shift

@@ -127,7 +127,7 @@ python3 - "$source_dir/tests/e2e" "$work" <<'PY' || fail "race: the screenshots 
 import sys
 
 sys.path.insert(0, sys.argv[1])
-from png_probe import Picture, blueish, white, yellow
+from png_probe import Picture, blueish, control, white, yellow
 
 folder = sys.argv[2]
 problems = []
@@ -137,10 +137,6 @@ def check(ok, what):
     if not ok:
         problems.append(what)
 
-# The buttons' sky blue and the labels' text: green well above red, blue above green. The
-# sky and the forms' blue have red equal to green, so this colour is the controls' own.
-def control(r, g, b):
-    return g > r + 30 and b > g + 15
 
 # Main menu with no game: rows 1 to 6 (Start Local Game, Join Net Game, Host Net Game,
 # Options, About, Course) hold buttons; row 0 (Resume) is empty.

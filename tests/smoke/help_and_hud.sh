@@ -43,7 +43,7 @@ python3 - "$source_dir/tests/e2e" "$work" <<'PY' || fail "the pictures do not sh
 import sys
 
 sys.path.insert(0, sys.argv[1])
-from png_probe import Picture
+from png_probe import Picture, control
 
 folder = sys.argv[2]
 problems = []
@@ -56,16 +56,14 @@ def check(ok, what):
 def white(r, g, b):
     return min(r, g, b) > 220
 
-def sky_blue(r, g, b):
-    return g > r + 30 and b > g + 15
 
 # The Help form, 460 wide and centred: the keys from x 100, what they do from x 250.
 help_ = Picture(f"{folder}/help.png")
 keys = help_.count((95, 150, 245, 480), white)
-does = help_.count((250, 150, 540, 480), sky_blue)
+does = help_.count((250, 150, 540, 480), control)
 check(keys > 300, f"help: the keys in white ({keys} pixels)")
 check(does > 800, f"help: what they do in sky blue ({does} pixels)")
-check(help_.share((250, 140, 380, 150), sky_blue) < 0.3, "help: the main menu is not over it")
+check(help_.share((250, 140, 380, 150), control) < 0.3, "help: the main menu is not over it")
 
 # The HUD line at the bottom left over the snow (the camera's higher views, C twice, put snow
 # behind "Lap 1/3   1st of 1"): the snow is as white as the text, so what makes it readable
